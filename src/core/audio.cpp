@@ -1,0 +1,30 @@
+#include "core/audio.h"
+
+#include "core/engine.h"
+
+namespace core {
+
+void AudioSource::Awake() {
+    channel_ = engine().NewAudioChannel();
+    if (playOnAwake) Play();
+}
+
+void AudioSource::Play() {
+    ++playCount_;
+    if (channel_ == 0) channel_ = engine().NewAudioChannel();
+    engine().audio().SetMuted(channel_, mute_);
+    engine().audio().Play(channel_, clip, loop, volume);
+}
+
+void AudioSource::Stop() {
+    if (channel_) engine().audio().Stop(channel_);
+}
+
+void AudioSource::SetMute(bool mute) {
+    mute_ = mute;
+    if (channel_) engine().audio().SetMuted(channel_, mute);
+}
+
+void AudioSource::OnDestroy() { Stop(); }
+
+}  // namespace core

@@ -1,0 +1,34 @@
+#pragma once
+// An audio source on a scene object: one clip, played on its own channel of the audio device.
+
+#include <string>
+
+#include "core/object.h"
+
+namespace core {
+
+class AudioSource : public Component {
+public:
+    std::string clip;  // file stem under the generated assets, e.g. "sfx_pickup"
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1.0f;
+
+    void Play();
+    void Stop();
+    bool mute() const { return mute_; }
+    void SetMute(bool mute);
+    // How often Play was called; shown in the automation dump.
+    int playCount() const { return playCount_; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    std::uint32_t channel_ = 0;
+    bool mute_ = false;
+    int playCount_ = 0;
+};
+
+}  // namespace core

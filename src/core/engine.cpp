@@ -1,0 +1,427 @@
+#include "core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace core {
+
+Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {}
+
+Engine::~Engine() {
+    // Tear down every object so components see OnDestroy while the engine is still whole.
+    phase_ = Phase::Removal;
+    for (GameObject* o : ordered_) {
+        if (o && !o->parent()) Destroy(*o);
+    }
+}
+
+// The frame. Each numbered step is a phase of docs/engine.md.
+void Engine::Frame(double realElapsed) {
+    // 1. Clocks.
+    phase_ = Phase::Clocks;
+    ++clock_.frame;
+    clock_.realTime += realElapsed;
+    clock_.unscaledDelta = static_cast<float>(std::min(realElapsed, static_cast<double>(Clock::kMaxDelta)));
+    clock_.deltaTime = clock_.unscaledDelta * clock_.timeScale;
+    clock_.time += clock_.deltaTime;
+
+    // 2. A pending scene load completes.
+    phase_ = Phase::SceneLoad;
+    if (pendingScene_ >= 0) CompleteSceneLoad();
+
+    // 3. Input, in arrival order.
+    phase_ = Phase::Input;
+    DispatchInput();
+
+    // 4. Physics steps.
+    phase_ = Phase::Physics;
+    physics_.Simulate(clock_.deltaTime);
+
+    // 5. Start calls, 6. per-frame calls.
+    phase_ = Phase::Start;
+    RunStartPhase();
+    phase_ = Phase::Update;
+    RunUpdatePhase();
+
+    // 7. Routines and repeating calls that are due.
+    phase_ = Phase::Routines;
+    scheduler_.ResumeDue();
+
+    // 8. Tweens.
+    phase_ = Phase::Tweens;
+    tweens_.Advance(clock_.deltaTime);
+
+    // 9. After all per-frame work.
+    phase_ = Phase::LateUpdate;
+    RunLatePhase();
+
+    // 10. Rendering.
+    phase_ = Phase::Render;
+    if (renderer_) renderer_->Render(*this);
+
+    // 11. End-of-frame waits.
+    phase_ = Phase::EndOfFrame;
+    scheduler_.ResumeEndOfFrame();
+
+    // 12. Removals.
+    phase_ = Phase::Removal;
+    FlushRemovals();
+    phase_ = Phase::Idle;
+}
+
+// ---- objects ----
+
+GameObject& Engine::Create(std::string name, GameObject* parent) {
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[slot];
+    s.object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& o = *s.object;
+    o.handle_ = ObjectHandle{slot, s.generation};
+    o.sequence_ = nextSequence_++;
+    ordered_.push_back(&o);
+    ++liveObjects_;
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        // A child created under a placed parent joins the scene with it.
+        if (parent->placed_) Place(o);
+    }
+    return o;
+}
+
+void Engine::Place(GameObject& root) {
+    if (root.placed_) return;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->placed_) continue;
+        o->placed_ = true;
+        RetagObject(*o, "", o->tag_);
+        for (GameObject* c : o->children_) stack.push_back(c);
+    }
+    const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    root.activeInHierarchy_ = false;
+    root.RefreshActive(parentActive);
+}
+
+GameObject& Engine::Spawn(std::string name, GameObject* parent) {
+    GameObject& o = Create(std::move(name), parent);
+    Place(o);
+    return o;
+}
+
+GameObject& Engine::Instantiate(const Template& t, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    GameObject& root = t(*this);
+    if (parent) root.SetParent(parent, false);
+    root.SetPosition(position);
+    root.SetRotation(rotation);
+    Place(root);
+    return root;
+}
+
+void Engine::Remove(GameObject& object, float delay) {
+    if (delay > 0.0f) {
+        delayedRemovals_.push_back({object.handle(), clock_.time + delay});
+        return;
+    }
+    if (object.removing_) return;
+    object.removing_ = true;
+    removeQueue_.push_back(object.handle());
+}
+
+GameObject* Engine::Get(ObjectHandle h) const {
+    if (!h || h.slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.slot];
+    return s.generation == h.generation ? s.object.get() : nullptr;
+}
+
+void Engine::FindWithTag(const std::string& tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* o : Tagged(tag)) {
+        if (o->activeInHierarchy()) out.push_back(o);
+    }
+}
+
+std::vector<GameObject*> Engine::FindWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    FindWithTag(tag, out);
+    return out;
+}
+
+const std::vector<GameObject*>& Engine::Tagged(const std::string& tag) const {
+    static const std::vector<GameObject*> none;
+    auto it = tags_.find(tag);
+    return it == tags_.end() ? none : it->second;
+}
+
+GameObject* Engine::FindByName(const std::string& name) const {
+    for (GameObject* o : ordered_) {
+        if (o && o->placed_ && !o->dead_ && o->name() == name) return o;
+    }
+    return nullptr;
+}
+
+void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    for (GameObject* o : ordered_) {
+        if (o && o->placed_ && !o->dead_) visit(*o);
+    }
+}
+
+void Engine::RetagObject(GameObject& o, const std::string& from, const std::string& to) {
+    if (!from.empty()) {
+        auto it = tags_.find(from);
+        if (it != tags_.end()) std::erase(it->second, &o);
+    }
+    if (to.empty()) return;
+    auto& list = tags_[to];
+    // Keep creation order so tag searches return the oldest first.
+    auto pos = std::upper_bound(list.begin(), list.end(), o.sequence(),
+                                [](std::uint64_t seq, const GameObject* x) { return seq < x->sequence(); });
+    list.insert(pos, &o);
+}
+
+// ---- components ----
+
+void Engine::OnComponentAttached(Component& c) {
+    c.sequence_ = nextSequence_++;
+    pendingStart_.push_back(&c);
+    if (c.callbacks_ & kUpdate) updaters_.push_back(&c);
+    if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
+    if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
+    if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
+}
+
+void Engine::Activate(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    // Awake may have switched the object off again.
+    if (!c.live_ && c.IsActiveAndEnabled()) {
+        c.live_ = true;
+        c.OnEnable();
+    }
+}
+
+void Engine::Deactivate(Component& c, bool stopRoutines) {
+    if (stopRoutines) c.StopAllRoutines();
+    if (!c.live_) return;
+    c.live_ = false;
+    c.OnDisable();
+}
+
+void Engine::RunStart(Component& c) {
+    if (c.started_ || c.destroyed_) return;
+    c.started_ = true;
+    c.Start();
+}
+
+void Engine::RunStartPhase() {
+    // Components that are not active yet stay pending; started ones leave the list.
+    std::vector<Component*> pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    std::vector<Component*> keep;
+    for (Component* c : pending) {
+        if (!c || c->destroyed_ || c->started_) continue;
+        if (c->IsActiveAndEnabled()) RunStart(*c);
+        else keep.push_back(c);
+    }
+    // Components attached during Start calls were appended to pendingStart_ meanwhile.
+    keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
+    pendingStart_ = std::move(keep);
+}
+
+void Engine::RunUpdatePhase() {
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Engine::RunLatePhase() {
+    const std::size_t n = lateUpdaters_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = lateUpdaters_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+Camera* Engine::mainCamera() const {
+    for (Camera* c : cameras_) {
+        if (c && c->IsActiveAndEnabled()) return c;
+    }
+    return nullptr;
+}
+
+// ---- removal ----
+
+void Engine::FlushRemovals() {
+    // Delayed removals whose time has come join this frame's queue.
+    if (!delayedRemovals_.empty()) {
+        std::vector<Delayed> later;
+        for (const Delayed& d : delayedRemovals_) {
+            if (clock_.time + 1e-9 >= d.due) {
+                if (GameObject* o = Get(d.handle)) Remove(*o);
+            } else {
+                later.push_back(d);
+            }
+        }
+        delayedRemovals_ = std::move(later);
+    }
+    // OnDestroy may ask for more removals; they are handled in this same flush.
+    for (std::size_t i = 0; i < removeQueue_.size(); ++i) {
+        if (GameObject* o = Get(removeQueue_[i])) Destroy(*o);
+    }
+    removeQueue_.clear();
+    Compact();
+}
+
+void Engine::Destroy(GameObject& object) {
+    // Children first, so a parent's OnDestroy still sees a consistent (empty) subtree.
+    while (!object.children_.empty()) Destroy(*object.children_.back());
+    object.removing_ = true;
+    object.activeInHierarchy_ = false;
+    for (auto& c : object.components_) {
+        if (c->live_) {
+            c->live_ = false;
+            c->OnDisable();
+        }
+        c->StopAllRoutines();
+    }
+    for (auto& c : object.components_) {
+        if (c->awoken_) c->OnDestroy();
+        c->destroyed_ = true;
+        if (auto* t = dynamic_cast<TriggerCircle*>(c.get())) physics_.Unregister(*t);
+    }
+    if (!actions_.empty()) {
+        std::erase_if(actions_, [&](const Action& a) { return &a.owner->object() == &object; });
+    }
+    for (auto& [finger, h] : fingerTargets_) {
+        if (h == object.handle()) h = {};
+    }
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+
+    // The slot is free at once (handles to it fail from now on); the memory goes at compaction,
+    // after every list that may still point at the object has dropped it.
+    Slot& s = slots_[object.handle_.slot];
+    ++s.generation;
+    if (s.generation == 0) s.generation = 1;
+    freeSlots_.push_back(object.handle_.slot);
+    --liveObjects_;
+    object.dead_ = true;
+    graveyard_.push_back(std::move(s.object));
+}
+
+void Engine::Compact() {
+    if (graveyard_.empty()) return;
+    std::erase_if(ordered_, [](const GameObject* o) { return o->dead_; });
+    for (auto& [tag, list] : tags_) std::erase_if(list, [](const GameObject* o) { return o->dead_; });
+    auto deadComponent = [](const Component* c) { return c->destroyed_; };
+    std::erase_if(pendingStart_, deadComponent);
+    std::erase_if(updaters_, deadComponent);
+    std::erase_if(lateUpdaters_, deadComponent);
+    std::erase_if(cameras_, deadComponent);
+    graveyard_.clear();
+}
+
+// ---- scenes ----
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+void Engine::LoadScene(int buildIndex) {
+    for (const SceneEntry& s : scenes_) {
+        if (s.index == buildIndex) {
+            pendingScene_ = buildIndex;
+            return;
+        }
+    }
+    log_.Line("LoadScene: no scene with build index " + std::to_string(buildIndex));
+}
+
+void Engine::LoadScene(const std::string& name) {
+    for (const SceneEntry& s : scenes_) {
+        if (s.name == name) {
+            pendingScene_ = s.index;
+            return;
+        }
+    }
+    log_.Line("LoadScene: no scene named \"" + name + "\"");
+}
+
+const std::string& Engine::activeSceneName() const {
+    static const std::string none;
+    for (const SceneEntry& s : scenes_) {
+        if (s.index == activeScene_) return s.name;
+    }
+    return none;
+}
+
+void Engine::CompleteSceneLoad() {
+    const int index = pendingScene_;
+    pendingScene_ = -1;
+    // Everything but the keep-alive roots goes now, before the new scene's objects are created.
+    std::vector<GameObject*> roots;
+    for (GameObject* o : ordered_) {
+        if (o && !o->parent_ && !o->keepAlive_) roots.push_back(o);
+    }
+    for (GameObject* o : roots) Destroy(*o);
+    removeQueue_.clear();
+    delayedRemovals_.clear();
+    Compact();
+    for (const SceneEntry& s : scenes_) {
+        if (s.index == index) {
+            activeScene_ = index;
+            s.build(*this);
+            return;
+        }
+    }
+}
+
+// ---- actions and inspection ----
+
+void Engine::BindAction(const std::string& name, Component& owner, std::function<void()> call) {
+    std::erase_if(actions_, [&](const Action& a) { return a.name == name; });
+    actions_.push_back({name, &owner, std::move(call)});
+}
+
+bool Engine::InvokeAction(const std::string& name) {
+    for (const Action& a : actions_) {
+        if (a.name == name) {
+            auto call = a.call;  // the call may rebind or remove actions
+            call();
+            return true;
+        }
+    }
+    log_.Line("No operation bound to \"" + name + "\"");
+    return false;
+}
+
+bool Engine::HasAction(const std::string& name) const {
+    return std::any_of(actions_.begin(), actions_.end(), [&](const Action& a) { return a.name == name; });
+}
+
+void Engine::AddInspector(std::string section, std::function<nlohmann::json()> read) {
+    std::erase_if(inspectors_, [&](const auto& p) { return p.first == section; });
+    inspectors_.emplace_back(std::move(section), std::move(read));
+}
+
+nlohmann::json Engine::Inspect() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [name, read] : inspectors_) out[name] = read();
+    return out;
+}
+
+}  // namespace core

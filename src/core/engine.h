@@ -1,0 +1,232 @@
+#pragma once
+// The engine: owns the scene's objects and runs the frame. The order of a frame is written down in
+// docs/engine.md and in Engine::Frame; nothing may rely on an order that is not written there.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/audio.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/object.h"
+#include "core/physics.h"
+#include "core/prefs.h"
+#include "core/random.h"
+#include "core/render.h"
+#include "core/scheduler.h"
+#include "core/services.h"
+#include "core/tween.h"
+
+namespace core {
+
+// Builds one object tree (unplaced) and returns its root; Engine::Instantiate places it.
+using Template = std::function<GameObject&(Engine&)>;
+// Builds a scene's objects; runs inside the scene-load phase.
+using SceneBuilder = std::function<void(Engine&)>;
+
+struct Clock {
+    float deltaTime = 0.0f;       // scaled game time of this frame, seconds
+    float unscaledDelta = 0.0f;   // real time of this frame, capped
+    double time = 0.0;            // game time since start
+    double realTime = 0.0;        // real time since start
+    float timeScale = 1.0f;
+    std::uint64_t frame = 0;
+    static constexpr float kMaxDelta = 1.0f / 3.0f;
+};
+
+enum class Phase : std::uint8_t {
+    Idle, Clocks, SceneLoad, Input, Physics, Start, Update, Routines, Tweens, LateUpdate, Render, EndOfFrame, Removal
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // ---- the frame ----
+    // Runs one frame after `realElapsed` seconds of real time.
+    void Frame(double realElapsed);
+    // Real time passes with no frame (the app was in the background).
+    void AdvanceRealTime(double seconds) { clock_.realTime += seconds; }
+    const Clock& clock() const { return clock_; }
+    void SetTimeScale(float s) { clock_.timeScale = s; }
+    Phase phase() const { return phase_; }
+
+    // ---- objects ----
+    // Creates an object that is not yet in the scene: add components and children, then Place it.
+    GameObject& Create(std::string name, GameObject* parent = nullptr);
+    // Puts a created tree into the scene; its active components get their creation calls now.
+    void Place(GameObject& root);
+    // Create + Place for a single object.
+    GameObject& Spawn(std::string name, GameObject* parent = nullptr);
+    // Clones a template at a position and orientation, optionally under a parent (world pose kept).
+    GameObject& Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    // Removes the object and its children at the end of the frame, or at the first frame end at
+    // least `delay` seconds of game time from now.
+    void Remove(GameObject& object, float delay = 0.0f);
+    GameObject* Get(ObjectHandle h) const;
+    // Active objects with the tag, in creation order.
+    void FindWithTag(const std::string& tag, std::vector<GameObject*>& out) const;
+    std::vector<GameObject*> FindWithTag(const std::string& tag) const;
+    // Every object with the tag, active or not, in creation order (no copy).
+    const std::vector<GameObject*>& Tagged(const std::string& tag) const;
+    GameObject* FindByName(const std::string& name) const;
+    std::size_t objectCount() const { return liveObjects_; }
+    // Visits every live object in creation order.
+    void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+
+    // ---- scenes ----
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Asynchronous: the load completes in the next frame's scene-load phase.
+    void LoadScene(int buildIndex);
+    void LoadScene(const std::string& name);
+    int activeSceneIndex() const { return activeScene_; }
+    const std::string& activeSceneName() const;
+    bool loadPending() const { return pendingScene_ >= 0; }
+
+    // ---- named operations that buttons are bound to ----
+    void BindAction(const std::string& name, Component& owner, std::function<void()> call);
+    bool InvokeAction(const std::string& name);
+    bool HasAction(const std::string& name) const;
+
+    // ---- subsystems and services ----
+    Scheduler& scheduler() { return scheduler_; }
+    Tweens& tweens() { return tweens_; }
+    Physics& physics() { return physics_; }
+    Input& input() { return input_; }
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Camera* mainCamera() const;
+
+    void SetRenderer(Renderer* r) { renderer_ = r; }
+    Renderer* renderer() const { return renderer_; }
+    void SetAudio(AudioDevice* a) { audio_ = a ? a : &silentAudio_; }
+    AudioDevice& audio() const { return *audio_; }
+    void SetServices(DeviceServices* s) { services_ = s ? s : &recordingServices_; }
+    DeviceServices& services() const { return *services_; }
+    PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
+    std::uint32_t NewAudioChannel() { return nextChannel_++; }
+
+    // Sections of the automation dump: name → current value. Adding one is a single call.
+    void AddInspector(std::string section, std::function<nlohmann::json()> read);
+    nlohmann::json Inspect() const;
+
+    // Widgets and pointer routing of the input phase live in ui_input.cpp.
+    void DispatchInput();
+
+    // Used by components and objects.
+    void OnComponentAttached(Component& c);
+    void Activate(Component& c);
+    void Deactivate(Component& c, bool stopRoutines);
+    void RetagObject(GameObject& o, const std::string& from, const std::string& to);
+    void RunStart(Component& c);
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct Delayed {
+        ObjectHandle handle;
+        double due;
+    };
+    struct Action {
+        std::string name;
+        Component* owner;
+        std::function<void()> call;
+    };
+
+    void RunStartPhase();
+    void RunUpdatePhase();
+    void RunLatePhase();
+    void FlushRemovals();
+    void Destroy(GameObject& object);
+    void CompleteSceneLoad();
+    void Compact();
+
+    Clock clock_;
+    Phase phase_ = Phase::Idle;
+    Scheduler scheduler_;
+    Tweens tweens_;
+    Physics physics_;
+    Input input_;
+    Log log_;
+    Random random_;
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::uint64_t nextSequence_ = 1;
+    std::size_t liveObjects_ = 0;
+    std::vector<GameObject*> ordered_;  // creation order; nullptr once destroyed until compaction
+    std::unordered_map<std::string, std::vector<GameObject*>> tags_;
+
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Camera*> cameras_;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed this flush, freed at compaction
+
+    std::vector<ObjectHandle> removeQueue_;
+    std::vector<Delayed> delayedRemovals_;
+
+    struct SceneEntry {
+        int index;
+        std::string name;
+        SceneBuilder build;
+    };
+    std::vector<SceneEntry> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+
+    std::vector<Action> actions_;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> inspectors_;
+
+    Renderer* renderer_ = nullptr;
+    SilentAudio silentAudio_;
+    AudioDevice* audio_ = &silentAudio_;
+    RecordingServices recordingServices_;
+    DeviceServices* services_ = &recordingServices_;
+    std::uint32_t nextChannel_ = 1;
+
+    // Pointer routing state (ui_input.cpp): which widget each finger pressed.
+    friend struct InputRouter;
+    std::unordered_map<int, ObjectHandle> fingerTargets_;
+
+    friend class Camera;
+    friend class GameObject;
+};
+
+// ---- Ref / ObjectRef ----
+
+template <class T>
+Ref<T>::Ref(T* component) {
+    if (component) {
+        engine_ = &component->object().engine();
+        handle_ = component->object().handle();
+        ptr_ = component;
+    }
+}
+
+template <class T>
+T* Ref<T>::get() const {
+    return engine_ && engine_->Get(handle_) ? ptr_ : nullptr;
+}
+
+inline ObjectRef::ObjectRef(GameObject* object) {
+    if (object) {
+        engine_ = &object->engine();
+        handle_ = object->handle();
+        ptr_ = object;
+    }
+}
+
+inline GameObject* ObjectRef::get() const { return engine_ && engine_->Get(handle_) ? ptr_ : nullptr; }
+
+}  // namespace core

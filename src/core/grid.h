@@ -1,0 +1,54 @@
+#pragma once
+// A uniform grid over the arena's x-z plane, rebuilt in one pass from a list of discs. Cells are
+// hashed into a table sized to the entry count, so the grid has no bounds and its memory follows the
+// number of things in it, not the arena's size.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/math.h"
+
+namespace core {
+
+class UniformGrid {
+public:
+    explicit UniformGrid(float cellSize = 4.0f) : cellSize_(cellSize) {}
+
+    void SetCellSize(float size) { cellSize_ = size; }
+    float cellSize() const { return cellSize_; }
+
+    // Rebuilds from discs (x, z, radius); ids are their positions in the arrays.
+    void Build(const std::vector<Vec2>& centres, const std::vector<float>& radii);
+
+    // Calls visit(id) once for every disc whose cell range meets the square around (x, z) of half
+    // size `reach`. Candidates only: the caller tests the real distance. Ids come in ascending order.
+    template <class Visit>
+    void Query(Vec2 centre, float reach, Visit&& visit) const;
+
+    std::size_t size() const { return entryCount_; }
+
+private:
+    std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
+    void Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const;
+
+    float cellSize_;
+    std::size_t entryCount_ = 0;
+    std::uint32_t bucketMask_ = 0;
+    std::vector<std::uint32_t> bucketStart_;  // bucket b holds items_[bucketStart_[b] .. bucketStart_[b+1])
+    std::vector<std::uint32_t> items_;
+    struct Span {
+        std::int32_t x0, z0, x1, z1;
+    };
+    std::vector<Span> spans_;
+    mutable std::vector<std::uint32_t> seen_;  // stamp per id, to report each candidate once
+    mutable std::uint32_t stamp_ = 0;
+    mutable std::vector<std::uint32_t> scratch_;
+};
+
+template <class Visit>
+void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
+    Candidates(centre, reach, scratch_);
+    for (std::uint32_t id : scratch_) visit(id);
+}
+
+}  // namespace core

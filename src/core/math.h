@@ -1,0 +1,59 @@
+#pragma once
+// Vectors, colours and orientation helpers shared by the engine and the game.
+// The arena lies in the x-z plane with y up; an object's forward axis is its +z axis.
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace core {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+
+struct Rgba {
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+inline constexpr Vec3 kWorldUp{0.0f, 1.0f, 0.0f};
+inline constexpr Vec3 kForward{0.0f, 0.0f, 1.0f};
+
+// Directions shorter than this (squared) carry no heading.
+inline constexpr float kZeroDirectionSq = 1e-10f;
+
+inline bool IsZeroDirection(const Vec3& d) { return glm::dot(d, d) < kZeroDirectionSq; }
+
+inline float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+
+inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * Clamp01(t); }
+
+// Moves `current` toward `target` by at most `maxDelta`, landing exactly on it when closer.
+inline float MoveTowards(float current, float target, float maxDelta) {
+    if (target - current > maxDelta) return current + maxDelta;
+    if (current - target > maxDelta) return current - maxDelta;
+    return target;
+}
+
+inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+
+// Orientation whose forward (+z) axis points along `direction`, keeping world up where possible.
+// A zero direction gives the identity; a vertical one picks +z as the secondary axis.
+Quat LookRotation(const Vec3& direction, const Vec3& up = kWorldUp);
+
+// Spherical and normalised-linear interpolation of orientations, factor clamped to [0, 1].
+Quat Slerp(const Quat& a, const Quat& b, float t);
+Quat Nlerp(const Quat& a, const Quat& b, float t);
+
+inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
+inline Vec3 Forward(const Quat& q) { return q * kForward; }
+
+// Heading of an orientation in the arena plane, in radians from +z toward +x.
+float Yaw(const Quat& q);
+Quat FromYaw(float radians);
+
+// Rounds halves to the even neighbour, as the game's point rounding requires.
+int RoundHalfEven(float value);
+
+}  // namespace core

@@ -1,0 +1,169 @@
+#include "core/object.h"
+
+#include <algorithm>
+
+#include "core/engine.h"
+
+namespace core {
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+Engine& Component::engine() const { return object_->engine(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_->activeInHierarchy() || destroyed_) return;
+    // A component switched off on its own keeps its routines; only its object's deactivation stops them.
+    if (enabled) engine().Activate(*this);
+    else engine().Deactivate(*this, false);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+void Component::StartRoutine(Routine routine) { engine().scheduler().Start(std::move(routine), this); }
+
+void Component::StopAllRoutines() {
+    engine().scheduler().StopOwner(*this);
+    invokes_.clear();
+}
+
+namespace {
+Routine RepeatCall(Component* self, std::string name, std::function<void()> call, float delay, float interval) {
+    co_await WaitSeconds{delay};
+    for (;;) {
+        if (!self->IsInvoking(name)) co_return;
+        call();
+        co_await WaitSeconds{interval};
+    }
+}
+}  // namespace
+
+void Component::InvokeRepeating(std::string name, std::function<void()> call, float delay, float interval) {
+    invokes_.push_back(name);
+    StartRoutine(RepeatCall(this, std::move(name), std::move(call), delay, interval));
+}
+
+void Component::CancelInvoke(const std::string& name) { std::erase(invokes_, name); }
+
+bool Component::IsInvoking(const std::string& name) const {
+    return std::find(invokes_.begin(), invokes_.end(), name) != invokes_.end();
+}
+
+float Component::deltaTime() const { return engine().clock().deltaTime; }
+double Component::time() const { return engine().clock().time; }
+double Component::realTime() const { return engine().clock().realTime; }
+
+// ---- GameObject ----
+
+GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return *o;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            engine_->log().Line("SetParent refused: " + name_ + " cannot become a child of its own descendant");
+            return;
+        }
+    }
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    const float ws = scale();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        SetPosition(wp);
+        SetRotation(wr);
+        const float ps = parent_ ? parent_->scale() : 1.0f;
+        localScale_ = ps != 0.0f ? ws / ps : ws;
+    }
+    if (placed_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+    for (GameObject* c : children_) {
+        if (c->name_ == name) return c;
+    }
+    return nullptr;
+}
+
+Vec3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->position() + parent_->rotation() * (localPosition_ * parent_->scale());
+}
+
+void GameObject::SetPosition(const Vec3& world) {
+    if (!parent_) {
+        localPosition_ = world;
+        return;
+    }
+    const float ps = parent_->scale();
+    const Vec3 rel = glm::inverse(parent_->rotation()) * (world - parent_->position());
+    localPosition_ = ps != 0.0f ? rel / ps : rel;
+}
+
+Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void GameObject::SetRotation(const Quat& world) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+float GameObject::scale() const { return parent_ ? parent_->scale() * localScale_ : localScale_; }
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (placed_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_ && !removing_;
+    if (now == activeInHierarchy_) {
+        for (GameObject* c : children_) c->RefreshActive(now);
+        return;
+    }
+    activeInHierarchy_ = now;
+    // Components of this object first, then the children: parents wake before children.
+    for (auto& c : components_) {
+        if (!c->enabled_) continue;
+        if (now) engine_->Activate(*c);
+        else engine_->Deactivate(*c, true);
+    }
+    // The list may grow while components wake; index rather than iterate.
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+}
+
+void GameObject::SetTag(const std::string& tag) {
+    if (tag == tag_) return;
+    if (placed_) engine_->RetagObject(*this, tag_, tag);
+    tag_ = tag;
+}
+
+void GameObject::KeepAliveAcrossLoads() {
+    GameObject& r = root();
+    if (&r != this) {
+        engine_->log().Line("KeepAliveAcrossLoads: " + name_ + " is not a root; keeping its root " + r.name_ + " alive");
+    }
+    r.keepAlive_ = true;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    c->object_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    engine_->OnComponentAttached(ref);
+    if (placed_ && activeInHierarchy_ && ref.enabled_) engine_->Activate(ref);
+}
+
+}  // namespace core

@@ -1,0 +1,242 @@
+#pragma once
+// Scene objects and their components.
+//
+// Ownership: the engine owns every object; an object owns its components and, through the engine,
+// its children (removing an object removes its subtree). Everything else holds an ObjectHandle or a
+// Ref<T> and checks it before use.
+//
+// Transforms are kept relative to the parent (local position, rotation, uniform scale); the world
+// accessors compose them. Objects sit shallow in this game, so composing on demand is cheap.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/handle.h"
+#include "core/math.h"
+#include "core/routine.h"
+
+namespace core {
+
+class Engine;
+class GameObject;
+
+// Which engine calls a component wants; the engine only walks lists of components that asked.
+enum Callbacks : std::uint32_t {
+    kNoCallbacks = 0,
+    kUpdate = 1u << 0,
+    kLateUpdate = 1u << 1,
+    kTriggers = 1u << 2,  // the object's trigger volume queries and reports to this component
+};
+
+class Component {
+public:
+    explicit Component(std::uint32_t callbacks = kNoCallbacks) : callbacks_(callbacks) {}
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& object() const { return *object_; }
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool started() const { return started_; }
+    std::uint32_t callbacks() const { return callbacks_; }
+    std::uint64_t sequence() const { return sequence_; }
+
+    // Timed routines and repeating calls owned by this component.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    // Calls `call` after `delay` seconds of game time and then every `interval` seconds until cancelled.
+    void InvokeRepeating(std::string name, std::function<void()> call, float delay, float interval);
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking(const std::string& name) const;
+
+    // Frame clocks, for convenience.
+    float deltaTime() const;
+    double time() const;
+    double realTime() const;
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+    friend class Scheduler;
+    friend class Physics;
+
+    // Once, when the object is first active in the scene (at creation for an active clone).
+    virtual void Awake() {}
+    // Each time the component becomes active and enabled.
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Once, before the first per-frame call or physics report.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    // Trigger reports: `other` first overlaps this object's volume, or keeps overlapping it this step.
+    virtual void OnTriggerEnter(GameObject& /*other*/) {}
+    virtual void OnTriggerStay(GameObject& /*other*/) {}
+    virtual void OnDestroy() {}
+
+private:
+    GameObject* object_ = nullptr;
+    std::uint32_t callbacks_;
+    std::uint64_t sequence_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run without a matching OnDisable
+    bool destroyed_ = false;
+    std::vector<Routine::promise_type*> routines_;
+    std::vector<std::string> invokes_;
+};
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    ObjectHandle handle() const { return handle_; }
+    // Creation order; never reused.
+    std::uint64_t sequence() const { return sequence_; }
+
+    // Hierarchy.
+    GameObject* parent() const { return parent_; }
+    GameObject& root();
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Re-parents, keeping the world transform when `keepWorld` is set. nullptr makes it a root.
+    void SetParent(GameObject* parent, bool keepWorld = true);
+    GameObject* FindChild(const std::string& name) const;
+
+    // Transform, world space.
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    float scale() const;
+    Vec3 forward() const { return Forward(rotation()); }
+    // Transform, relative to the parent.
+    const Vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vec3& p) { localPosition_ = p; }
+    const Quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quat& q) { localRotation_ = q; }
+    float localScale() const { return localScale_; }
+    void SetLocalScale(float s) { localScale_ = s; }
+
+    // Activity: an object runs only while it and all its ancestors are active.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    const std::string& tag() const { return tag_; }
+    void SetTag(const std::string& tag);
+
+    // Survives scene loads (only roots can; a child asks for its root).
+    void KeepAliveAcrossLoads();
+    bool keepAlive() const { return keepAlive_; }
+    // Removal has been asked for and will take effect at the end of the frame.
+    bool removing() const { return removing_; }
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren() const;  // this object first, then depth first
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    void AttachComponent(std::unique_ptr<Component> c);
+    void RefreshActive(bool parentActive);
+
+    Engine* engine_;
+    std::string name_;
+    ObjectHandle handle_;
+    std::uint64_t sequence_ = 0;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_ = Identity();
+    float localScale_ = 1.0f;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // becomes true once the object is placed in the scene
+    bool keepAlive_ = false;
+    bool removing_ = false;
+    bool placed_ = false;
+    bool dead_ = false;  // destroyed; memory is freed at the frame's compaction
+    std::string tag_ = "Untagged";
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// A reference to a component on another object; empty once that object has been removed.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(T* component);  // NOLINT: implicit so that `ref = component` reads naturally
+    T* get() const;
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = Ref(); }
+
+private:
+    Engine* engine_ = nullptr;
+    ObjectHandle handle_;
+    T* ptr_ = nullptr;
+};
+
+// Same for objects.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(GameObject* object);  // NOLINT
+    GameObject* get() const;
+    GameObject* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = ObjectRef(); }
+
+private:
+    Engine* engine_ = nullptr;
+    ObjectHandle handle_;
+    GameObject* ptr_ = nullptr;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    AttachComponent(std::move(component));
+    return ref;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren() const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_) {
+        if (auto* t = child->GetComponentInChildren<T>()) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace core

@@ -1,0 +1,68 @@
+#pragma once
+// Trigger volumes: circles in the arena's x-z plane (height is ignored), radius scaled by the
+// object's world scale. Each physics step places every active volume, finds the overlapping pairs
+// on a uniform grid, then reports them after the step in a fixed order: pairs sorted by the creation
+// order of their objects, the lower object's components first. A pair reports "enter" on the first
+// step it overlaps and "stay" on every step while it lasts.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "core/grid.h"
+#include "core/object.h"
+
+namespace core {
+
+class TriggerCircle : public Component {
+public:
+    explicit TriggerCircle(float radius = 0.5f) : radius(radius) {}
+    float radius;
+
+    float WorldRadius() const;
+};
+
+class Physics {
+public:
+    explicit Physics(Engine& engine) : engine_(engine), grid_(4.0f) {}
+
+    static constexpr float kStep = 0.02f;
+    static constexpr int kMaxStepsPerFrame = 8;
+
+    void Register(TriggerCircle& volume);
+    void Unregister(TriggerCircle& volume);
+
+    // Runs as many fixed steps as the accumulated game time asks for.
+    void Simulate(float dt);
+    void Step();
+
+    void SetCellSize(float size) { grid_.SetCellSize(size); }
+    std::size_t volumeCount() const { return volumes_.size(); }
+    std::size_t overlapCount() const { return previous_.size(); }
+
+private:
+    struct Pair {
+        std::uint64_t a, b;  // object sequences, a < b
+        auto operator<=>(const Pair&) const = default;
+    };
+    struct Slot {
+        TriggerCircle* volume;
+        GameObject* object;
+    };
+
+    void Deliver(GameObject& self, GameObject& other, bool first);
+
+    Engine& engine_;
+    UniformGrid grid_;
+    double accumulator_ = 0.0;
+    std::vector<TriggerCircle*> volumes_;  // registration order
+    bool volumesDirty_ = false;
+    // Per step scratch.
+    std::vector<Slot> active_;
+    std::vector<Vec2> centres_;
+    std::vector<float> radii_;
+    std::vector<std::pair<Pair, std::pair<GameObject*, GameObject*>>> found_;
+    std::vector<Pair> previous_, current_;
+};
+
+}  // namespace core

@@ -1,0 +1,61 @@
+#pragma once
+// The preference store: typed 32-bit integers and floats by string key. Reads come from memory;
+// a backing store makes each write durable before the write returns.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace core {
+
+using PrefValue = std::variant<std::int32_t, float>;
+
+// Where values live between launches. Load reads everything once; Write is called for each change
+// and must make it durable before returning.
+class PrefBackend {
+public:
+    virtual ~PrefBackend() = default;
+    virtual std::map<std::string, PrefValue> Load() = 0;
+    virtual void Write(const std::string& key, const PrefValue& value) = 0;
+    virtual std::string Describe() const = 0;
+};
+
+class PreferenceStore {
+public:
+    // Memory only (tests, or when the backing store could not be opened).
+    PreferenceStore() = default;
+    explicit PreferenceStore(std::unique_ptr<PrefBackend> backend);
+
+    // A key never written, or written with the other type, reads as 0.
+    std::int32_t GetInt(const std::string& key) const;
+    float GetFloat(const std::string& key) const;
+    void SetInt(const std::string& key, std::int32_t value);
+    void SetFloat(const std::string& key, float value);
+    bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+    std::optional<PrefValue> Find(const std::string& key) const;
+    const std::map<std::string, PrefValue>& All() const { return values_; }
+
+    // Forgets a key in memory only; used by tests that simulate a key removed from the store.
+    void EraseForTest(const std::string& key) { values_.erase(key); }
+
+private:
+    void Set(const std::string& key, PrefValue value);
+
+    std::map<std::string, PrefValue> values_;
+    std::unique_ptr<PrefBackend> backend_;
+};
+
+// The store the game's class-level accessors use; set by the app (or a test) before use.
+class PlayerPrefs {
+public:
+    static void Use(PreferenceStore* store) { store_ = store; }
+    static PreferenceStore& Get();
+
+private:
+    static inline PreferenceStore* store_ = nullptr;
+};
+
+}  // namespace core

@@ -1,0 +1,43 @@
+#include "core/random.h"
+
+#include <cmath>
+
+namespace core {
+
+int Random::Range(int a, int b) {
+    if (b <= a) return a;
+    std::uniform_int_distribution<int> dist(a, b - 1);
+    return dist(engine_);
+}
+
+float Random::Value() {
+    // 24 bits of mantissa divided by 2^24 - 1 reaches both 0 and 1 exactly.
+    const std::uint64_t bits = engine_() >> 40;
+    return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1u);
+}
+
+float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+
+Vec3 Random::InsideUnitSphere() {
+    for (;;) {
+        Vec3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+Vec3 Random::OnUnitSphere() {
+    for (;;) {
+        Vec3 p = InsideUnitSphere();
+        const float len2 = glm::dot(p, p);
+        if (len2 > 1e-6f) return p / std::sqrt(len2);
+    }
+}
+
+Vec2 Random::InsideUnitCircle() {
+    for (;;) {
+        Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (glm::dot(p, p) <= 1.0f) return p;
+    }
+}
+
+}  // namespace core

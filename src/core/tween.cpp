@@ -1,0 +1,91 @@
+#include "core/tween.h"
+
+#include <algorithm>
+
+#include "core/engine.h"
+
+namespace core {
+
+float ApplyEase(Ease ease, float t) {
+    t = Clamp01(t);
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::OutQuad: return 1.0f - (1.0f - t) * (1.0f - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2.0f * t * t : 1.0f - 2.0f * (1.0f - t) * (1.0f - t);
+    }
+    return t;
+}
+
+TweenId Tweens::Add(Tween t) {
+    t.id = nextId_++;
+    const TweenId id{t.id};
+    tweens_.push_back(std::move(t));
+    return id;
+}
+
+TweenId Tweens::MovePosition(GameObject& target, const Vec3& to, float duration, std::function<void()> onComplete,
+                             Ease ease) {
+    return Add(Tween{0, Kind::Position, target.handle(), target.position(), to, duration, 0.0f, ease, {},
+                     std::move(onComplete)});
+}
+
+TweenId Tweens::Scale(GameObject& target, float to, float duration, std::function<void()> onComplete, Ease ease) {
+    return Add(Tween{0, Kind::Scale, target.handle(), Vec3(target.localScale()), Vec3(to), duration, 0.0f, ease, {},
+                     std::move(onComplete)});
+}
+
+TweenId Tweens::Value(GameObject& owner, float from, float to, float duration, std::function<void(float)> set,
+                      std::function<void()> onComplete, Ease ease) {
+    return Add(Tween{0, Kind::Value, owner.handle(), Vec3(from), Vec3(to), duration, 0.0f, ease, std::move(set),
+                     std::move(onComplete)});
+}
+
+void Tweens::Cancel(TweenId id) {
+    for (Tween& t : tweens_) {
+        if (t.id == id.value) t.cancelled = true;
+    }
+}
+
+bool Tweens::Running(TweenId id) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.id == id.value && !t.cancelled; });
+}
+
+void Tweens::CancelAll(const GameObject& target) {
+    for (Tween& t : tweens_) {
+        if (t.target == target.handle()) t.cancelled = true;
+    }
+}
+
+void Tweens::Advance(float dt) {
+    // Only the tweens present now advance; callbacks may start new ones, which begin next frame.
+    const std::size_t n = tweens_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Index each time: a callback may append and reallocate.
+        if (tweens_[i].cancelled) continue;
+        GameObject* target = engine_.Get(tweens_[i].target);
+        if (!target) {
+            tweens_[i].cancelled = true;  // its object is gone: dropped without completion
+            continue;
+        }
+        Tween& t = tweens_[i];
+        t.elapsed += dt;
+        const float k = t.duration > 0.0f ? ApplyEase(t.ease, t.elapsed / t.duration) : 1.0f;
+        const Vec3 v = t.from + (t.to - t.from) * k;
+        switch (t.kind) {
+            case Kind::Position: target->SetPosition(v); break;
+            case Kind::Scale: target->SetLocalScale(v.x); break;
+            case Kind::Value:
+                if (t.set) t.set(v.x);
+                break;
+        }
+        if (t.elapsed >= t.duration) {
+            tweens_[i].cancelled = true;
+            auto done = std::move(tweens_[i].onComplete);
+            if (done) done();
+        }
+    }
+    std::erase_if(tweens_, [](const Tween& t) { return t.cancelled; });
+}
+
+}  // namespace core

@@ -1,0 +1,89 @@
+#pragma once
+// Screen widgets. A Canvas is a root whose widgets are laid out in a reference resolution
+// (1280x720 by default) scaled to the screen; each Widget has anchors (fractions of its parent's
+// rectangle), an offset in reference pixels and a size, so layouts hold at any aspect ratio.
+
+#include <functional>
+#include <string>
+
+#include "core/math.h"
+#include "core/object.h"
+#include "core/sprite.h"
+
+namespace core {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;  // top-left origin, y down, in screen pixels
+    bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+class Canvas : public Component {
+public:
+    Vec2 referenceSize{1280.0f, 720.0f};
+    int sortOrder = 0;  // higher draws on top and is hit first
+};
+
+class Widget : public Component {
+public:
+    using Component::Component;
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset{0.0f, 0.0f};  // reference pixels from the anchor point, y down
+    Vec2 size{100.0f, 100.0f};  // reference pixels, added to the anchors' span
+    bool raycastTarget = false;  // takes touches (buttons, touch areas)
+};
+
+enum class FillMode : std::uint8_t { None, Horizontal, Radial };
+
+class Image : public Widget {
+public:
+    SpriteId sprite;
+    Rgba color;
+    FillMode fill = FillMode::None;
+    float nineSlice = 0.0f;  // corner inset in source pixels, 0 for a plain stretch
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float v) { fillAmount_ = Clamp01(v); }
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+enum class TextAlign : std::uint8_t { Left, Center, Right };
+
+class Label : public Widget {
+public:
+    std::string text;
+    Rgba color;
+    float fontSize = 28.0f;  // reference pixels
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    bool shadow = true;
+};
+
+// A button calls the operation bound to its name in the engine's action table when pressed and
+// released over it; scene data binds buttons, the code never wires them.
+class Button : public Widget {
+public:
+    Button() { raycastTarget = true; }
+    std::string action;        // e.g. "GameManager.OnPlayButton"
+    bool interactable = true;
+    bool pressed = false;      // a finger is down on it
+};
+
+struct PointerEvent {
+    int fingerId = 0;
+    Vec2 screen{0.0f};  // pixels
+    int touchCount = 0;  // fingers on the screen at the event; a finger being lifted still counts
+};
+
+// A widget that receives raw pointer events (the joystick's touch area).
+class PointerTarget : public Widget {
+public:
+    PointerTarget() { raycastTarget = true; }
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+};
+
+}  // namespace core

@@ -1,0 +1,23 @@
+#pragma once
+// Widget layout and hit testing: where each widget lies on the screen, and which one a touch hits.
+
+#include <vector>
+
+#include "core/ui.h"
+
+namespace core {
+
+class Engine;
+
+// Pixels per reference pixel for a canvas on this screen: the reference fits inside the screen.
+float CanvasScale(const Canvas& canvas, Vec2 screen);
+// The widget's rectangle in screen pixels; a widget outside any canvas uses the whole screen.
+Rect WidgetRect(const Widget& widget, Vec2 screen);
+// The canvas a widget belongs to (its nearest ancestor with a Canvas), or nullptr.
+const Canvas* CanvasOf(const Widget& widget);
+
+// Active widgets that take touches, topmost first: canvases by sort order, later objects above.
+std::vector<Widget*> HitOrder(Engine& engine);
+Widget* HitTest(Engine& engine, Vec2 screen);
+
+}  // namespace core
