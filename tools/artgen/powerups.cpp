@@ -212,9 +212,7 @@ void accelerator(cairo_t* cr) {
     dropShadow(cr, 66, 70, 40, 48, 0.3);
     // Speed chevrons behind the bolt.
     for (int i = 0; i < 2; ++i) {
-        double y = 100 + i * 0 - i * 0;
         double x = 22 + i * 12;
-        (void)y;
         cairo_move_to(cr, x, 44);
         cairo_line_to(cr, x - 10, 64);
         cairo_line_to(cr, x, 84);

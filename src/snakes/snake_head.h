@@ -1,0 +1,23 @@
+#pragma once
+// The head leads its snake: moves along its facing, steers, and decides contacts.
+
+#include "core/engine.h"
+#include "core/render.h"
+
+class AI;
+class Snake;
+
+class SnakeHead : public core::Component {
+public:
+    SnakeHead() : core::Component(core::kUpdate | core::kTriggers) {}
+
+    Snake* snakeParameters = nullptr;
+    bool IsPlayer = false;
+    core::SpriteRenderer* spriteRenderer = nullptr;
+    AI* aimodule = nullptr;
+    core::SpriteRenderer* glow = nullptr;
+    float timerToBeActive = 2.0f;
+
+    void Die();
+    void SetColorBasedOnTemplate();
+};
