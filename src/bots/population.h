@@ -21,4 +21,5 @@ public:
 
     void SpawnPopulation();
     void SpawnSnakeAfterDie(int points, int snakeId);
+    void SpawnPlayerSnack(int points);
 };

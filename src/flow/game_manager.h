@@ -25,6 +25,7 @@ public:
     bool pressHome = false;
     bool pressRestart = false;
 
+    void OnPlayButton();
     void UpdateCoinInGamePlay();
     void OnGameOver_Event();
     bool CheckAdLoad();

@@ -7,5 +7,6 @@ class FoodManager : public core::Component {
 public:
     static inline FoodManager* instance = nullptr;
 
+    void SpawnAllFood();
     void SpawnFoodWhenDie(float power, core::Vec3 spawningPosition, bool randomPosition);
 };

@@ -7,5 +7,6 @@ class PowerManager : public core::Component {
 public:
     static inline PowerManager* instance = nullptr;
 
+    void SpawnAllPowers();
     void SpawnPowerFix(float power, core::Vec3 spawningPosition);
 };

@@ -1,6 +1,7 @@
 // Food pellets: themed 64x64 sprites, a brighter pellet for food dropped by dead snakes, and shop icons.
 #include "generators.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 

@@ -1,6 +1,7 @@
 // Tileable 512x512 arena grounds, their shop icons and the arena rim strip.
 #include "generators.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {

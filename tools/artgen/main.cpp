@@ -1,5 +1,5 @@
 // artgen: draws every sprite of the game from the manifests in assets/art.
-//   artgen --manifests <dir> --out <dir> [--contact-sheet <file.png>]
+//   artgen --manifests <dir> --out <dir> [--contact-sheet <file.png> [--only prefix,prefix]]
 #include "generators.hpp"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void contactSheet(const fs::path& dir, const Written& names, const fs::path& fil
 }
 
 int usage() {
-    std::cerr << "usage: artgen --manifests <dir> --out <dir> [--contact-sheet <file.png>]\n";
+    std::cerr << "usage: artgen --manifests <dir> --out <dir> [--contact-sheet <file.png> [--only prefix,prefix]]\n";
     return 2;
 }
 
@@ -59,12 +59,14 @@ int usage() {
 
 int main(int argc, char** argv) {
     fs::path manifests, out, sheet;
+    std::string only;  // comma-separated name prefixes limiting the contact sheet
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (i + 1 >= argc) return usage();
         if (a == "--manifests") manifests = argv[++i];
         else if (a == "--out") out = argv[++i];
         else if (a == "--contact-sheet") sheet = argv[++i];
+        else if (a == "--only") only = argv[++i];
         else return usage();
     }
     if (manifests.empty() || out.empty()) return usage();
@@ -82,7 +84,21 @@ int main(int argc, char** argv) {
         // The game reads the same manifests; keep them next to the art it describes.
         for (const char* m : {"skins.json", "grounds.json", "foods.json"})
             fs::copy_file(manifests / m, out / m, fs::copy_options::overwrite_existing);
-        if (!sheet.empty()) contactSheet(out, written, sheet);
+        if (!sheet.empty()) {
+            Written shown;
+            for (const std::string& n : written) {
+                bool keep = only.empty();
+                for (size_t pos = 0; !keep && pos <= only.size();) {
+                    size_t end = only.find(',', pos);
+                    if (end == std::string::npos) end = only.size();
+                    std::string prefix = only.substr(pos, end - pos);
+                    keep = !prefix.empty() && n.rfind(prefix, 0) == 0;
+                    pos = end + 1;
+                }
+                if (keep) shown.push_back(n);
+            }
+            contactSheet(out, shown, sheet);
+        }
         std::printf("artgen: wrote %zu images to %s\n", written.size(), out.string().c_str());
     } catch (const std::exception& e) {
         std::cerr << "artgen: " << e.what() << "\n";

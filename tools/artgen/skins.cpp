@@ -1,6 +1,7 @@
 // Snake skins: shaded head with eyes, a cycle of patterned body discs and a shop icon.
 #include "generators.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,7 @@
 // Interface art: joystick, panels, buttons, bars, glyph icons, logo, splash tile and particles.
 #include "generators.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
