@@ -87,11 +87,10 @@ GameObject& Engine::Create(std::string name, GameObject* parent) {
     o.sequence_ = nextSequence_++;
     ordered_.push_back(&o);
     ++liveObjects_;
+    // Never placed here, even under a placed parent: its components are set up first, then Place.
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
-        // A child created under a placed parent joins the scene with it.
-        if (parent->placed_) Place(o);
     }
     return o;
 }

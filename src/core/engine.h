@@ -59,7 +59,8 @@ public:
     Phase phase() const { return phase_; }
 
     // ---- objects ----
-    // Creates an object that is not yet in the scene: add components and children, then Place it.
+    // Creates an object that is not yet in the scene, even under a placed parent: add components and
+    // children, then Place it (or its root).
     GameObject& Create(std::string name, GameObject* parent = nullptr);
     // Puts a created tree into the scene; its active components get their creation calls now.
     void Place(GameObject& root);
