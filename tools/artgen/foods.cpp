@@ -11,7 +11,7 @@ namespace {
 constexpr int kSize = 64;
 
 void orb(cairo_t* cr, Rgb c) {
-    softGlow(cr, 0, 0, 31, c, 0.55);
+    softGlow(cr, 0, 0, 27, c, 0.6);
     shadedBall(cr, 0, 0, 17, c, 1.0);
     cairo_arc(cr, 0, 0, 17, 0, 2 * kPi);
     setSource(cr, lighten(c, 0.5), 0.6);
@@ -69,7 +69,7 @@ void fillShaded(cairo_t* cr, double cx, double cy, double r, Rgb c) {
 const Rgb kLeaf{0.3, 0.72, 0.25};
 
 void fruit(cairo_t* cr, int kind, Rgb c) {
-    softGlow(cr, 0, 2, 30, c, 0.3);
+    softGlow(cr, 0, 1, 26, c, 0.35);
     dropShadow(cr, 1, 19, 15, 5, 0.35);
     switch (kind % 8) {
         case 0: {  // apple
@@ -151,7 +151,7 @@ void fruit(cairo_t* cr, int kind, Rgb c) {
                     cairo_set_source_rgba(cr, 1, 0.92, 0.5, 0.9);
                     cairo_fill(cr);
                 }
-            for (int i = 0; i < 5; ++i) leaf(cr, 0, -12, -kPi / 2 + (i - 2) * 0.65 + kPi, -8, kLeaf);
+            for (int i = 0; i < 5; ++i) leaf(cr, 0, -12, -kPi / 2 + (i - 2) * 0.65, 8, kLeaf);
             glossHighlight(cr, -7, -5, 4, 3, 0.6);
             break;
         }
@@ -249,7 +249,7 @@ void sparkle(cairo_t* cr, double x, double y, double r, double alpha) {
 }
 
 void gem(cairo_t* cr, int kind, Rgb c) {
-    softGlow(cr, 0, 0, 31, c, 0.45);
+    softGlow(cr, 0, 0, 27, c, 0.5);
     std::vector<std::pair<double, double>> pts;
     switch (kind % 4) {
         case 0:  // round brilliant
@@ -276,7 +276,7 @@ void gem(cairo_t* cr, int kind, Rgb c) {
 }
 
 void candy(cairo_t* cr, int kind, Rgb c) {
-    softGlow(cr, 0, 0, 30, c, 0.3);
+    softGlow(cr, 0, 0, 26, c, 0.35);
     dropShadow(cr, 1, 17, 15, 5, 0.3);
     switch (kind % 4) {
         case 0: {  // lollipop swirl
@@ -456,6 +456,8 @@ void generateFoods(const std::vector<FoodDef>& foods, const std::filesystem::pat
         for (int k = 0; k < f.sprites; ++k) {
             auto cv = std::make_unique<Canvas>(kSize, kSize);
             cairo_translate(cv->cr(), kSize / 2.0, kSize / 2.0);
+            // Objects are drawn in a 1/1.18 frame so they fill the pellet while the glow stays inside.
+            cairo_scale(cv->cr(), 1.18, 1.18);
             drawFood(cv->cr(), f, k, f.colors[static_cast<size_t>(k)]);
             std::string name = prefix + std::to_string(k) + ".png";
             cv->save(out / name);

@@ -81,8 +81,8 @@ void spaceGround(Canvas& cv, const GroundDef& g) {
     fillPixels(cv, [&](double u, double v) {
         double n = TileNoise::fbm(oct, u, v);
         double m = TileNoise::fbm(oct2, u, v);
-        double neb = std::pow(std::max(0.0, n - 0.45) / 0.55, 1.6);
-        Rgb col = mix(c(g, 0), c(g, 1), std::min(1.0, neb * 1.6));
+        double neb = std::pow(std::max(0.0, n - 0.38) / 0.62, 1.3);
+        Rgb col = mix(c(g, 0), c(g, 1), std::min(1.0, neb * 2.4));
         return mix(col, darken(c(g, 0), 0.5), std::max(0.0, 0.5 - m) * 0.6);
     });
     cairo_t* cr = cv.cr();
@@ -124,7 +124,7 @@ void meadowGround(Canvas& cv, const GroundDef& g) {
         double tileShade = std::min(1.0, edge);
         double checker = ((px / tile + py / tile) % 2) ? 0.06 : 0.0;
         Rgb col = mix(c(g, 0), c(g, 1), n * 0.9 + checker);
-        col = darken(col, (1 - tileShade) * 0.28);
+        col = darken(col, (1 - tileShade) * 0.16);
         return mix(col, darken(col, 0.2), grain(px, py, 3) * 0.25);
     });
     cairo_t* cr = cv.cr();

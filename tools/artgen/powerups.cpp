@@ -273,7 +273,7 @@ const Power kPowers[] = {
 void generatePowerups(const std::filesystem::path& out, Written& written) {
     for (const Power& p : kPowers) {
         Canvas big(128, 128);
-        softGlow(big.cr(), 64, 64, 64, p.glow, 0.75);
+        softGlow(big.cr(), 64, 64, 64, p.glow, 0.95);
         cairo_save(big.cr());
         // Leave room for the glow so the halo shows all round.
         cairo_translate(big.cr(), 64, 64);

@@ -516,7 +516,7 @@ void logo(const std::filesystem::path& out, Written& w) {
         double t = static_cast<double>(i) / (pts.size() - 1);
         double r = 6 + 12 * std::sqrt(t);
         auto [x, y] = pts[i];
-        Rgb c = (i / 4) % 2 ? green : mix(green, belly, 0.55);
+        Rgb c = (i / 5) % 2 ? green : mix(green, belly, 0.7);
         shadedBall(cr, x, y, r, c, 0.6);
     }
     // Head, seen from the side-top, looking right with a tongue.
