@@ -1,1 +1,81 @@
-int main() { return 0; }
+// The game's command line: the window by default, `--headless` for scripts and tests.
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "app/runner/game.h"
+#include "app/runner/headless.h"
+#include "app/runner/script.h"
+#if SNAKE_HAS_WINDOW
+#include "app/window.h"
+#endif
+
+namespace {
+
+// "1280x720" → width and height; empty string on success, else what is wrong.
+std::string ParseScreen(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return "expected WxH, for example 1280x720";
+    const auto number = [](const std::string& s, int& out) {
+        const char* end = s.data() + s.size();
+        auto [p, ec] = std::from_chars(s.data(), end, out);
+        return ec == std::errc{} && p == end && out >= 16 && out <= 16384;
+    };
+    if (!number(text.substr(0, x), width) || !number(text.substr(x + 1), height)) {
+        return "width and height must be whole numbers from 16 to 16384";
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    std::string screen = "1280x720";
+    CLI::App cli{"Snake Arena: steer your snake, eat, grow and outlast the bots."};
+    cli.add_flag("--headless", options.headless, "Run with no window, driven by --script or --frames");
+    cli.add_option("--profile", options.profileDir,
+                   "Folder of the saved progress (default $XDG_DATA_HOME/snake-arena or ~/.local/share/snake-arena)");
+    auto* seed = cli.add_option("--seed", options.seed, "Seed of the random numbers (same seed and script, same run)");
+    cli.add_option("--dt", options.dt, "Headless frame time in seconds (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--frames", options.frames, "Frames to run (headless), or the frame of --screenshot")
+        ->check(CLI::Range(0L, 1000000000L));
+    cli.add_option("--script", options.script, "Automation script file, or - for standard input");
+    cli.add_option("--screen", screen, "Virtual screen size for touches and layout, WxH (default 1280x720)");
+    cli.add_option("--screenshot", options.screenshot, "Window: write a PNG of frame --frames and exit");
+    cli.add_flag("--offscreen", options.offscreen, "Window: render with no visible window (software renderer)");
+    cli.add_flag("--fullscreen", options.fullscreen, "Window: start full screen");
+    cli.add_flag("--stats", options.stats, "Print frame-time percentiles at exit");
+    cli.add_flag("--autoplay", options.autoplay, "The player's snake steers itself");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "snake: " << e.what() << " (see --help)" << std::endl;
+        return app::kExitBadInput;
+    }
+    options.seedGiven = seed->count() > 0;
+    if (const std::string why = ParseScreen(screen, options.screenWidth, options.screenHeight); !why.empty()) {
+        std::cerr << "snake: --screen " << screen << ": " << why << std::endl;
+        return app::kExitBadInput;
+    }
+    if (!options.screenshot.empty() && options.frames < 0) {
+        std::cerr << "snake: --screenshot needs --frames N (the frame to capture)" << std::endl;
+        return app::kExitBadInput;
+    }
+
+    if (options.headless) return app::RunHeadless(options);
+#if SNAKE_HAS_WINDOW
+    const int status = app::RunWindow(options);
+    if (status != app::kNoDisplay) return status;
+    std::cout << "No display available: running a short headless demo instead." << std::endl;
+#else
+    std::cout << "This build has no window: running a short headless demo instead." << std::endl;
+#endif
+    return app::RunHeadlessDemo(options);
+}

@@ -10,8 +10,9 @@ Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {}
 Engine::~Engine() {
     // Tear down every object so components see OnDestroy while the engine is still whole.
     phase_ = Phase::Removal;
+    // Destroy clears a child's parent, so skip the objects already gone with their root.
     for (GameObject* o : ordered_) {
-        if (o && !o->parent()) Destroy(*o);
+        if (o && !o->dead_ && !o->parent()) Destroy(*o);
     }
 }
 
@@ -377,8 +378,9 @@ void Engine::CompleteSceneLoad() {
         if (o && !o->parent_ && !o->keepAlive_) roots.push_back(o);
     }
     for (GameObject* o : roots) Destroy(*o);
-    removeQueue_.clear();
-    delayedRemovals_.clear();
+    // Removals asked for a keep-alive object still stand; those of destroyed objects are moot.
+    std::erase_if(removeQueue_, [&](ObjectHandle h) { return Get(h) == nullptr; });
+    std::erase_if(delayedRemovals_, [&](const Delayed& d) { return Get(d.handle) == nullptr; });
     Compact();
     for (const SceneEntry& s : scenes_) {
         if (s.index == index) {

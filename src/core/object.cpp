@@ -21,8 +21,6 @@ void Component::SetEnabled(bool enabled) {
     else engine().Deactivate(*this, false);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
-
 void Component::StartRoutine(Routine routine) { engine().scheduler().Start(std::move(routine), this); }
 
 void Component::StopAllRoutines() {
@@ -98,8 +96,7 @@ GameObject* GameObject::FindChild(const std::string& name) const {
     return nullptr;
 }
 
-Vec3 GameObject::position() const {
-    if (!parent_) return localPosition_;
+Vec3 GameObject::ComposedPosition() const {
     return parent_->position() + parent_->rotation() * (localPosition_ * parent_->scale());
 }
 
@@ -113,13 +110,9 @@ void GameObject::SetPosition(const Vec3& world) {
     localPosition_ = ps != 0.0f ? rel / ps : rel;
 }
 
-Quat GameObject::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-
 void GameObject::SetRotation(const Quat& world) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
 }
-
-float GameObject::scale() const { return parent_ ? parent_->scale() * localScale_ : localScale_; }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

@@ -44,7 +44,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    inline bool IsActiveAndEnabled() const;
     bool started() const { return started_; }
     std::uint32_t callbacks() const { return callbacks_; }
     std::uint64_t sequence() const { return sequence_; }
@@ -118,11 +118,12 @@ public:
     GameObject* FindChild(const std::string& name) const;
 
     // Transform, world space.
-    Vec3 position() const;
+    // Roots answer inline; children compose their parents' transforms.
+    Vec3 position() const { return parent_ ? ComposedPosition() : localPosition_; }
     void SetPosition(const Vec3& world);
-    Quat rotation() const;
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     void SetRotation(const Quat& world);
-    float scale() const;
+    float scale() const { return parent_ ? parent_->scale() * localScale_ : localScale_; }
     Vec3 forward() const { return Forward(rotation()); }
     // Transform, relative to the parent.
     const Vec3& localPosition() const { return localPosition_; }
@@ -158,6 +159,7 @@ private:
     friend class Engine;
     void AttachComponent(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
+    Vec3 ComposedPosition() const;
 
     Engine* engine_;
     std::string name_;
@@ -210,6 +212,9 @@ private:
     ObjectHandle handle_;
     GameObject* ptr_ = nullptr;
 };
+
+// Called for every component in every per-frame walk, so it is inline.
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
 // ---- templates ----
 

@@ -11,6 +11,7 @@ struct SceneContext {
     core::Engine& engine;
     core::GameObject* hudCanvas = nullptr;   // in-game screen widgets go under it (set by the camera part)
     core::GameObject* menuCanvas = nullptr;  // menu widgets
+    core::GameObject* joystickCanvas = nullptr;  // the joystick's screen layer (set by the snakes part)
 };
 
 void BuildCameraPart(SceneContext& ctx);    // camera, ground, HUD canvases

@@ -1,0 +1,108 @@
+#include "app/runner/dump.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+
+nlohmann::json DumpPrefs(const core::PreferenceStore& prefs) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, value] : prefs.All()) {
+        std::visit([&](auto v) { out[key] = v; }, value);
+    }
+    return out;
+}
+
+nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::string>& log) {
+    nlohmann::json out = engine.Inspect();
+    const core::Clock& clock = engine.clock();
+    out["scene"] = engine.activeSceneName();
+    out["frame"] = clock.frame;
+    out["time"] = clock.time;
+    out["realTime"] = clock.realTime;
+    out["prefs"] = DumpPrefs(engine.prefs());
+    out["log"] = log;
+    return out;
+}
+
+std::optional<std::vector<std::string>> ParsePath(const std::string& path, std::string& error) {
+    std::vector<std::string> segments;
+    std::size_t i = 0;
+    if (path.empty()) {
+        error = "empty path";
+        return std::nullopt;
+    }
+    while (i < path.size()) {
+        if (path[i] == '[') {
+            const std::size_t close = path.find(']', i + 1);
+            if (close == std::string::npos) {
+                error = "unclosed [ in \"" + path + "\"";
+                return std::nullopt;
+            }
+            segments.push_back(path.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            const std::size_t end = std::min(path.find('.', i), path.find('[', i));
+            const std::string seg = path.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            if (seg.empty()) {
+                error = "empty segment in \"" + path + "\"";
+                return std::nullopt;
+            }
+            segments.push_back(seg);
+            i = end == std::string::npos ? path.size() : end;
+        }
+        if (i < path.size()) {
+            if (path[i] == '.') {
+                ++i;
+                if (i == path.size()) {
+                    error = "path \"" + path + "\" ends with a dot";
+                    return std::nullopt;
+                }
+            } else if (path[i] != '[') {
+                error = "expected . or [ after ] in \"" + path + "\"";
+                return std::nullopt;
+            }
+        }
+    }
+    return segments;
+}
+
+const nlohmann::json* FindPath(const nlohmann::json& root, const std::vector<std::string>& path, std::string& error) {
+    static const nlohmann::json kUnwritten = 0;
+    const nlohmann::json* at = &root;
+    std::string walked;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const std::string& seg = path[k];
+        const nlohmann::json* next = nullptr;
+        if (at->is_object()) {
+            auto it = at->find(seg);
+            if (it != at->end()) next = &*it;
+            else if (k == 1 && path.size() == 2 && path[0] == "prefs") next = &kUnwritten;
+        } else if (at->is_array()) {
+            const bool digits = !seg.empty() && std::all_of(seg.begin(), seg.end(), [](unsigned char c) {
+                return std::isdigit(c) != 0;
+            });
+            if (digits && seg.size() < 10) {
+                const std::size_t index = std::stoul(seg);
+                if (index < at->size()) next = &(*at)[index];
+            }
+        }
+        if (!next) {
+            if (at->is_array()) {
+                error = "\"" + seg + "\" is not an index of " + (walked.empty() ? "the dump" : walked) + " (" +
+                        std::to_string(at->size()) + " entries)";
+            } else if (at->is_object()) {
+                error = "no \"" + seg + "\" in " + (walked.empty() ? "the dump" : walked);
+            } else {
+                error = (walked.empty() ? std::string("the dump") : walked) + " is a " + at->type_name() +
+                        ", not an object or array";
+            }
+            return nullptr;
+        }
+        walked += (walked.empty() ? "" : ".") + seg;
+        at = next;
+    }
+    return at;
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+// One running game: engine, preference store and services, scenes registered and the splash loaded.
+// Both the headless runner and the window runner drive a Game.
+
+#include <memory>
+
+#include "app/runner/options.h"
+#include "core/engine.h"
+
+namespace app {
+
+class Game {
+public:
+    // Without `services` the engine's recording services are used (headless); without `audio`,
+    // silence.
+    Game(const Options& options, core::DeviceServices* services = nullptr, core::AudioDevice* audio = nullptr);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    core::Engine& engine() { return *engine_; }
+    const Options& options() const { return options_; }
+    core::PreferenceStore& prefs() { return *prefs_; }
+
+    // One engine frame after `realElapsed` seconds of real time (plus per-frame hooks such as
+    // autoplay).
+    void Frame(double realElapsed);
+
+private:
+    Options options_;
+    std::unique_ptr<core::PreferenceStore> prefs_;
+    std::unique_ptr<core::Engine> engine_;
+};
+
+// Runs the game with no window, driven by the script of the options; returns the exit status.
+int RunHeadless(const Options& options);
+
+}  // namespace app

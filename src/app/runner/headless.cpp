@@ -1,0 +1,99 @@
+#include "app/runner/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/runner/dump.h"
+#include "app/runner/game.h"
+#include "app/runner/script.h"
+
+namespace app {
+
+std::string FrameTimeSummary(std::vector<float> seconds) {
+    if (seconds.empty()) return "frame time: no frames";
+    std::sort(seconds.begin(), seconds.end());
+    const auto at = [&](double q) {
+        const auto i = static_cast<std::size_t>(q * static_cast<double>(seconds.size() - 1));
+        return seconds[i] * 1000.0f;
+    };
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "frame time ms over %zu frames: p50 %.3f  p95 %.3f  p99 %.3f  max %.3f",
+                  seconds.size(), at(0.5), at(0.95), at(0.99), seconds.back() * 1000.0f);
+    return buf;
+}
+
+namespace {
+
+// A data-file or engine fault while the game runs: say what it was and stop.
+template <class Body>
+int Guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::cerr << "snake: " << e.what() << std::endl;
+        return kExitGameError;
+    }
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options) {
+    return Guarded([&] {
+        if (options.script.empty() && options.frames < 0) {
+            std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
+            return kExitBadInput;
+        }
+        std::ifstream file;
+        std::istream* in = nullptr;
+        if (options.script == "-") {
+            in = &std::cin;
+        } else if (!options.script.empty()) {
+            file.open(options.script);
+            if (!file) {
+                std::cerr << "snake: --script: cannot read " << options.script << std::endl;
+                return kExitBadInput;
+            }
+            in = &file;
+        }
+        Game game(options);
+        ScriptRunner runner(game, std::cout, std::cerr, options.frames);
+        int status = kExitOk;
+        if (in) status = runner.Run(*in, options.script == "-" ? "stdin" : options.script);
+        else runner.RunFrames(options.frames);
+        if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
+        return status;
+    });
+}
+
+int RunHeadlessDemo(const Options& base, double seconds) {
+    return Guarded([&] {
+        Options options = base;
+        options.headless = true;
+        options.autoplay = true;
+        Game game(options);
+        ScriptRunner runner(game, std::cout, std::cerr);
+        core::Engine& engine = game.engine();
+        const long frames = static_cast<long>(seconds / options.dt);
+        bool played = false;
+        for (long i = 0; i < frames; ++i) {
+            // Press Play as soon as the menu is up, as a player would.
+            if (!played && engine.activeSceneName() == "Game" && engine.HasAction("GameManager.OnPlayButton")) {
+                played = engine.InvokeAction("GameManager.OnPlayButton");
+            }
+            runner.RunFrames(1);
+        }
+        const nlohmann::json state = runner.Dump(true);
+        std::string error;
+        const nlohmann::json* points = FindPath(state, {"snakes", "player", "points"}, error);
+        std::cout << "Headless demo: " << state["frame"] << " frames, " << state["time"].get<double>()
+                  << " s of game time in scene " << state["scene"] << ", " << engine.objectCount() << " objects"
+                  << (played ? ", match played" : ", no Play button yet")
+                  << (points ? ", player points " + points->dump() : std::string()) << std::endl;
+        if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
+        return kExitOk;
+    });
+}
+
+}  // namespace app

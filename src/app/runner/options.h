@@ -1,0 +1,28 @@
+#pragma once
+// Command-line options shared by the headless runner and the window runner.
+
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct Options {
+    std::string profileDir;            // empty: $XDG_DATA_HOME/snake-arena, else ~/.local/share/snake-arena
+    std::uint64_t seed = 0;
+    bool seedGiven = false;
+    double dt = 1.0 / 60.0;            // headless fixed frame time
+    long frames = -1;                  // -1: until the script ends (headless) / until closed (window)
+    std::string script;                // file, or "-" for standard input
+    int screenWidth = 1280, screenHeight = 720;
+    bool headless = false;
+    std::string screenshot;            // window: write a PNG of frame `frames` and exit
+    bool offscreen = false;            // window: SDL dummy video driver + software renderer
+    bool fullscreen = false;
+    bool stats = false;                // print frame-time percentiles at exit
+    bool autoplay = false;             // the player's snake steers itself
+};
+
+// The profile directory the options name, or the player's data directory when none is given.
+std::string ResolveProfileDir(const Options& options);
+
+}  // namespace app

@@ -1,0 +1,333 @@
+#include "app/runner/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <limits>
+#include <ostream>
+
+#include "app/runner/dump.h"
+#include "core/ui.h"
+#include "core/ui_layout.h"
+
+namespace app {
+
+namespace {
+
+// Splits a line into words; a double-quoted word may hold spaces. `#` outside quotes ends the line.
+bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '#') break;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            std::size_t j = i + 1;
+            while (j < line.size() && line[j] != '"') j += line[j] == '\\' ? 2 : 1;
+            if (j >= line.size()) {
+                error = "unclosed quote";
+                return false;
+            }
+            words.push_back(line.substr(i, j + 1 - i));
+            i = j + 1;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r' && line[j] != '#') ++j;
+        words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return true;
+}
+
+// A quoted word is a JSON string; anything else stands for itself.
+std::string Unquote(const std::string& word) {
+    if (word.size() >= 2 && word.front() == '"') {
+        try {
+            return nlohmann::json::parse(word).get<std::string>();
+        } catch (const nlohmann::json::exception&) {
+        }
+    }
+    return word;
+}
+
+bool ParseLong(const std::string& s, long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc{} && p == end;
+}
+
+bool ParseReal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+// The expected value of an `expect`: JSON when it parses, else a bare word.
+nlohmann::json ParseExpected(const std::string& text) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception&) {
+        return text;
+    }
+}
+
+bool NearlyEqual(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number_integer() && b.is_number_integer()) return a.get<std::int64_t>() == b.get<std::int64_t>();
+    const double x = a.get<double>(), y = b.get<double>();
+    // Game values are 32-bit floats and sums of frame times; compare to float precision.
+    return std::abs(x - y) <= 1e-6 * std::max({1.0, std::abs(x), std::abs(y)});
+}
+
+// Compares `actual OP expected`; nullopt when the two cannot be ordered.
+std::optional<bool> Compare(const nlohmann::json& actual, const std::string& op, const nlohmann::json& expected) {
+    if (actual.is_number() && expected.is_number()) {
+        if (op == "==") return NearlyEqual(actual, expected);
+        if (op == "!=") return !NearlyEqual(actual, expected);
+        const double x = actual.get<double>(), y = expected.get<double>();
+        if (op == "<") return x < y;
+        if (op == "<=") return x <= y;
+        if (op == ">") return x > y;
+        return x >= y;
+    }
+    if (op == "==") return actual == expected;
+    if (op == "!=") return actual != expected;
+    if (actual.is_string() && expected.is_string()) {
+        const auto& x = actual.get_ref<const std::string&>();
+        const auto& y = expected.get_ref<const std::string&>();
+        if (op == "<") return x < y;
+        if (op == "<=") return x <= y;
+        if (op == ">") return x > y;
+        return x >= y;
+    }
+    return std::nullopt;
+}
+
+bool IsOp(const std::string& s) { return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">="; }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit)
+    : game_(game), out_(out), err_(err), frameLimit_(frameLimit) {}
+
+int ScriptRunner::Run(std::istream& in, const std::string& source) {
+    source_ = source;
+    std::string line;
+    int number = 0;
+    while (!finished_ && std::getline(in, line)) {
+        ++number;
+        if (const int status = RunLine(line, number); status != kExitOk) return status;
+    }
+    return kExitOk;
+}
+
+int ScriptRunner::Bad(int lineNumber, const std::string& line, const std::string& what) {
+    err_ << source_ << ":" << lineNumber << ": " << what << "\n    " << line << std::endl;
+    return kExitBadInput;
+}
+
+void ScriptRunner::CollectLog() {
+    for (std::string& l : game_.engine().log().TakeNew()) pendingLog_.push_back(std::move(l));
+}
+
+void ScriptRunner::RunFrames(long count) {
+    core::Engine& engine = game_.engine();
+    for (long i = 0; i < count; ++i) {
+        if (frameLimit_ >= 0 && static_cast<long>(engine.clock().frame) >= frameLimit_) {
+            finished_ = true;
+            return;
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        game_.Frame(game_.options().dt);
+        frameTimes_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - begin).count());
+        CollectLog();
+    }
+}
+
+nlohmann::json ScriptRunner::Dump(bool consumeLog) {
+    CollectLog();
+    nlohmann::json state = DumpState(game_.engine(), pendingLog_);
+    if (consumeLog) pendingLog_.clear();
+    return state;
+}
+
+int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
+    std::vector<std::string> words;
+    std::string error;
+    if (!Tokenize(line, words, error)) return Bad(lineNumber, line, error);
+    if (words.empty()) return kExitOk;
+    // Everything after the command word, for names that hold spaces.
+    std::string rest;
+    for (std::size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? " " : "") + words[i];
+    return Command(words, rest, line, lineNumber);
+}
+
+int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& rest, const std::string& line,
+                          int lineNumber) {
+    core::Engine& engine = game_.engine();
+    const std::string& cmd = w[0];
+    const std::size_t n = w.size();
+    const auto usage = [&](const char* form) { return Bad(lineNumber, line, std::string("usage: ") + form); };
+
+    if (cmd == "frames") {
+        long count = 0;
+        if (n != 2 || !ParseLong(w[1], count) || count < 0) return usage("frames N (N >= 0)");
+        RunFrames(count);
+        return kExitOk;
+    }
+    if (cmd == "seconds") {
+        double s = 0;
+        if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("seconds S (S >= 0)");
+        const double target = engine.clock().time + s;
+        while (!finished_ && engine.clock().time + 1e-9 < target) {
+            RunFrames(1);
+            if (!finished_ && engine.clock().deltaTime <= 0.0f) {
+                return Bad(lineNumber, line, "game time does not advance (the time scale is 0)");
+            }
+        }
+        return kExitOk;
+    }
+    if (cmd == "realtime") {
+        double s = 0;
+        if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("realtime S (S >= 0)");
+        engine.AdvanceRealTime(s);
+        return kExitOk;
+    }
+    if (cmd == "touch") {
+        long id = 0;
+        double x = 0, y = 0;
+        const bool phaseOk = n == 5 && (w[1] == "down" || w[1] == "move" || w[1] == "up");
+        if (!phaseOk || !ParseLong(w[2], id) || id < 0 || id > 1000 || !ParseReal(w[3], x) || !ParseReal(w[4], y) ||
+            x < 0 || x > 1 || y < 0 || y > 1) {
+            return usage("touch down|move|up ID X Y (ID 0..1000, X and Y in 0..1 from the top left)");
+        }
+        const core::Vec2 size = engine.input().screenSize;
+        core::InputEvent e{w[1] == "down" ? core::InputType::TouchDown
+                           : w[1] == "move" ? core::InputType::TouchMove
+                                            : core::InputType::TouchUp};
+        e.finger = static_cast<int>(id);
+        e.screen = core::Vec2(static_cast<float>(x) * size.x, static_cast<float>(y) * size.y);
+        engine.input().Push(e);
+        return kExitOk;
+    }
+    if (cmd == "click") {
+        if (n < 2) return usage("click NAME");
+        return Click(n == 2 ? Unquote(w[1]) : rest, line, lineNumber);
+    }
+    if (cmd == "key") {
+        if (n != 3 || (w[1] != "down" && w[1] != "up")) return usage("key down|up NAME");
+        core::InputEvent e{w[1] == "down" ? core::InputType::KeyDown : core::InputType::KeyUp};
+        e.key = Unquote(w[2]);
+        engine.input().Push(e);
+        return kExitOk;
+    }
+    if (cmd == "prefs") {
+        core::PreferenceStore& prefs = engine.prefs();
+        if (n == 5 && w[1] == "set") {
+            const std::string key = Unquote(w[2]);
+            if (w[3] == "int") {
+                long v = 0;
+                if (!ParseLong(w[4], v) || v < std::numeric_limits<std::int32_t>::min() ||
+                    v > std::numeric_limits<std::int32_t>::max()) {
+                    return Bad(lineNumber, line, "\"" + w[4] + "\" is not a 32-bit integer");
+                }
+                prefs.SetInt(key, static_cast<std::int32_t>(v));
+                return kExitOk;
+            }
+            if (w[3] == "float") {
+                double v = 0;
+                if (!ParseReal(w[4], v) || std::abs(v) > std::numeric_limits<float>::max()) {
+                    return Bad(lineNumber, line, "\"" + w[4] + "\" is not a finite 32-bit float");
+                }
+                prefs.SetFloat(key, static_cast<float>(v));
+                return kExitOk;
+            }
+        } else if (n == 3 && w[1] == "get") {
+            const auto value = prefs.Find(Unquote(w[2]));
+            nlohmann::json v = 0;
+            if (value) std::visit([&](auto x) { v = x; }, *value);
+            out_ << v.dump() << std::endl;
+            return kExitOk;
+        }
+        return usage("prefs set KEY int|float VALUE, or prefs get KEY");
+    }
+    if (cmd == "dump") {
+        if (n > 2) return usage("dump [PATH]");
+        const nlohmann::json state = Dump(true);
+        if (n == 1) {
+            out_ << state.dump() << std::endl;
+            return kExitOk;
+        }
+        std::string error;
+        const auto path = ParsePath(w[1], error);
+        const nlohmann::json* v = path ? FindPath(state, *path, error) : nullptr;
+        if (!v) return Bad(lineNumber, line, "bad path " + w[1] + ": " + error);
+        out_ << v->dump() << std::endl;
+        return kExitOk;
+    }
+    if (cmd == "expect") return Expect(w, line, lineNumber);
+    return Bad(lineNumber, line, "unknown command \"" + cmd +
+                                     "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect)");
+}
+
+int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {
+    core::Engine& engine = game_.engine();
+    core::Button* button = nullptr;
+    bool foundInactive = false;
+    engine.ForEachObject([&](core::GameObject& o) {
+        if (button || o.name() != name) return;
+        if (auto* b = o.GetComponent<core::Button>()) {
+            if (b->IsActiveAndEnabled()) button = b;
+            else foundInactive = true;
+        }
+    });
+    if (!button) {
+        return Bad(lineNumber, line, foundInactive ? "the button \"" + name + "\" is not active"
+                                                   : "no button named \"" + name + "\"");
+    }
+    const core::Vec2 screen = engine.input().screenSize;
+    const core::Rect r = core::WidgetRect(*button, screen);
+    const core::Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    // The press goes through the same hit test as a finger, so a covered button is reported.
+    core::Widget* hit = core::HitTest(engine, centre);
+    if (hit != button) {
+        return Bad(lineNumber, line, "the button \"" + name + "\" is covered by \"" +
+                                         (hit ? hit->object().name() : std::string("nothing")) + "\" at its centre");
+    }
+    core::InputEvent down{core::InputType::TouchDown};
+    down.finger = kClickFinger;
+    down.screen = centre;
+    core::InputEvent up = down;
+    up.type = core::InputType::TouchUp;
+    engine.input().Push(down);
+    engine.input().Push(up);
+    RunFrames(1);
+    return kExitOk;
+}
+
+int ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& line, int lineNumber) {
+    if (w.size() < 4 || !IsOp(w[2])) return Bad(lineNumber, line, "usage: expect PATH OP VALUE (OP: == != < <= > >=)");
+    std::string valueText = w[3];
+    for (std::size_t i = 4; i < w.size(); ++i) valueText += " " + w[i];
+    const nlohmann::json expected = ParseExpected(valueText);
+    const nlohmann::json state = Dump(false);
+    std::string error;
+    const auto path = ParsePath(w[1], error);
+    const nlohmann::json* actual = path ? FindPath(state, *path, error) : nullptr;
+    if (!actual) return Bad(lineNumber, line, "bad path " + w[1] + ": " + error);
+    const auto result = Compare(*actual, w[2], expected);
+    if (result && *result) return kExitOk;
+    err_ << source_ << ":" << lineNumber << ": expect failed: " << line << "\n    expected: " << w[1] << " " << w[2]
+         << " " << expected.dump() << "\n    actual:   " << actual->dump();
+    if (!result) err_ << " (a " << actual->type_name() << " and a " << expected.type_name() << " cannot be ordered)";
+    err_ << std::endl;
+    return kExitExpectFailed;
+}
+
+}  // namespace app

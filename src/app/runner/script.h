@@ -1,0 +1,58 @@
+#pragma once
+// The automation script: one command per line, `#` starts a comment. See docs/automation.md.
+
+#include <chrono>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/runner/game.h"
+
+namespace app {
+
+// Exit statuses of a headless run.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitExpectFailed = 1;
+inline constexpr int kExitBadInput = 2;
+inline constexpr int kExitGameError = 3;
+
+class ScriptRunner {
+public:
+    // `frameLimit` < 0: no limit; otherwise the run stops once that many frames have run.
+    ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit = -1);
+
+    // Runs every line of `in`; returns the exit status. `source` names the script in messages.
+    int Run(std::istream& in, const std::string& source);
+    // One line; kExitOk to go on. `finished()` tells whether the frame limit was reached.
+    int RunLine(const std::string& line, int lineNumber);
+    bool finished() const { return finished_; }
+
+    // Runs frames of the fixed frame time; stops early at the frame limit.
+    void RunFrames(long count);
+    // Wall-clock duration of every frame run so far, in seconds.
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    // The dump as a `dump` command would print it; consumes the log lines when `consumeLog`.
+    nlohmann::json Dump(bool consumeLog);
+
+    // Finger id the `click` command presses with; script touches use ids 0 and up.
+    static constexpr int kClickFinger = -100;
+
+private:
+    int Bad(int lineNumber, const std::string& line, const std::string& what);
+    int Command(const std::vector<std::string>& words, const std::string& rest, const std::string& line,
+                int lineNumber);
+    int Click(const std::string& name, const std::string& line, int lineNumber);
+    int Expect(const std::vector<std::string>& words, const std::string& line, int lineNumber);
+    void CollectLog();
+
+    Game& game_;
+    std::ostream& out_;
+    std::ostream& err_;
+    long frameLimit_;
+    bool finished_ = false;
+    std::string source_ = "script";
+    std::vector<std::string> pendingLog_;
+    std::vector<float> frameTimes_;
+};
+
+}  // namespace app

@@ -1,0 +1,77 @@
+#include "flow/the_game_controller.h"
+
+namespace {
+core::PreferenceStore& Store() { return core::PlayerPrefs::Get(); }
+}  // namespace
+
+int TheGameController::GetTotalCoin() { return Store().GetInt("Coins"); }
+void TheGameController::SetTotalCoin(int coin) { Store().SetInt("Coins", coin); }
+int TheGameController::GetMagnetUpgradePrize() { return Store().GetInt("MagnetUpgradePrize"); }
+void TheGameController::SetMagnetUpgradePrize(int val) { Store().SetInt("MagnetUpgradePrize", val); }
+int TheGameController::GetFiveXUpgradePrize() { return Store().GetInt("FiveXUpgradePrize"); }
+void TheGameController::SetFiveXUpgradePrize(int val) { Store().SetInt("FiveXUpgradePrize", val); }
+int TheGameController::GetVisibilityUpgradePrize() { return Store().GetInt("VisibilityUpgradePrize"); }
+void TheGameController::SetVisibilityUpgradePrize(int val) { Store().SetInt("VisibilityUpgradePrize", val); }
+int TheGameController::GetAccelarationUpgradePrize() { return Store().GetInt("AccelarationUpgradePrize"); }
+void TheGameController::SetAccelarationUpgradePrize(int val) { Store().SetInt("AccelarationUpgradePrize", val); }
+int TheGameController::GetMagnetUpgradeValue() { return Store().GetInt("MagnetUpgradeValue"); }
+void TheGameController::SetMagnetUpgradeValue(int val) { Store().SetInt("MagnetUpgradeValue", val); }
+int TheGameController::GetFiveXUpgradeValue() { return Store().GetInt("FiveXUpgradeValue"); }
+void TheGameController::SetFiveXUpgradeValue(int val) { Store().SetInt("FiveXUpgradeValue", val); }
+int TheGameController::GetVisibilityUpgradeValue() { return Store().GetInt("VisibilityUpgradeValue"); }
+void TheGameController::SetVisibilityUpgradeValue(int val) { Store().SetInt("VisibilityUpgradeValue", val); }
+int TheGameController::GetAccelarationUpgradeValue() { return Store().GetInt("AccelarationUpgradeValue"); }
+void TheGameController::SetAccelarationUpgradeValue(int val) { Store().SetInt("AccelarationUpgradeValue", val); }
+float TheGameController::GetMagnetTime() { return Store().GetFloat("MagnetTime"); }
+void TheGameController::SetMagnetTime(float magnetTime) { Store().SetFloat("MagnetTime", magnetTime); }
+float TheGameController::GetFiveXTime() { return Store().GetFloat("FiveXTime"); }
+void TheGameController::SetFiveXTime(float fiveXTime) { Store().SetFloat("FiveXTime", fiveXTime); }
+float TheGameController::GetVisibilityTime() { return Store().GetFloat("VisibilityTime"); }
+void TheGameController::SetVisibilityTime(float visibilityTime) { Store().SetFloat("VisibilityTime", visibilityTime); }
+float TheGameController::GetAccelarationTime() { return Store().GetFloat("AccelaratorTime"); }
+void TheGameController::SetAccelarationTime(float acclarationTime) { Store().SetFloat("AccelaratorTime", acclarationTime); }
+int TheGameController::GetSound() { return Store().GetInt("Sound"); }
+void TheGameController::SetSound(int val) { Store().SetInt("Sound", val); }
+int TheGameController::GetVibration() { return Store().GetInt("Vibration"); }
+void TheGameController::SetVibration(int val) { Store().SetInt("Vibration", val); }
+int TheGameController::GetCurrentSnake() { return Store().GetInt("CurrentSnake"); }
+void TheGameController::SetCurrentSnake(int snakeId) { Store().SetInt("CurrentSnake", snakeId); }
+int TheGameController::GetPremiumSnake(int snakId) { return Store().GetInt("PremiumSnake" + std::to_string(snakId)); }
+void TheGameController::SetPremiumSnake(int snakeId) { Store().SetInt("PremiumSnake" + std::to_string(snakeId), 1); }
+int TheGameController::GetCurrentBackground() { return Store().GetInt("CurrentBG"); }
+void TheGameController::SetCurrentBackground(int id) { Store().SetInt("CurrentBG", id); }
+int TheGameController::GetCurrentFood() { return Store().GetInt("CurrentFood"); }
+void TheGameController::SetCurrentFood(int foodId) { Store().SetInt("CurrentFood", foodId); }
+
+void TheGameController::Awake() {
+    object().KeepAliveAcrossLoads();
+    if (!instance) {
+        instance = this;
+    } else {
+        // The first copy always wins; one brought in by a later load of its scene goes.
+        engine().Remove(object().root());
+    }
+    engine().services().SetScreenNeverSleeps(true);
+}
+
+void TheGameController::Start() {
+    // A copy on its way out must not rewrite anything.
+    if (instance != this) return;
+    auto& prefs = Store();
+    if (prefs.GetInt("GameStartFirstTime") != 0) return;
+    prefs.SetInt("GameStartFirstTime", 1);
+    prefs.SetInt("MagnetUpgradePrize", 100);
+    prefs.SetInt("AccelarationUpgradePrize", 100);
+    prefs.SetInt("FiveXUpgradePrize", 100);
+    prefs.SetInt("VisibilityUpgradePrize", 100);
+    prefs.SetFloat("MagnetTime", 15.0f);
+    prefs.SetFloat("FiveXTime", 15.0f);
+    prefs.SetFloat("VisibilityTime", 15.0f);
+    prefs.SetFloat("AccelaratorTime", 15.0f);
+    prefs.SetInt("Sound", 1);
+    prefs.SetInt("Vibration", 1);
+}
+
+void TheGameController::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}

@@ -1,0 +1,28 @@
+#include "scenes/game_scene.h"
+
+#include "flow/splash.h"
+#include "scenes/scene_parts.h"
+
+namespace scenes {
+
+void BuildGameScene(core::Engine& engine) {
+    core::GameObject& gameplay = engine.Create("GameplayManager");
+    gameplay.AddComponent<GameplayManager>();
+    engine.Place(gameplay);
+
+    // Later parts reach what earlier ones made (the camera part's canvases, the flow part's
+    // controller), so the order is fixed.
+    SceneContext ctx{engine};
+    BuildCameraPart(ctx);
+    BuildFlowPart(ctx);
+    BuildArenaPart(ctx);
+    BuildSnakesPart(ctx);
+    BuildHudPart(ctx);
+}
+
+void RegisterScenes(core::Engine& engine) {
+    engine.RegisterScene(kSplashScene, "Splash", BuildSplashScene);
+    engine.RegisterScene(kGameScene, "Game", BuildGameScene);
+}
+
+}  // namespace scenes

@@ -1,0 +1,431 @@
+// The engine's frame contract: routine timing, activity, removal, tags, triggers, tweens, scenes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/engine.h"
+
+namespace {
+
+using namespace core;
+using Trace = std::vector<std::string>;
+constexpr double kDt = 1.0 / 60.0;
+
+// Records the frame phases it sees, so a test can read the order of one frame.
+struct Probe : Component {
+    explicit Probe(Trace& t, std::string n = "p") : Component(kUpdate | kLateUpdate), trace(t), name(std::move(n)) {}
+    Trace& trace;
+    std::string name;
+    std::function<void(Probe&)> onUpdate;
+    void Start() override { trace.push_back(name + ".start"); }
+    void Update() override {
+        trace.push_back(name + ".update");
+        if (onUpdate) std::exchange(onUpdate, {})(*this);
+    }
+    void LateUpdate() override { trace.push_back(name + ".late"); }
+    void OnDestroy() override { trace.push_back(name + ".destroy"); }
+
+    template <class Wait>
+    Routine WaitThen(Wait wait, std::string label) {
+        co_await wait;
+        trace.push_back(label + "@" + std::to_string(engine().clock().frame));
+    }
+    Routine Forever(std::string label) {
+        for (;;) {
+            co_await NextFrame{};
+            trace.push_back(label);
+        }
+    }
+};
+
+struct EngineFixture : ::testing::Test {
+    Trace trace;  // outlives the engine: components log their OnDestroy into it
+    Engine e;
+    Probe& Make(const std::string& name, GameObject* parent = nullptr) {
+        GameObject& o = e.Create(name, parent);
+        Probe& p = o.AddComponent<Probe>(trace, name);
+        e.Place(o);
+        return p;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) e.Frame(kDt);
+    }
+    bool Has(const std::string& entry) const { return std::find(trace.begin(), trace.end(), entry) != trace.end(); }
+};
+
+TEST_F(EngineFixture, WaitsBegunInUpdateLandWhereTheContractSays) {
+    struct Case {
+        const char* what;
+        std::function<Routine(Probe&)> start;
+        std::uint64_t resumesInFrame;
+        const char* after;  // the phase the resumption follows in that frame
+    };
+    const std::vector<Case> cases = {
+        {"0.001 s", [](Probe& p) { return p.WaitThen(WaitSeconds{0.001f}, "r"); }, 2, "p.update"},
+        {"next frame", [](Probe& p) { return p.WaitThen(NextFrame{}, "r"); }, 2, "p.update"},
+        {"end of frame", [](Probe& p) { return p.WaitThen(EndOfFrame{}, "r"); }, 1, "p.late"},
+        {"0.5 s = 30 frames", [](Probe& p) { return p.WaitThen(WaitSeconds{0.5f}, "r"); }, 31, "p.update"},
+        {"real 0.25 s", [](Probe& p) { return p.WaitThen(WaitRealSeconds{0.25f}, "r"); }, 16, "p.update"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trace t;
+        Engine engine;
+        GameObject& o = engine.Spawn("o");
+        Probe& p = o.AddComponent<Probe>(t);
+        p.onUpdate = [&](Probe& self) { self.StartRoutine(c.start(self)); };
+        for (int i = 0; i < 40; ++i) engine.Frame(kDt);
+        const std::string expected = "r@" + std::to_string(c.resumesInFrame);
+        auto it = std::find(t.begin(), t.end(), expected);
+        ASSERT_NE(it, t.end());
+        EXPECT_EQ(*(it - 1), c.after);
+    }
+}
+
+TEST_F(EngineFixture, EndOfFrameWaitBegunAtEndOfFrameLandsAtTheNextFrameEnd) {
+    Probe& p = Make("p");
+    struct Twice {
+        static Routine Run(Probe& self) {
+            co_await EndOfFrame{};
+            self.trace.push_back("first@" + std::to_string(self.engine().clock().frame));
+            co_await EndOfFrame{};
+            self.trace.push_back("second@" + std::to_string(self.engine().clock().frame));
+        }
+    };
+    p.onUpdate = [](Probe& self) { self.StartRoutine(Twice::Run(self)); };
+    Frames(3);
+    EXPECT_TRUE(Has("first@1"));
+    EXPECT_TRUE(Has("second@2"));
+}
+
+TEST_F(EngineFixture, RealTimeWaitsFollowRealTimeAloneAndGameWaitsDoNot) {
+    Probe& p = Make("p");
+    Frames(1);
+    p.StartRoutine(p.WaitThen(WaitRealSeconds{2.0f}, "real"));
+    p.StartRoutine(p.WaitThen(WaitSeconds{2.0f}, "game"));
+    // The app was in the background: real time passes with no frame.
+    e.AdvanceRealTime(5.0);
+    EXPECT_FALSE(Has("real@1"));
+    Frames(1);
+    EXPECT_TRUE(Has("real@2"));
+    EXPECT_FALSE(Has("game@2"));
+    // Game time is capped per frame, so a long real gap gives at most a third of a second.
+    e.Frame(10.0);
+    EXPECT_FLOAT_EQ(e.clock().deltaTime, 1.0f / 3.0f);
+}
+
+TEST_F(EngineFixture, RoutinesResumeInTheOrderTheySuspended) {
+    Probe& a = Make("a");
+    Probe& b = Make("b");
+    Frames(1);
+    b.StartRoutine(b.WaitThen(WaitSeconds{0.05f}, "b1"));
+    a.StartRoutine(a.WaitThen(WaitSeconds{0.05f}, "a1"));
+    b.StartRoutine(b.WaitThen(WaitSeconds{0.05f}, "b2"));
+    trace.clear();
+    Frames(5);
+    std::vector<std::string> resumed;
+    for (const auto& s : trace) {
+        if (s.find('@') != std::string::npos) resumed.push_back(s.substr(0, s.find('@')));
+    }
+    EXPECT_EQ(resumed, (std::vector<std::string>{"b1", "a1", "b2"}));
+}
+
+TEST_F(EngineFixture, SwitchingOffOrRemovingStopsRoutinesForGood) {
+    enum class How { OffSelf, OffParent, Remove, RemoveParent };
+    for (How how : {How::OffSelf, How::OffParent, How::Remove, How::RemoveParent}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        Trace t;
+        Engine engine;
+        GameObject& parent = engine.Spawn("parent");
+        GameObject& child = engine.Spawn("child", &parent);
+        Probe& p = child.AddComponent<Probe>(t);
+        p.StartRoutine(p.Forever("tick"));
+        auto counted = std::make_shared<int>(0);
+        p.InvokeRepeating("Count", [counted] { ++*counted; }, 0.0f, 0.02f);
+        engine.Frame(kDt);
+        ASSERT_EQ(std::count(t.begin(), t.end(), "tick"), 1);
+        const bool removing = how == How::Remove || how == How::RemoveParent;
+        switch (how) {
+            case How::OffSelf: child.SetActive(false); break;
+            case How::OffParent: parent.SetActive(false); break;
+            case How::Remove: engine.Remove(child); break;
+            case How::RemoveParent: engine.Remove(parent); break;
+        }
+        // Switching off stops at once; a removal takes effect at the end of the next frame.
+        engine.Frame(kDt);
+        const auto ticks = std::count(t.begin(), t.end(), "tick");
+        EXPECT_EQ(ticks, removing ? 2 : 1);
+        const int calls = *counted;
+        if (how == How::OffSelf) child.SetActive(true);
+        if (how == How::OffParent) parent.SetActive(true);
+        if (!removing) {
+            EXPECT_FALSE(p.IsInvoking("Count"));
+        }
+        for (int i = 0; i < 5; ++i) engine.Frame(kDt);
+        EXPECT_EQ(std::count(t.begin(), t.end(), "tick"), ticks);
+        EXPECT_EQ(*counted, calls);
+    }
+}
+
+TEST_F(EngineFixture, DisablingAComponentKeepsItsRoutines) {
+    Probe& p = Make("p");
+    p.StartRoutine(p.Forever("tick"));
+    Frames(1);
+    p.SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "tick"), 3);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "p.update"), 1);
+}
+
+TEST_F(EngineFixture, TagSearchReturnsActiveObjectsInCreationOrder) {
+    GameObject& a = e.Spawn("a");
+    GameObject& b = e.Spawn("b");
+    GameObject& c = e.Spawn("c");
+    GameObject& d = e.Spawn("d", &c);
+    // Tagged out of creation order; the search still returns the oldest first.
+    d.SetTag("Snake");
+    b.SetTag("Snake");
+    a.SetTag("Snake");
+    c.SetTag("Food");
+    EXPECT_EQ(e.FindWithTag("Snake"), (std::vector<GameObject*>{&a, &b, &d}));
+    c.SetActive(false);  // d's parent: d is no longer active in the scene
+    b.SetActive(false);
+    EXPECT_EQ(e.FindWithTag("Snake"), (std::vector<GameObject*>{&a}));
+    EXPECT_EQ(e.Tagged("Snake").size(), 3u);
+    a.SetTag("Untagged");
+    EXPECT_TRUE(e.FindWithTag("Snake").empty());
+    // An object that is not placed yet is not found.
+    GameObject& unplaced = e.Create("later");
+    unplaced.SetTag("Snake");
+    EXPECT_TRUE(e.Tagged("Snake").size() == 2u);
+    e.Place(unplaced);
+    EXPECT_EQ(e.FindWithTag("Snake"), (std::vector<GameObject*>{&unplaced}));
+}
+
+TEST_F(EngineFixture, RemovalWaitsForTheFrameEndAndTakesTheChildren) {
+    Probe& parent = Make("parent");
+    Probe& child = Make("child", &parent.object());
+    Make("grandchild", &child.object());
+    const ObjectHandle hp = parent.object().handle();
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"parent.start", "child.start", "grandchild.start", "parent.update", "child.update", "grandchild.update", "parent.late", "child.late", "grandchild.late"}));
+    trace.clear();
+    parent.onUpdate = [&](Probe& self) { self.engine().Remove(self.object()); };
+    Frames(1);
+    // Removal asked for during Update: the rest of the frame still ran for the whole tree.
+    EXPECT_EQ(trace, (Trace{"parent.update", "child.update", "grandchild.update", "parent.late", "child.late",
+                            "grandchild.late", "grandchild.destroy", "child.destroy", "parent.destroy"}));
+    EXPECT_EQ(e.Get(hp), nullptr);
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
+TEST(EngineTeardown, DestroysEveryObjectOnceChildrenFirst) {
+    Trace trace;
+    {
+        Engine e;
+        GameObject& parent = e.Spawn("parent");
+        parent.AddComponent<Probe>(trace, "parent");
+        e.Spawn("child", &parent).AddComponent<Probe>(trace, "child");
+        e.Frame(kDt);
+        trace.clear();
+    }
+    EXPECT_EQ(trace, (Trace{"child.destroy", "parent.destroy"}));
+}
+
+TEST_F(EngineFixture, DelayedRemovalTakesEffectAtTheFirstFrameEndPastTheDelay) {
+    Probe& p = Make("p");
+    const ObjectHandle h = p.object().handle();
+    e.Remove(p.object(), 0.1f);
+    Frames(5);  // 5/60 = 0.083 s
+    EXPECT_NE(e.Get(h), nullptr);
+    Frames(1);  // 0.1 s
+    EXPECT_EQ(e.Get(h), nullptr);
+}
+
+struct Listener : Component {
+    explicit Listener(Trace& t) : Component(kTriggers), trace(t) {}
+    Trace& trace;
+    void OnTriggerEnter(GameObject& other) override { trace.push_back(object().name() + " enter " + other.name()); }
+    void OnTriggerStay(GameObject& other) override { trace.push_back(object().name() + " stay " + other.name()); }
+};
+
+TEST_F(EngineFixture, TriggersReportFirstThenContinuingOverlapsAndStartAgainAfterAnEnd) {
+    GameObject& head = e.Spawn("head");
+    head.AddComponent<TriggerCircle>(1.0f);
+    head.AddComponent<Listener>(trace);
+    GameObject& body = e.Spawn("body");
+    body.AddComponent<TriggerCircle>(1.0f);
+    // Height is ignored: a tail lies well below the heads.
+    body.SetPosition({1.5f, -40.0f, 0.0f});
+    const auto step = [&] {
+        trace.clear();
+        e.physics().Step();
+        return trace;
+    };
+    EXPECT_EQ(step(), Trace{"head enter body"});
+    EXPECT_EQ(step(), Trace{"head stay body"});
+    body.SetPosition({5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(step(), Trace{});
+    body.SetPosition({0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(step(), Trace{"head enter body"});
+    body.SetActive(false);
+    EXPECT_EQ(step(), Trace{});
+    body.SetActive(true);
+    EXPECT_EQ(step(), Trace{"head enter body"});
+    // The radius follows the world scale.
+    body.SetPosition({3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(step(), Trace{});
+    body.SetLocalScale(2.5f);
+    EXPECT_EQ(step(), Trace{"head enter body"});
+}
+
+TEST_F(EngineFixture, TriggerReportsComeInCreationOrderToBothListeners) {
+    std::vector<GameObject*> objects;
+    for (const char* name : {"a", "b", "c"}) {
+        GameObject& o = e.Spawn(name);
+        o.AddComponent<TriggerCircle>(1.0f);
+        o.AddComponent<Listener>(trace);
+        objects.push_back(&o);
+    }
+    objects[2]->SetPosition({0.5f, 0, 0});
+    objects[1]->SetPosition({-0.5f, 0, 0});
+    e.physics().Step();
+    EXPECT_EQ(trace, (Trace{"a enter b", "b enter a", "a enter c", "c enter a", "b enter c", "c enter b"}));
+}
+
+TEST_F(EngineFixture, PhysicsStepsFollowGameTimeInFixedSteps) {
+    GameObject& a = e.Spawn("a");
+    a.AddComponent<TriggerCircle>(1.0f);
+    a.AddComponent<Listener>(trace);
+    e.Spawn("b").AddComponent<TriggerCircle>(1.0f);
+    Frames(3);  // 0.05 s: two steps of 0.02 s
+    EXPECT_EQ(trace.size(), 2u);
+    e.Frame(0.2);  // ten steps' worth, bounded per frame
+    EXPECT_EQ(trace.size(), 2u + Physics::kMaxStepsPerFrame);
+}
+
+TEST_F(EngineFixture, TweensCompleteOnceAndDieWithTheirObject) {
+    GameObject& o = e.Spawn("o");
+    GameObject& gone = e.Spawn("gone");
+    int done = 0, goneDone = 0;
+    float value = -1.0f;
+    e.tweens().MovePosition(o, {10, 0, 0}, 0.5f, [&] { ++done; });
+    e.tweens().Value(o, 1.0f, 0.0f, 0.25f, [&](float v) { value = v; });
+    e.tweens().Scale(gone, 3.0f, 0.5f, [&] { ++goneDone; });
+    Frames(1);
+    EXPECT_GT(o.position().x, 0.0f);
+    EXPECT_LT(o.position().x, 10.0f);
+    e.Remove(gone);
+    Frames(40);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(o.position().x, 10.0f);
+    EXPECT_FLOAT_EQ(value, 0.0f);
+    EXPECT_EQ(goneDone, 0);
+    EXPECT_EQ(e.tweens().count(), 0u);
+}
+
+TEST_F(EngineFixture, ACloneSwitchedOffAtOnceIsAwakeAndStartsWhenSwitchedOn) {
+    struct Waker : Component {
+        explicit Waker(Trace& t) : trace(t) {}
+        Trace& trace;
+        void Awake() override { trace.push_back("awake"); }
+        void Start() override { trace.push_back("start"); }
+    };
+    Template tmpl = [&](Engine& engine) -> GameObject& {
+        GameObject& root = engine.Create("clone");
+        engine.Create("part", &root).AddComponent<Waker>(trace);
+        return root;
+    };
+    GameObject& clone = e.Instantiate(tmpl, {1, 2, 3}, Identity());
+    EXPECT_EQ(trace, Trace{"awake"});
+    clone.SetActive(false);
+    Frames(2);
+    EXPECT_EQ(trace, Trace{"awake"});
+    clone.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(trace, (Trace{"awake", "start"}));
+    EXPECT_FLOAT_EQ(clone.children()[0]->position().z, 3.0f);
+}
+
+TEST_F(EngineFixture, ObjectsCreatedDuringUpdateGetTheirFirstUpdateNextFrame) {
+    Probe& p = Make("p");
+    p.onUpdate = [&](Probe&) { Make("late"); };
+    Frames(1);
+    EXPECT_FALSE(Has("late.update"));
+    Frames(1);
+    EXPECT_TRUE(Has("late.start"));
+    EXPECT_TRUE(Has("late.update"));
+}
+
+TEST_F(EngineFixture, SceneLoadKeepsKeepAliveRootsAndRebuildsTheRest) {
+    int builds = 0;
+    e.RegisterScene(0, "One", [&](Engine& engine) {
+        ++builds;
+        engine.Spawn("scenery");
+        if (builds == 1) engine.Spawn("keeper").KeepAliveAcrossLoads();
+    });
+    e.LoadScene(0);
+    EXPECT_EQ(e.FindByName("scenery"), nullptr);  // asynchronous: completes in the next frame
+    Frames(1);
+    GameObject* keeper = e.FindByName("keeper");
+    ASSERT_NE(keeper, nullptr);
+    const ObjectHandle firstScenery = e.FindByName("scenery")->handle();
+    e.LoadScene("One");
+    Frames(1);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(e.Get(firstScenery), nullptr);
+    EXPECT_EQ(e.FindByName("keeper"), keeper);
+    EXPECT_EQ(e.activeSceneName(), "One");
+    e.LoadScene("Nowhere");
+    EXPECT_FALSE(e.loadPending());
+    EXPECT_EQ(e.log().Lines().back(), "LoadScene: no scene named \"Nowhere\"");
+}
+
+TEST_F(EngineFixture, ADelayedRemovalOfAKeepAliveObjectOutlastsASceneLoad) {
+    e.RegisterScene(0, "One", [](Engine&) {});
+    GameObject& keeper = e.Spawn("keeper");
+    keeper.KeepAliveAcrossLoads();
+    const ObjectHandle h = keeper.handle();
+    e.Remove(keeper, 0.5f);
+    e.LoadScene(0);
+    Frames(1);
+    EXPECT_NE(e.Get(h), nullptr);
+    Frames(30);
+    EXPECT_EQ(e.Get(h), nullptr);
+}
+
+TEST_F(EngineFixture, MisuseIsRefusedWithAMessage) {
+    GameObject& a = e.Spawn("a");
+    GameObject& b = e.Spawn("b", &a);
+    b.SetParent(nullptr);
+    a.SetParent(&b);
+    b.SetParent(&a);
+    EXPECT_EQ(b.parent(), nullptr);
+    EXPECT_EQ(a.parent(), &b);
+    b.SetParent(&a);
+    EXPECT_EQ(b.parent(), nullptr);
+    EXPECT_NE(e.log().Lines().back().find("cannot become a child of its own descendant"), std::string::npos);
+}
+
+TEST(EngineMath, OrientationAndRandomRanges) {
+    const Vec3 f = Forward(LookRotation(Vec3(1, 0, 0)));
+    EXPECT_NEAR(f.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(f.z, 0.0f, 1e-5f);
+    EXPECT_TRUE(IsZeroDirection(Vec3(1e-6f, 0, 0)));
+    EXPECT_FALSE(IsZeroDirection(Vec3(1e-4f, 0, 0)));
+    Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        const int r = a.Range(0, 3);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 3);
+        EXPECT_EQ(r, b.Range(0, 3));
+        const float x = a.Range(1.0f, 2.0f);
+        b.Range(1.0f, 2.0f);
+        EXPECT_GE(x, 1.0f);
+        EXPECT_LE(x, 2.0f);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The progress store: first-run defaults, accessors and their keys, the keep-alive object, and the
+// SQLite file behind it (durability, damaged and unwritable files).
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/engine.h"
+#include "core/sqlite_prefs.h"
+#include "flow/the_game_controller.h"
+#include "scenes/game_scene.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace core;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+struct Opened {
+    OpenedPrefs prefs;
+    std::vector<std::string> messages;
+};
+
+Opened Open(const fs::path& file) {
+    Opened o;
+    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); });
+    return o;
+}
+
+// One launch of the game as far as the store is concerned: the splash scene runs for a few frames.
+std::map<std::string, PrefValue> Launch(const fs::path& file) {
+    Opened o = Open(file);
+    EXPECT_TRUE(o.prefs.persistent);
+    PlayerPrefs::Use(o.prefs.store.get());
+    {
+        Engine engine;
+        engine.RegisterScene(scenes::kSplashScene, "Splash", scenes::BuildSplashScene);
+        engine.LoadScene(scenes::kSplashScene);
+        for (int i = 0; i < 3; ++i) engine.Frame(1.0 / 60);
+    }
+    auto values = o.prefs.store->All();
+    PlayerPrefs::Use(nullptr);
+    return values;
+}
+
+void Exec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+const std::map<std::string, PrefValue> kFirstRun = {
+    {"GameStartFirstTime", 1},    {"MagnetUpgradePrize", 100},   {"AccelarationUpgradePrize", 100},
+    {"FiveXUpgradePrize", 100},   {"VisibilityUpgradePrize", 100}, {"MagnetTime", 15.0f},
+    {"FiveXTime", 15.0f},         {"VisibilityTime", 15.0f},     {"AccelaratorTime", 15.0f},
+    {"Sound", 1},                 {"Vibration", 1},
+    // The splash resets the advert flags at every launch.
+    {"G.I.A", 0}, {"U.I.A", 0}, {"I.I.A", 0}, {"G.R.A", 0}, {"U.R.A", 0},
+};
+
+TEST(ProgressStore, FirstLaunchWritesExactlyTheDefaults) {
+    TempDir dir;
+    EXPECT_EQ(Launch(dir / "prefs.db"), kFirstRun);
+    // And they are on disk.
+    Opened again = Open(dir / "prefs.db");
+    EXPECT_EQ(again.prefs.store->All(), kFirstRun);
+    PlayerPrefs::Use(again.prefs.store.get());
+    EXPECT_EQ(TheGameController::GetMagnetTime(), 15.0f);
+    EXPECT_EQ(TheGameController::GetMagnetUpgradePrize(), 100);
+    EXPECT_EQ(TheGameController::GetMagnetUpgradeValue(), 0);
+    EXPECT_EQ(TheGameController::GetTotalCoin(), 0);
+    EXPECT_EQ(TheGameController::GetSound(), 1);
+    PlayerPrefs::Use(nullptr);
+}
+
+// The player's progress before the next launch: some of it is first-run keys, some is not.
+void Play(const fs::path& file, bool dropFirstTimeKey) {
+    Opened o = Open(file);
+    PlayerPrefs::Use(o.prefs.store.get());
+    TheGameController::SetTotalCoin(40);
+    TheGameController::SetMagnetUpgradeValue(3);
+    TheGameController::SetMagnetUpgradePrize(300);
+    TheGameController::SetMagnetTime(24.0f);
+    TheGameController::SetSound(0);
+    TheGameController::SetVibration(0);
+    TheGameController::SetCurrentSnake(2);
+    TheGameController::SetCurrentBackground(1);
+    TheGameController::SetPremiumSnake(16);
+    PlayerPrefs::Use(nullptr);
+    o.prefs.store.reset();
+    if (dropFirstTimeKey) Exec(file, "DELETE FROM prefs WHERE key = 'GameStartFirstTime'");
+}
+
+TEST(ProgressStore, LaterLaunchesRewriteOnlyWhenTheFirstTimeKeyIsGone) {
+    struct Case {
+        bool dropFirstTimeKey;
+        std::map<std::string, PrefValue> expected;  // a selection of keys after the next launch
+    };
+    const std::map<std::string, PrefValue> kept = {
+        {"Coins", 40}, {"MagnetUpgradeValue", 3}, {"CurrentSnake", 2}, {"CurrentBG", 1}, {"PremiumSnake16", 1}};
+    std::map<std::string, PrefValue> untouched = kept, reset = kept;
+    untouched.insert({{"MagnetUpgradePrize", 300}, {"MagnetTime", 24.0f}, {"Sound", 0}, {"Vibration", 0},
+                      {"GameStartFirstTime", 1}});
+    reset.insert({{"MagnetUpgradePrize", 100}, {"MagnetTime", 15.0f}, {"Sound", 1}, {"Vibration", 1},
+                  {"GameStartFirstTime", 1}});
+    for (const Case& c : {Case{false, untouched}, Case{true, reset}}) {
+        SCOPED_TRACE(c.dropFirstTimeKey ? "first-time key removed" : "second launch");
+        TempDir dir;
+        Launch(dir / "prefs.db");
+        Play(dir / "prefs.db", c.dropFirstTimeKey);
+        const auto after = Launch(dir / "prefs.db");
+        for (const auto& [key, value] : c.expected) {
+            ASSERT_TRUE(after.count(key)) << key;
+            EXPECT_EQ(after.at(key), value) << key;
+        }
+    }
+}
+
+TEST(ProgressStore, EachAccessorReadsAndWritesItsOwnKey) {
+    using TGC = TheGameController;
+    struct Case {
+        const char* key;
+        std::function<void()> set;
+        std::function<PrefValue()> get;
+        PrefValue value;
+    };
+    const std::vector<Case> cases = {
+        {"Coins", [] { TGC::SetTotalCoin(7); }, [] { return TGC::GetTotalCoin(); }, 7},
+        {"MagnetUpgradePrize", [] { TGC::SetMagnetUpgradePrize(8); }, [] { return TGC::GetMagnetUpgradePrize(); }, 8},
+        {"FiveXUpgradePrize", [] { TGC::SetFiveXUpgradePrize(9); }, [] { return TGC::GetFiveXUpgradePrize(); }, 9},
+        {"VisibilityUpgradePrize", [] { TGC::SetVisibilityUpgradePrize(10); },
+         [] { return TGC::GetVisibilityUpgradePrize(); }, 10},
+        {"AccelarationUpgradePrize", [] { TGC::SetAccelarationUpgradePrize(11); },
+         [] { return TGC::GetAccelarationUpgradePrize(); }, 11},
+        {"MagnetUpgradeValue", [] { TGC::SetMagnetUpgradeValue(1); }, [] { return TGC::GetMagnetUpgradeValue(); }, 1},
+        {"FiveXUpgradeValue", [] { TGC::SetFiveXUpgradeValue(2); }, [] { return TGC::GetFiveXUpgradeValue(); }, 2},
+        {"VisibilityUpgradeValue", [] { TGC::SetVisibilityUpgradeValue(3); },
+         [] { return TGC::GetVisibilityUpgradeValue(); }, 3},
+        {"AccelarationUpgradeValue", [] { TGC::SetAccelarationUpgradeValue(4); },
+         [] { return TGC::GetAccelarationUpgradeValue(); }, 4},
+        {"MagnetTime", [] { TGC::SetMagnetTime(18.0f); }, [] { return TGC::GetMagnetTime(); }, 18.0f},
+        {"FiveXTime", [] { TGC::SetFiveXTime(19.0f); }, [] { return TGC::GetFiveXTime(); }, 19.0f},
+        {"VisibilityTime", [] { TGC::SetVisibilityTime(21.0f); }, [] { return TGC::GetVisibilityTime(); }, 21.0f},
+        // The accelerator's duration lives under a key spelled unlike its accessors.
+        {"AccelaratorTime", [] { TGC::SetAccelarationTime(20.0f); }, [] { return TGC::GetAccelarationTime(); }, 20.0f},
+        {"Sound", [] { TGC::SetSound(0); }, [] { return TGC::GetSound(); }, 0},
+        {"Vibration", [] { TGC::SetVibration(0); }, [] { return TGC::GetVibration(); }, 0},
+        {"CurrentSnake", [] { TGC::SetCurrentSnake(5); }, [] { return TGC::GetCurrentSnake(); }, 5},
+        {"CurrentBG", [] { TGC::SetCurrentBackground(2); }, [] { return TGC::GetCurrentBackground(); }, 2},
+        {"CurrentFood", [] { TGC::SetCurrentFood(3); }, [] { return TGC::GetCurrentFood(); }, 3},
+        {"PremiumSnake17", [] { TGC::SetPremiumSnake(17); }, [] { return TGC::GetPremiumSnake(17); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        PreferenceStore store;
+        PlayerPrefs::Use(&store);
+        c.set();
+        EXPECT_EQ(store.All(), (std::map<std::string, PrefValue>{{c.key, c.value}}));
+        EXPECT_EQ(c.get(), c.value);
+        PlayerPrefs::Use(nullptr);
+    }
+    PreferenceStore store;
+    PlayerPrefs::Use(&store);
+    TGC::SetPremiumSnake(17);
+    EXPECT_EQ(TGC::GetPremiumSnake(17), 1);
+    EXPECT_EQ(TGC::GetPremiumSnake(16), 0);
+    EXPECT_EQ(TGC::GetPremiumSnake(170), 0);
+    PlayerPrefs::Use(nullptr);
+}
+
+TEST(ProgressStore, TheFirstControllerSurvivesLoadsAndLaterCopiesGo) {
+    PreferenceStore store;
+    PlayerPrefs::Use(&store);
+    {
+        Engine engine;
+        engine.RegisterScene(scenes::kSplashScene, "Splash", scenes::BuildSplashScene);
+        engine.LoadScene(scenes::kSplashScene);
+        engine.Frame(1.0 / 60);
+        auto& services = dynamic_cast<RecordingServices&>(engine.services());
+        EXPECT_TRUE(services.screenNeverSleeps);
+        TheGameController* first = TheGameController::instance;
+        ASSERT_NE(first, nullptr);
+        services.screenNeverSleeps = false;
+        // A copy that is on its way out must not write the defaults either.
+        store.EraseForTest("GameStartFirstTime");
+        engine.LoadScene("Splash");
+        engine.Frame(1.0 / 60);
+        engine.Frame(1.0 / 60);
+        int controllers = 0;
+        engine.ForEachObject([&](GameObject& o) { controllers += o.GetComponent<TheGameController>() ? 1 : 0; });
+        EXPECT_EQ(controllers, 1);
+        EXPECT_EQ(TheGameController::instance, first);
+        EXPECT_TRUE(first->object().keepAlive());
+        EXPECT_TRUE(services.screenNeverSleeps);
+        EXPECT_FALSE(store.HasKey("GameStartFirstTime"));
+    }
+    EXPECT_EQ(TheGameController::instance, nullptr);
+    PlayerPrefs::Use(nullptr);
+}
+
+TEST(SqliteStore, ValuesKeepTheirTypeAndAreOnDiskWhenTheWriteReturns) {
+    TempDir dir;
+    Opened o = Open(dir / "prefs.db");
+    ASSERT_TRUE(o.prefs.persistent);
+    EXPECT_TRUE(o.messages.empty());
+    PreferenceStore& s = *o.prefs.store;
+    s.SetInt("min", std::numeric_limits<std::int32_t>::min());
+    s.SetInt("max", std::numeric_limits<std::int32_t>::max());
+    s.SetFloat("tenth", 0.1f);
+    s.SetFloat("big", 3.0e38f);
+    s.SetInt("retyped", 5);
+    s.SetFloat("retyped", 2.5f);
+    // A second connection sees every value while the first is still open: nothing waits for a flush.
+    Opened reader = Open(dir / "prefs.db");
+    const PreferenceStore& r = *reader.prefs.store;
+    EXPECT_EQ(r.All(), s.All());
+    EXPECT_EQ(r.GetInt("min"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(r.GetFloat("tenth"), 0.1f);
+    EXPECT_EQ(r.GetInt("tenth"), 0);  // the other type reads as 0
+    EXPECT_EQ(r.GetFloat("retyped"), 2.5f);
+    EXPECT_EQ(r.GetInt("never"), 0);
+}
+
+TEST(SqliteStore, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"random bytes", [](const fs::path& f) { testing_support::WriteFile(f, std::string(3000, '\x5a')); }},
+        {"another program's database", [](const fs::path& f) { Exec(f, "CREATE TABLE scores(x); INSERT INTO scores VALUES(1)"); }},
+        {"a later layout version",
+         [](const fs::path& f) {
+             Open(f).prefs.store->SetInt("Coins", 3);
+             Exec(f, "PRAGMA user_version = 9");
+         }},
+        {"a value beyond 32 bits",
+         [](const fs::path& f) {
+             Open(f).prefs.store->SetInt("Coins", 3);
+             Exec(f, "UPDATE prefs SET value = 5000000000 WHERE key = 'Coins'");
+         }},
+        {"a text value",
+         [](const fs::path& f) {
+             Open(f).prefs.store->SetFloat("MagnetTime", 15.0f);
+             Exec(f, "UPDATE prefs SET value = 'fifteen' WHERE key = 'MagnetTime'");
+         }},
+        {"a truncated file",
+         [](const fs::path& f) {
+             {
+                 Opened o = Open(f);
+                 for (int i = 0; i < 200; ++i) o.prefs.store->SetInt("key" + std::to_string(i) + std::string(200, 'k'), i);
+             }
+             fs::resize_file(f, fs::file_size(f) / 2 + 100);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        c.make(file);
+        const std::string original = testing_support::ReadFile(file);
+        Opened o = Open(file);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
+        ASSERT_FALSE(o.prefs.movedAside.empty());
+        EXPECT_NE(o.messages[0].find(o.prefs.movedAside.string()), std::string::npos);
+        EXPECT_NE(o.prefs.movedAside.filename().string().find("prefs.db.damaged-"), std::string::npos);
+        EXPECT_EQ(testing_support::ReadFile(o.prefs.movedAside), original);
+        EXPECT_TRUE(o.prefs.persistent);
+        EXPECT_TRUE(o.prefs.store->All().empty());
+        o.prefs.store->SetInt("Coins", 9);
+        o.prefs.store.reset();
+        Opened again = Open(file);
+        EXPECT_TRUE(again.messages.empty());
+        EXPECT_EQ(again.prefs.store->GetInt("Coins"), 9);
+    }
+}
+
+TEST(SqliteStore, TwoDamagedLaunchesInOneSecondKeepBothFiles) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    testing_support::WriteFile(file, "first garbage, long enough to be looked at as a database header......");
+    const fs::path one = Open(file).prefs.movedAside;
+    testing_support::WriteFile(file, "second garbage, long enough to be looked at as a database header.....");
+    const fs::path two = Open(file).prefs.movedAside;
+    ASSERT_NE(one, two);
+    EXPECT_EQ(testing_support::ReadFile(one).substr(0, 5), "first");
+    EXPECT_EQ(testing_support::ReadFile(two).substr(0, 6), "second");
+}
+
+TEST(SqliteStore, AStoreThatCannotBeWrittenRunsFromMemoryAndSaysSo) {
+    TempDir dir;
+    // A file where the profile folder should be: no permission can help, even for root.
+    testing_support::WriteFile(dir / "profile", "not a folder");
+    Opened o = Open(dir / "profile" / "prefs.db");
+    EXPECT_FALSE(o.prefs.persistent);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_NE(o.messages[0].find((dir / "profile" / "prefs.db").string()), std::string::npos);
+    EXPECT_NE(o.messages[0].find("will not be saved"), std::string::npos);
+    o.prefs.store->SetInt("Coins", 5);
+    EXPECT_EQ(o.prefs.store->GetInt("Coins"), 5);
+    EXPECT_EQ(testing_support::ReadFile(dir / "profile"), "not a folder");
+}
+
+TEST(SqliteStore, AReadOnlyFileKeepsItsValuesButSavesNothing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    Open(file).prefs.store->SetInt("Coins", 12);
+    fs::permissions(file, fs::perms::owner_read);
+    Opened o = Open(file);
+    EXPECT_FALSE(o.prefs.persistent);
+    EXPECT_EQ(o.prefs.store->GetInt("Coins"), 12);
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_NE(o.messages[0].find(file.string()), std::string::npos);
+}
+
+}  // namespace
