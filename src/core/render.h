@@ -54,6 +54,10 @@ public:
     float tileSize = 40.0f;  // world units per texture repeat
     float radius = 400.0f;   // arena rim drawn at this radius
     Rgba tint;
+    SpriteId rimSprite = Sprites::Intern("arena_rim");
+    Rgba rimColor{0.55f, 0.8f, 1.0f, 0.9f};
+    float rimWidth = 5.0f;                    // world units
+    Rgba outside{0.0f, 0.0f, 0.0f, 0.62f};   // shade laid over the floor beyond the rim
 };
 
 // Looks straight down the y axis; `orthographicSize` is half the visible height in world units.

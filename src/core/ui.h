@@ -81,6 +81,7 @@ struct PointerEvent {
 class PointerTarget : public Widget {
 public:
     PointerTarget() { raycastTarget = true; }
+    explicit PointerTarget(std::uint32_t callbacks) : Widget(callbacks) { raycastTarget = true; }
     virtual void OnPointerDown(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnPointerUp(const PointerEvent&) {}

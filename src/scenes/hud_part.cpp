@@ -1,7 +1,72 @@
+#include "flow/game_manager.h"
+#include "core/prefs.h"
+#include "core/ui.h"
+#include "scenes/data.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
 
-void BuildHudPart(SceneContext& /*ctx*/) {}
+namespace {
+
+core::Vec2 ReadVec2(const DataFile& data, const std::string& path) {
+    const nlohmann::json& v = data.Array(path);
+    if (v.size() != 2 || !v[0].is_number() || !v[1].is_number()) data.Fail(path, "needs two numbers");
+    return {v[0].get<float>(), v[1].get<float>()};
+}
+
+core::Rgba ReadColor(const DataFile& data, const std::string& path) {
+    const nlohmann::json& v = data.Array(path);
+    if (v.size() != 4) data.Fail(path, "needs four numbers r, g, b, a in 0..1");
+    float c[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!v[i].is_number() || v[i].get<float>() < 0.0f || v[i].get<float>() > 1.0f) data.Fail(path, "needs numbers in 0..1");
+        c[i] = v[i].get<float>();
+    }
+    return {c[0], c[1], c[2], c[3]};
+}
+
+// Anchors the widget at `anchor` (pivot on the same point) with the size and offset of `path`.
+void Lay(core::Widget& w, const DataFile& data, const std::string& path, core::Vec2 anchor) {
+    w.anchorMin = w.anchorMax = w.pivot = anchor;
+    w.size = ReadVec2(data, path + ".size");
+    w.offset = ReadVec2(data, path + ".offset");
+}
+
+}  // namespace
+
+// The coin pill at the top of the screen: the bank on the menu, the match's coins in play. It sits on
+// its own canvas above the others because every screen of the game shows the coin label.
+void BuildHudPart(SceneContext& ctx) {
+    core::Engine& engine = ctx.engine;
+    const DataFile data = LoadData("hud.json");
+
+    core::GameObject& canvas = engine.Create(data.String("coins.canvas"));
+    canvas.AddComponent<core::Canvas>().sortOrder = data.Int("coins.sortOrder");
+
+    core::GameObject& pill = engine.Create("CoinPill", &canvas);
+    auto& panel = pill.AddComponent<core::Image>();
+    Lay(panel, data, "coins.panel", {0.5f, 0.0f});
+    panel.sprite = core::Sprites::Intern(data.String("coins.panel.sprite"));
+    panel.nineSlice = data.Float("coins.panel.nineSlice");
+    panel.color = ReadColor(data, "coins.panel.color");
+
+    core::GameObject& iconObject = engine.Create("CoinIcon", &pill);
+    auto& icon = iconObject.AddComponent<core::Image>();
+    Lay(icon, data, "coins.icon", {0.0f, 0.5f});
+    icon.sprite = core::Sprites::Intern(data.String("coins.icon.sprite"));
+
+    core::GameObject& labelObject = engine.Create("_totalCoin_text", &pill);
+    auto& label = labelObject.AddComponent<core::Label>();
+    Lay(label, data, "coins.label", {0.0f, 0.5f});
+    label.fontSize = data.Float("coins.label.fontSize");
+    label.color = ReadColor(data, "coins.label.color");
+    label.align = core::TextAlign::Left;
+    label.bold = true;
+    label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+    engine.Place(canvas);
+
+    // The match controller writes the label; the scene only hands it over when none is set.
+    if (GameManager* gm = GameManager::instance; gm && !gm->_totalCoin_text) gm->_totalCoin_text = &label;
+}
 
 }  // namespace scenes

@@ -1,0 +1,177 @@
+// The window runner: the same Game as the headless runner, drawn by SDL, fed by the player's
+// mouse, keyboard and touches through the input mapper, with real frame times.
+
+#include "app/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "app/runner/game.h"
+#include "core/input_mapper.h"
+#include "core/ui_layout.h"
+#include "platform/desktop_services.h"
+#include "platform/display.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_renderer.h"
+#include "snakes/simple_joystick.h"
+
+namespace app {
+
+namespace {
+
+std::string KeyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_w: return "W";
+        case SDLK_a: return "A";
+        case SDLK_s: return "S";
+        case SDLK_d: return "D";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        case SDLK_SPACE: return "Space";
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return "Shift";
+        default: return SDL_GetKeyName(key);
+    }
+}
+
+core::MouseButton Button(Uint8 b) {
+    if (b == SDL_BUTTON_LEFT) return core::MouseButton::Left;
+    if (b == SDL_BUTTON_RIGHT) return core::MouseButton::Right;
+    return core::MouseButton::Other;
+}
+
+core::JoystickLink JoystickOf(core::Engine& engine) {
+    return core::JoystickLink{
+        [&engine]() -> std::optional<core::Rect> {
+            const SimpleJoystick* j = SimpleJoystick::instance;
+            if (!j || !j->IsActiveAndEnabled()) return std::nullopt;
+            return core::WidgetRect(*j, engine.input().screenSize);
+        },
+        [](float h, float v) {
+            if (SimpleJoystick::instance) SimpleJoystick::instance->SetAxes(h, v);
+        }};
+}
+
+void PrintStats(std::vector<double> work, std::vector<double> interval, const platform::SdlRenderer& renderer,
+                const std::string& rendererName) {
+    if (work.empty()) return;
+    const auto pct = [](std::vector<double>& v, double p) {
+        std::sort(v.begin(), v.end());
+        const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+        return v[i];
+    };
+    std::printf("frames %zu on %s renderer\n", work.size(), rendererName.c_str());
+    std::printf("frame work ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(work, 0.5), pct(work, 0.9), pct(work, 0.99),
+                pct(work, 1.0));
+    if (!interval.empty()) {
+        std::printf("frame interval ms: p50 %.2f  p90 %.2f  p99 %.2f  max %.2f\n", pct(interval, 0.5), pct(interval, 0.9),
+                    pct(interval, 0.99), pct(interval, 1.0));
+    }
+    const core::DrawList& l = renderer.lastList();
+    std::printf("last frame: %zu sprites drawn, %d culled, %zu vertices, %d draw calls\n", l.sprites.size(), l.culled,
+                l.vertices.size(), renderer.lastDrawCalls());
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    platform::LogSink log;
+    platform::Display display;
+    std::string error;
+    platform::DisplayOptions shown{options.screenWidth, options.screenHeight, options.offscreen, options.fullscreen,
+                                   !options.stats};
+    if (!display.Open(shown, error)) {
+        std::cerr << "snake: no display (" << error << ")" << std::endl;
+        return kNoDisplay;
+    }
+    const std::filesystem::path assets = platform::GeneratedAssetDir();
+    platform::DesktopServices services(log);
+    // Offscreen runs are for pictures and tests: no sound card needed.
+    std::unique_ptr<platform::SdlAudio> audio;
+    if (!options.offscreen) audio = std::make_unique<platform::SdlAudio>(assets, log);
+
+    Game game(options, &services, audio.get());
+    core::Engine& engine = game.engine();
+    log.Connect([&engine](const std::string& line) { engine.log().Line(line); });
+    platform::SdlRenderer renderer(display.renderer(), assets, log, &services);
+    engine.SetRenderer(&renderer);
+    core::InputMapper mapper(engine.input());
+    mapper.SetJoystick(JoystickOf(engine));
+
+    std::vector<double> work, interval;
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool running = true;
+    int status = 0;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            const core::Vec2 screen = display.pixelSize();
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN:
+                    if (e.key.repeat) break;
+                    if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
+                    else mapper.KeyDown(KeyName(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP:
+                    if (e.key.keysym.sym != SDLK_F11) mapper.KeyUp(KeyName(e.key.keysym.sym));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID)
+                        mapper.MouseDown(Button(e.button.button), display.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID)
+                        mapper.MouseUp(Button(e.button.button), display.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        mapper.MouseMove(display.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    break;
+                case SDL_FINGERDOWN: mapper.TouchDown(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
+                case SDL_FINGERMOTION: mapper.TouchMove(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
+                case SDL_FINGERUP: mapper.TouchUp(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
+                default: break;
+            }
+        }
+        if (!running) break;
+
+        engine.input().screenSize = display.pixelSize();
+        mapper.ApplyKeyAxes();
+        const bool capture = !options.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options.frames;
+        if (capture) renderer.CaptureNextFrame(options.screenshot);
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - last) / tick;
+        last = now;
+        // Offscreen frames come as fast as they can be drawn; a fixed step keeps them reproducible.
+        const bool first = engine.clock().frame == 0;
+        game.Frame(options.offscreen ? options.dt : (first ? 1.0 / 60.0 : elapsed));
+        const double done = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
+        if (options.stats) {
+            work.push_back(done * 1000.0);
+            if (!first) interval.push_back(elapsed * 1000.0);
+        }
+
+        if (capture) {
+            status = renderer.captured() ? 0 : 1;
+            if (status == 0) std::cout << "Screenshot written to " << options.screenshot << std::endl;
+            running = false;
+        } else if (options.screenshot.empty() && options.frames >= 0 && static_cast<long>(engine.clock().frame) >= options.frames) {
+            running = false;
+        }
+    }
+    if (options.stats) PrintStats(std::move(work), std::move(interval), renderer, display.rendererName());
+    engine.SetRenderer(nullptr);
+    log.Connect(nullptr);
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#pragma once
+// The game's window and its SDL renderer: resizable, high-DPI, vsync, F11 full screen. Offscreen it
+// is SDL's dummy video driver with the software renderer drawing into a surface.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "core/math.h"
+
+namespace platform {
+
+struct DisplayOptions {
+    int width = 1280, height = 720;
+    bool offscreen = false;
+    bool fullscreen = false;
+    bool vsync = true;
+};
+
+class Display {
+public:
+    Display() = default;
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // False (with the reason in `error`) when no video device can be opened.
+    bool Open(const DisplayOptions& options, std::string& error);
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // Drawable size in pixels (larger than the window on a high-DPI screen).
+    core::Vec2 pixelSize() const;
+    // Window coordinates (mouse events) to drawable pixels.
+    core::Vec2 ToPixels(float x, float y) const;
+    void ToggleFullscreen();
+    bool offscreen() const { return surface_ != nullptr; }
+    std::string rendererName() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    bool videoStarted_ = false;
+};
+
+}  // namespace platform

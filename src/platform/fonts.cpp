@@ -1,0 +1,84 @@
+#include "platform/fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+
+namespace platform {
+
+namespace {
+FontFile Match(const char* pattern, bool needChinese) {
+    FontFile out;
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!p) return out;
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcResult result = FcResultNoMatch;
+    FcPattern* m = FcFontMatch(nullptr, p, &result);
+    if (m) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcCharSet* chars = nullptr;
+        const bool hasFile = FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch;
+        FcPatternGetInteger(m, FC_INDEX, 0, &index);
+        // "金" stands for the Chinese toast texts the game shows.
+        const bool chinese = FcPatternGetCharSet(m, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, 0x91D1);
+        if (hasFile && (chinese || !needChinese)) out = FontFile{reinterpret_cast<const char*>(file), index};
+        FcPatternDestroy(m);
+    }
+    FcPatternDestroy(p);
+    return out;
+}
+}  // namespace
+
+FontFile FindGameFont() {
+    if (!FcInit()) return {};
+    for (const char* pattern : {"WenQuanYi Micro Hei:lang=zh-cn", "sans-serif:lang=zh-cn"}) {
+        if (FontFile f = Match(pattern, true); !f.path.empty()) return f;
+    }
+    for (const char* pattern : {"DejaVu Sans", "sans-serif"}) {
+        if (FontFile f = Match(pattern, false); !f.path.empty()) return f;
+    }
+    return {};
+}
+
+Fonts::Fonts(LogSink& log) : file_(FindGameFont()), log_(log) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        log_.Line(std::string("Text: SDL_ttf cannot start: ") + TTF_GetError());
+        file_ = {};
+        return;
+    }
+    if (file_.path.empty()) log_.Line("Text: fontconfig found no font; labels will not be drawn");
+    else log_.Line("Text: using " + file_.path);
+}
+
+Fonts::~Fonts() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+}
+
+int Fonts::LadderSize(float pixels) {
+    static constexpr std::array<int, 22> kLadder{8, 10, 12, 14, 16, 18, 20, 22, 24, 28, 32, 36, 40, 46, 52, 60, 68, 78, 90, 104, 120, 140};
+    for (int s : kLadder) {
+        if (static_cast<float>(s) >= pixels) return s;
+    }
+    return kLadder.back();
+}
+
+TTF_Font* Fonts::Get(int size, bool bold) {
+    if (file_.path.empty()) return nullptr;
+    const auto key = std::make_pair(size, bold);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(file_.path.c_str(), size, file_.index);
+    if (!f) {
+        log_.Line("Text: cannot open " + file_.path + ": " + TTF_GetError());
+        file_ = {};
+        return nullptr;
+    }
+    if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    open_[key] = f;
+    return f;
+}
+
+}  // namespace platform

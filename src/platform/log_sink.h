@@ -1,0 +1,31 @@
+#pragma once
+// Platform objects start before the game's engine exists; their log lines wait here until the app
+// connects the engine's debug log, and always go to standard error too.
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class LogSink {
+public:
+    void Line(const std::string& text) {
+        std::cerr << text << '\n';
+        if (target_) target_(text);
+        else pending_.push_back(text);
+    }
+    void Connect(std::function<void(const std::string&)> target) {
+        target_ = std::move(target);
+        if (!target_) return;
+        for (const std::string& line : pending_) target_(line);
+        pending_.clear();
+    }
+
+private:
+    std::function<void(const std::string&)> target_;
+    std::vector<std::string> pending_;
+};
+
+}  // namespace platform

@@ -1,0 +1,277 @@
+#include "platform/sprite_atlas.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr int kPad = 2;
+constexpr int kMinLevel = 16;
+
+// Straight-alpha RGBA pixels, row-major.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    bool tiles = false;  // wraps around at its edges (arena grounds)
+    std::uint8_t* at(int x, int y) { return &px[static_cast<std::size_t>((y * w + x) * 4)]; }
+    const std::uint8_t* at(int x, int y) const { return &px[static_cast<std::size_t>((y * w + x) * 4)]; }
+};
+
+bool IsTile(const std::string& name) {
+    if (name.rfind("ground_", 0) != 0 || name.size() == 7) return false;
+    return std::all_of(name.begin() + 7, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool LoadPicture(const std::filesystem::path& file, Picture& out) {
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    out.w = s->w;
+    out.h = s->h;
+    out.px.resize(static_cast<std::size_t>(out.w * out.h * 4));
+    for (int y = 0; y < out.h; ++y) {
+        std::memcpy(&out.px[static_cast<std::size_t>(y * out.w * 4)], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
+                    static_cast<std::size_t>(out.w * 4));
+    }
+    SDL_FreeSurface(s);
+    return true;
+}
+
+// Transparent pixels take the colour of their visible neighbours, so linear filtering at a
+// sprite's soft edge fades its own colour out instead of a dark fringe.
+void BleedColour(Picture& p, int passes) {
+    std::vector<std::uint8_t> known(static_cast<std::size_t>(p.w * p.h));
+    for (int i = 0; i < p.w * p.h; ++i) known[static_cast<std::size_t>(i)] = p.px[static_cast<std::size_t>(i * 4 + 3)] > 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<std::uint8_t> next = known;
+        bool changed = false;
+        for (int y = 0; y < p.h; ++y) {
+            for (int x = 0; x < p.w; ++x) {
+                if (known[static_cast<std::size_t>(y * p.w + x)]) continue;
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= p.w || ny >= p.h || !known[static_cast<std::size_t>(ny * p.w + nx)]) continue;
+                        const std::uint8_t* q = p.at(nx, ny);
+                        r += q[0];
+                        g += q[1];
+                        b += q[2];
+                        ++n;
+                    }
+                }
+                if (!n) continue;
+                std::uint8_t* d = p.at(x, y);
+                d[0] = static_cast<std::uint8_t>(r / n);
+                d[1] = static_cast<std::uint8_t>(g / n);
+                d[2] = static_cast<std::uint8_t>(b / n);
+                next[static_cast<std::size_t>(y * p.w + x)] = 1;
+                changed = true;
+            }
+        }
+        known.swap(next);
+        if (!changed) break;
+    }
+}
+
+// Half size, colour weighted by coverage.
+Picture Half(const Picture& p) {
+    Picture h;
+    h.w = std::max(1, p.w / 2);
+    h.h = std::max(1, p.h / 2);
+    h.tiles = p.tiles;
+    h.px.resize(static_cast<std::size_t>(h.w * h.h * 4));
+    for (int y = 0; y < h.h; ++y) {
+        for (int x = 0; x < h.w; ++x) {
+            int sum[4] = {0, 0, 0, 0}, rgb[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const std::uint8_t* q = p.at(std::min(x * 2 + dx, p.w - 1), std::min(y * 2 + dy, p.h - 1));
+                    for (int c = 0; c < 4; ++c) sum[c] += q[c];
+                    for (int c = 0; c < 3; ++c) rgb[c] += q[c] * q[3];
+                }
+            }
+            std::uint8_t* d = h.at(x, y);
+            for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(sum[3] ? rgb[c] / sum[3] : sum[c] / 4);
+            d[3] = static_cast<std::uint8_t>(sum[3] / 4);
+        }
+    }
+    return h;
+}
+
+struct Placed {
+    int entry;
+    int level;
+    const Picture* picture;
+    int page = 0, x = 0, y = 0;
+};
+
+}  // namespace
+
+std::filesystem::path GeneratedAssetDir() {
+    if (const char* env = std::getenv("SNAKE_ASSETS_DIR"); env && *env) return env;
+#ifdef SNAKE_GENERATED_ASSET_DIR
+    return SNAKE_GENERATED_ASSET_DIR;
+#else
+    return "assets/gen";
+#endif
+}
+
+SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& dir, LogSink& log) : log_(log) {
+    std::vector<std::string> names;
+    std::vector<std::vector<Picture>> levels;
+
+    const auto add = [&](std::string name, Picture base) {
+        std::vector<Picture> chain;
+        chain.push_back(std::move(base));
+        while (chain.back().w >= kMinLevel * 2 && chain.back().h >= kMinLevel * 2 && chain.size() < 4) {
+            chain.push_back(Half(chain.back()));
+        }
+        for (Picture& p : chain) BleedColour(p, 3);
+        byName_[name] = static_cast<int>(names.size());
+        names.push_back(std::move(name));
+        levels.push_back(std::move(chain));
+    };
+
+    // Sprite 0 (no sprite) draws as plain white; the placeholder is loud on purpose.
+    Picture white{4, 4, std::vector<std::uint8_t>(64, 255)};
+    white_ = 0;
+    add("", white);
+    Picture magenta{16, 16, {}};
+    for (int i = 0; i < 256; ++i) {
+        const bool check = ((i % 16) / 4 + (i / 16) / 4) % 2;
+        magenta.px.insert(magenta.px.end(), {255, static_cast<std::uint8_t>(check ? 0 : 80), 255, 255});
+    }
+    placeholder_ = 1;
+    add("\x01placeholder", magenta);
+
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().extension() == ".png") files.push_back(e.path());
+    }
+    if (ec || files.empty()) log_.Line("Sprites: no pictures found in " + dir.string() + " (set SNAKE_ASSETS_DIR)");
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        Picture p;
+        if (!LoadPicture(f, p)) {
+            log_.Line("Sprites: cannot read " + f.string() + ": " + IMG_GetError());
+            continue;
+        }
+        p.tiles = IsTile(f.stem().string());
+        add(f.stem().string(), std::move(p));
+    }
+
+    // Shelf packing, tallest first, into as few pages as the renderer's texture limit allows.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int pageSize = 4096;
+    if (info.max_texture_width > 0) pageSize = std::min(pageSize, info.max_texture_width);
+    if (info.max_texture_height > 0) pageSize = std::min(pageSize, info.max_texture_height);
+    std::vector<Placed> placed;
+    for (int e = 0; e < static_cast<int>(levels.size()); ++e) {
+        for (int l = 0; l < static_cast<int>(levels[static_cast<std::size_t>(e)].size()); ++l) {
+            placed.push_back(Placed{e, l, &levels[static_cast<std::size_t>(e)][static_cast<std::size_t>(l)]});
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.picture->h > b.picture->h; });
+    int page = 0, x = 0, y = 0, shelf = 0, usedHeight = 0;
+    std::vector<int> pageHeights;
+    for (Placed& p : placed) {
+        const int w = p.picture->w + 2 * kPad, h = p.picture->h + 2 * kPad;
+        if (x + w > pageSize) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        if (y + h > pageSize) {
+            pageHeights.push_back(usedHeight);
+            ++page;
+            x = y = shelf = usedHeight = 0;
+        }
+        p.page = page;
+        p.x = x + kPad;
+        p.y = y + kPad;
+        x += w;
+        shelf = std::max(shelf, h);
+        usedHeight = std::max(usedHeight, y + shelf);
+    }
+    pageHeights.push_back(usedHeight);
+
+    std::vector<std::vector<std::uint8_t>> pixels(pageHeights.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i].assign(static_cast<std::size_t>(pageSize * pageHeights[i] * 4), 0);
+    entries_.resize(names.size());
+    for (std::size_t e = 0; e < names.size(); ++e) entries_[e].levels.resize(levels[e].size());
+    for (const Placed& p : placed) {
+        const Picture& pic = *p.picture;
+        auto& dst = pixels[static_cast<std::size_t>(p.page)];
+        // The border repeats the edge, or wraps for tiles so neighbouring tiles blend seamlessly.
+        for (int yy = -kPad; yy < pic.h + kPad; ++yy) {
+            for (int xx = -kPad; xx < pic.w + kPad; ++xx) {
+                const int sx = pic.tiles ? (xx + pic.w) % pic.w : std::clamp(xx, 0, pic.w - 1);
+                const int sy = pic.tiles ? (yy + pic.h) % pic.h : std::clamp(yy, 0, pic.h - 1);
+                std::memcpy(&dst[static_cast<std::size_t>(((p.y + yy) * pageSize + p.x + xx) * 4)], pic.at(sx, sy), 4);
+            }
+        }
+        const float ph = static_cast<float>(pageHeights[static_cast<std::size_t>(p.page)]);
+        const float pw = static_cast<float>(pageSize);
+        core::SpriteFrame f;
+        f.page = static_cast<std::uint32_t>(p.page);
+        f.u0 = static_cast<float>(p.x) / pw;
+        f.v0 = static_cast<float>(p.y) / ph;
+        f.u1 = static_cast<float>(p.x + pic.w) / pw;
+        f.v1 = static_cast<float>(p.y + pic.h) / ph;
+        f.pixels = {static_cast<float>(pic.w), static_cast<float>(pic.h)};
+        entries_[static_cast<std::size_t>(p.entry)].levels[static_cast<std::size_t>(p.level)].frame = f;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize, pageHeights[i]);
+        if (!t) {
+            log_.Line(std::string("Sprites: cannot create a texture page: ") + SDL_GetError());
+            continue;
+        }
+        SDL_UpdateTexture(t, nullptr, pixels[i].data(), pageSize * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        pages_.push_back(t);
+    }
+}
+
+SpriteAtlas::~SpriteAtlas() {
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+}
+
+int SpriteAtlas::Resolve(core::SpriteId sprite) const {
+    if (!sprite) return white_;
+    if (byId_.size() <= sprite.value) byId_.resize(sprite.value + 1, -1);
+    int& slot = byId_[sprite.value];
+    if (slot >= 0) return slot;
+    const std::string& name = core::Sprites::Name(sprite);
+    if (auto it = byName_.find(name); it != byName_.end()) {
+        slot = it->second;
+    } else {
+        log_.Line("Sprites: no picture named \"" + name + "\"; drawing a placeholder");
+        slot = placeholder_;
+    }
+    return slot;
+}
+
+core::SpriteFrame SpriteAtlas::Frame(core::SpriteId sprite, float screenPixels) const {
+    const Entry& e = entries_[static_cast<std::size_t>(Resolve(sprite))];
+    // The smallest stored level that is not magnified much on screen.
+    for (std::size_t i = e.levels.size(); i-- > 1;) {
+        const core::SpriteFrame& f = e.levels[i].frame;
+        if (std::max(f.pixels.x, f.pixels.y) >= screenPixels * 0.85f) return f;
+    }
+    return e.levels[0].frame;
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// Draws real frames offscreen and checks pixels: the chosen ground away from the snakes, the chosen
+// skin at the player's head, and the coin pill where it is anchored.
+
+#if SNAKE_HAS_WINDOW
+
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/sprite_atlas.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    double r = 0, g = 0, b = 0;
+};
+double Distance(Rgb a, Rgb b) { return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b)); }
+
+class Picture {
+public:
+    explicit Picture(const fs::path& file) {
+        SDL_Surface* raw = IMG_Load(file.string().c_str());
+        if (!raw) return;
+        s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+    }
+    ~Picture() {
+        if (s_) SDL_FreeSurface(s_);
+    }
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_->w; }
+    int h() const { return s_->h; }
+    // Mean colour of a square, weighted by coverage.
+    Rgb Mean(int cx, int cy, int half) const {
+        Rgb sum;
+        double weight = 0;
+        for (int y = std::max(0, cy - half); y <= std::min(h() - 1, cy + half); ++y) {
+            for (int x = std::max(0, cx - half); x <= std::min(w() - 1, cx + half); ++x) {
+                const auto* p = static_cast<const std::uint8_t*>(s_->pixels) + y * s_->pitch + x * 4;
+                const double a = p[3] / 255.0;
+                sum.r += p[0] * a;
+                sum.g += p[1] * a;
+                sum.b += p[2] * a;
+                weight += a;
+            }
+        }
+        return weight > 0 ? Rgb{sum.r / weight, sum.g / weight, sum.b / weight} : Rgb{};
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+std::string RunSnake(const std::string& args) {
+    std::string out;
+    FILE* p = popen((std::string(SNAKE_BINARY) + " " + args + " 2>/dev/null").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << args;
+    return out;
+}
+
+TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_render_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const int skin = 3, ground = 2, frames = 150;
+    const std::string common = " --seed 11 --frames " + std::to_string(frames);
+
+    // Both runs start from the same stored choices: skin 3, ground 2.
+    {
+        std::ofstream(dir / "prefs.txt") << "prefs set CurrentSnake int " << skin << "\nprefs set CurrentBG int " << ground << "\n";
+        RunSnake("--headless --profile " + (dir / "base").string() + " --script " + (dir / "prefs.txt").string());
+        fs::copy(dir / "base", dir / "shot", fs::copy_options::recursive);
+    }
+    std::ofstream(dir / "dump.txt") << "frames " << frames << "\ndump\n";
+    const std::string text = RunSnake("--headless --profile " + (dir / "base").string() + " --script " + (dir / "dump.txt").string() + common);
+    RunSnake("--offscreen --profile " + (dir / "shot").string() + " --screenshot " + (dir / "shot.png").string() + common);
+
+    const nlohmann::json dump = nlohmann::json::parse(text.substr(text.find('{')));
+    const Picture shot(dir / "shot.png");
+    ASSERT_TRUE(shot.ok()) << "screenshot missing";
+    ASSERT_EQ(shot.w(), 1280);
+
+    const auto& cam = dump["camera"];
+    const float k = 720.0f / (2.0f * cam["orthographicSize"].get<float>());
+    const auto toScreen = [&](const nlohmann::json& p) {
+        return std::pair<int, int>{static_cast<int>(640 + (p[0].get<float>() - cam["position"][0].get<float>()) * k),
+                                   static_cast<int>(360 - (p[2].get<float>() - cam["position"][2].get<float>()) * k)};
+    };
+    const fs::path gen = platform::GeneratedAssetDir();
+
+    // The skin: the middle of the head picture, seen at the head's place on screen.
+    const nlohmann::json* player = nullptr;
+    for (const auto& s : dump["snakes"]["list"]) {
+        if (s["isPlayer"] == true && s["active"] == true) player = &s;
+    }
+    ASSERT_NE(player, nullptr);
+    char headName[64];
+    std::snprintf(headName, sizeof headName, "skin_%02d_head.png", skin);
+    const Picture head(gen / headName);
+    ASSERT_TRUE(head.ok());
+    const auto [hx, hy] = toScreen((*player)["position"]);
+    const Rgb headColour = head.Mean(head.w() / 2, head.h() / 2 + head.h() / 8, head.w() / 16);
+    EXPECT_LT(Distance(shot.Mean(hx, hy + static_cast<int>(k * 0.1f), 2), headColour), 70.0)
+        << "head of skin " << skin << " at " << hx << "," << hy;
+
+    // The ground: most blocks on a ring around the centre show the ground's own mean colour.
+    const Picture tile(gen / ("ground_" + std::to_string(ground) + ".png"));
+    ASSERT_TRUE(tile.ok());
+    const Rgb groundColour = tile.Mean(tile.w() / 2, tile.h() / 2, tile.w() / 2);
+    int matching = 0;
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * 3.14159265 / 4.0;
+        const Rgb block = shot.Mean(640 + static_cast<int>(260 * std::cos(a)), 360 + static_cast<int>(260 * std::sin(a)), 40);
+        matching += Distance(block, groundColour) < 45.0;
+    }
+    EXPECT_GE(matching, 5) << "ground " << ground << " is not what the floor shows";
+
+    // The coin pill: anchored at the top centre; its coin is gold against the dark panel.
+    const Rgb coin = shot.Mean(640 - 95 + 10 + 21, 14 + 27, 6);
+    EXPECT_GT(coin.r, 150.0);
+    EXPECT_GT(coin.g, 110.0);
+    EXPECT_LT(coin.b, coin.r * 0.7);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+#endif
