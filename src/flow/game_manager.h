@@ -9,6 +9,9 @@ public:
     static inline GameManager* instance = nullptr;
 
     core::ObjectRef playerSnake;  // the showcase snake until the first match starts
+    core::GameObject* mainMenuCanvas = nullptr;
+    core::GameObject* InGameCanvas = nullptr;
+    core::GameObject* InGameJoystickCanvas = nullptr;
     int totalKill = 0;
     bool isDie = false;
     float foodPickupDistance = 15.0f;
@@ -31,4 +34,9 @@ public:
     bool CheckAdLoad();
     bool CheckAdLoadInterstitial();
     void UpdateSnakeColor();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 };

@@ -1,7 +1,131 @@
+#include <cmath>
+
+#include "bots/ai.h"
+#include "core/ui.h"
+#include "flow/game_manager.h"
+#include "scenes/data.h"
 #include "scenes/scene_parts.h"
+#include "scenes/snake_templates.h"
+#include "snakes/simple_joystick.h"
+#include "snakes/snake.h"
+#include "snakes/snake_head.h"
 
 namespace scenes {
 
-void BuildSnakesPart(SceneContext& /*ctx*/) {}
+namespace {
+
+core::Vec2 ReadPair(const DataFile& d, const std::string& path) {
+    const nlohmann::json& a = d.Array(path);
+    if (a.size() != 2 || !a[0].is_number() || !a[1].is_number()) d.Fail(path, "needs two numbers");
+    return {a[0].get<float>(), a[1].get<float>()};
+}
+
+core::Image& MakeImage(core::Engine& engine, core::GameObject& parent, const std::string& name, core::SpriteId sprite,
+                       float size, core::Vec2 anchor) {
+    core::GameObject& o = engine.Create(name, &parent);
+    auto& image = o.AddComponent<core::Image>();
+    image.sprite = sprite;
+    image.anchorMin = image.anchorMax = anchor;
+    image.size = {size, size};
+    return image;
+}
+
+void BuildJoystick(SceneContext& ctx, const DataFile& d) {
+    core::Engine& engine = ctx.engine;
+    // Its own layer, on from the start: the joystick must exist before the player's snake reads it.
+    core::GameObject& canvas = engine.Create(d.String("joystick.canvasName"));
+    canvas.AddComponent<core::Canvas>().sortOrder = d.Int("joystick.sortOrder");
+    ctx.joystickCanvas = &canvas;
+    if (GameManager::instance) GameManager::instance->InGameJoystickCanvas = &canvas;
+
+    core::GameObject& area = engine.Create("Joystick", &canvas);
+    auto& stick = area.AddComponent<SimpleJoystick>();
+    stick.anchorMin = ReadPair(d, "joystick.areaAnchorMin");
+    stick.anchorMax = ReadPair(d, "joystick.areaAnchorMax");
+    stick.size = {0.0f, 0.0f};
+    stick.SnapsToFinger = d.Bool("joystick.SnapsToFinger");
+    stick.HideOnRelease = d.Bool("joystick.HideOnRelease");
+    stick.movementRange = d.Float("joystick.movementRange");
+    if (stick.movementRange <= 0.0f) d.Fail("joystick.movementRange", "must be greater than 0");
+    const float baseSize = d.Float("joystick.baseSize");
+    const float stickSize = d.Float("joystick.stickSize");
+    if (baseSize <= 0.0f) d.Fail("joystick.baseSize", "must be greater than 0");
+    if (stickSize <= 0.0f) d.Fail("joystick.stickSize", "must be greater than 0");
+
+    stick.baseImage = &MakeImage(engine, area, "JoystickBase", core::Sprites::Intern(d.String("joystick.baseSprite")),
+                                 baseSize, {0.0f, 0.0f});
+    stick.baseImage->offset = ReadPair(d, "joystick.baseRest");
+    stick.stickImage = &MakeImage(engine, stick.baseImage->object(), "JoystickStick",
+                                  core::Sprites::Intern(d.String("joystick.stickSprite")), stickSize, {0.5f, 0.5f});
+    engine.Place(canvas);
+}
+
+void BuildShowcase(core::Engine& engine, const DataFile& d) {
+    core::GameObject& root = SnakeTemplate()(engine);
+    root.SetName("ShowcaseSnake");
+    auto* snake = root.GetComponent<Snake>();
+    snake->points = d.Int("showcase.points");
+    if (snake->points < 300) d.Fail("showcase.points", "must be 300 or more");
+    snake->snakeName = "Showcase";
+    snake->aiModule->isDummyPlayer = true;
+    engine.Place(root);
+    if (GameManager::instance) GameManager::instance->playerSnake = &root;
+}
+
+nlohmann::json Vec(const core::Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+nlohmann::json SnakeEntry(const Snake& s) {
+    const core::GameObject& head = s.SnakeHead->object();
+    const core::Vec3 f = head.forward();
+    return {{"id", s.snakeId},
+            {"name", s.snakeName},
+            {"points", s.points},
+            {"pieces", s.snakePieces.size()},
+            {"isPlayer", s.isPlayer},
+            {"dieing", s.dieing},
+            {"active", s.object().activeInHierarchy()},
+            {"position", Vec(head.position())},
+            {"facing", nlohmann::json::array({f.x, f.z})},
+            {"referenceScale", s.referenceScale},
+            {"speed", s.speed},
+            {"speedMultiplier", s.speedMultiplier}};
+}
+
+nlohmann::json SnakesSection(core::Engine& engine) {
+    nlohmann::json list = nlohmann::json::array();
+    engine.ForEachObject([&](core::GameObject& o) {
+        if (o.parent()) return;
+        if (const Snake* s = o.GetComponent<Snake>()) list.push_back(SnakeEntry(*s));
+    });
+    nlohmann::json player = nullptr;
+    if (const Snake* live = Snake::player.live()) {
+        player = SnakeEntry(*live);
+    } else if (Snake::player) {
+        // Removed: what the match flow can still read.
+        const auto& r = Snake::player.record();
+        player = {{"id", r.snakeId}, {"name", r.snakeName}, {"points", r.points}, {"dieing", r.dieing}, {"removed", true}};
+    }
+    return {{"list", list}, {"player", player}};
+}
+
+nlohmann::json JoystickSection() {
+    const SimpleJoystick* j = SimpleJoystick::instance;
+    if (!j) return nullptr;
+    return {{"axes", nlohmann::json::array({j->Horizontal(), j->Vertical()})},
+            {"isJoyStickPress", j->isJoyStickPress},
+            {"isSprint", j->isSprint},
+            {"autopilot", SimpleJoystick::autopilot}};
+}
+
+}  // namespace
+
+void BuildSnakesPart(SceneContext& ctx) {
+    core::Engine& engine = ctx.engine;
+    const DataFile d = LoadData("snake.json");
+    BuildJoystick(ctx, d);
+    BuildShowcase(engine, d);
+    engine.AddInspector("snakes", [&engine] { return SnakesSection(engine); });
+    engine.AddInspector("joystick", [] { return JoystickSection(); });
+}
 
 }  // namespace scenes

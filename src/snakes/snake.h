@@ -6,11 +6,46 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/render.h"
 #include "snakes/counters.h"
 
 class AI;
+class Snake;
 class SnakeHead;
 class SpriteTemplates;
+
+// The player's snake as the match flow reads it. While the snake exists this forwards to it; once
+// it has been removed (death, scene reload) the values it had last stay readable, because the
+// game-over and continue screens show the points of a snake that is already gone.
+class PlayerSnakeRef {
+public:
+    struct Record {
+        int points = 0;
+        int snakeId = 0;
+        std::string snakeName;
+        float speed = 30.0f;
+        bool dieing = false;
+    };
+
+    // The live snake, or null once it has been removed.
+    Snake* live() const { return live_; }
+    // The player's values: the live snake's now, or the last ones it had.
+    const Record* operator->() const;
+    const Record& record() const { return *operator->(); }
+    // A player snake has started since the program began.
+    explicit operator bool() const { return live_ != nullptr || held_; }
+
+    void Set(Snake& snake);
+    // The snake is being removed: keep its values, drop the pointer.
+    void Release(const Snake& snake);
+
+private:
+    static void Copy(const Snake& from, Record& to);
+
+    Snake* live_ = nullptr;
+    mutable Record last_;
+    bool held_ = false;
+};
 
 class Snake : public core::Component, public IFoodCounter, public IPowerCounter {
 public:
@@ -30,7 +65,7 @@ public:
     std::vector<core::GameObject*> snakePieces;
     SpriteTemplates* spriteTemplate = nullptr;
     AI* aiModule = nullptr;
-    static inline Snake* player = nullptr;
+    static inline PlayerSnakeRef player;
     bool isPlayer = false;
     bool dieing = false;
     float referenceScale = 0.79f;
@@ -43,4 +78,31 @@ public:
     void PowerCount(const std::string& powerName) override;
     void GetARandomTemplate();
     void DeathRoutine();
+    void ControlGlow(core::SpriteRenderer* glowEffect);
+
+    // Pieces that `points` asks for, head included.
+    static int PartsForPoints(int points);
+    // Points of the bot that replaces a snake dying with `points`, drawn from its band.
+    static int ReplacementPoints(int points, core::Random& random);
+    // The score text of a bite: "+ " and the unrounded value.
+    static std::string ScoreText(float value);
+    // A 50 ms pulse, only on a phone or tablet with the "Vibration" setting on.
+    static void VibrateIfAllowed(core::Engine& engine);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void ControlSnakeLenght();
+    void ControlSnakeScale();
+    void ControlSprint();
+    void AddNewPart();
+    void RemovePart();
+    core::Routine waitsnackPart();
+    core::Routine consumeSnakeIfSprint();
+    core::Routine FadeToDeathRoutine();
+    void ShowScoreText(float value);
 };

@@ -20,4 +20,16 @@ public:
 
     void Die();
     void SetColorBasedOnTemplate();
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(core::GameObject& other) override;
+
+private:
+    void Move();
+    void Rotate();
+    void IaRotate();
+    void RotateTowardsCenter();
+    void TurnToward(const core::Vec3& direction);
 };
