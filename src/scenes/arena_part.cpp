@@ -1,7 +1,381 @@
+#include <array>
+#include <string>
+
+#include "bots/population.h"
+#include "core/audio.h"
+#include "core/render.h"
+#include "core/ui.h"
+#include "flow/game_manager.h"
+#include "pickups/arena_scan.h"
+#include "pickups/food.h"
+#include "pickups/food_manager.h"
+#include "pickups/power.h"
+#include "pickups/power_manager.h"
+#include "pickups/power_progress.h"
+#include "presentation/sound_manager.h"
+#include "scenes/data.h"
 #include "scenes/scene_parts.h"
+#include "scenes/snake_templates.h"
+#include "snakes/snake.h"
 
 namespace scenes {
 
-void BuildArenaPart(SceneContext& /*ctx*/) {}
+namespace {
+
+float NonNegative(const DataFile& data, const std::string& path) {
+    const float v = data.Float(path);
+    if (v < 0.0f) data.Fail(path, "must not be negative");
+    return v;
+}
+
+int Count(const DataFile& data, const std::string& path) {
+    const int v = data.Int(path);
+    if (v < 0) data.Fail(path, "must not be negative");
+    return v;
+}
+
+float Positive(const DataFile& data, const std::string& path) {
+    const float v = data.Float(path);
+    if (v <= 0.0f) data.Fail(path, "must be positive");
+    return v;
+}
+
+core::Rgba Color(const DataFile& data, const std::string& path) {
+    const nlohmann::json& c = data.Array(path);
+    if (c.size() != 4) data.Fail(path, "needs four numbers (r, g, b, a) in 0..1");
+    std::array<float, 4> v{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!c[i].is_number() || c[i].get<float>() < 0.0f || c[i].get<float>() > 1.0f) data.Fail(path, "needs numbers in 0..1");
+        v[i] = c[i].get<float>();
+    }
+    return core::Rgba{v[0], v[1], v[2], v[3]};
+}
+
+// The food themes of the shop: theme T shows sprites "food_T_0" ... and its death food "food_T_death".
+std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
+    const DataFile themes = LoadData(file);
+    const nlohmann::json& list = themes.Array("foods");
+    if (list.empty()) themes.Fail("foods", "needs at least one theme");
+    std::vector<ShopFood> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "foods[" + std::to_string(i) + "]";
+        const nlohmann::json& t = list[i];
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || t["id"].get<int>() != static_cast<int>(i)) {
+            themes.Fail(at + ".id", "must equal the theme's position in the list");
+        }
+        if (!t.contains("sprites") || !t["sprites"].is_number_integer() || t["sprites"].get<int>() < 1) {
+            themes.Fail(at + ".sprites", "needs a whole number of at least 1");
+        }
+        ShopFood theme;
+        const std::string prefix = "food_" + std::to_string(i) + "_";
+        for (int k = 0; k < t["sprites"].get<int>(); ++k) theme.foodSpriteRandomList.push_back(core::Sprites::Intern(prefix + std::to_string(k)));
+        theme.deathSprite = core::Sprites::Intern(prefix + "death");
+        out.push_back(std::move(theme));
+    }
+    return out;
+}
+
+// The pellet: tagged "Food"; child 0 shows the theme's sprite, child 1 (off) the death look.
+core::Template PelletTemplate(const DataFile& data) {
+    const float startScale = Positive(data, "food.pellet.startScale");
+    const float spriteSize = Positive(data, "food.pellet.spriteSize");
+    const float deathSize = Positive(data, "food.pellet.deathSpriteSize");
+    return [=](core::Engine& engine) -> core::GameObject& {
+        core::GameObject& root = engine.Create("Food");
+        root.SetTag("Food");
+        root.SetLocalScale(startScale);
+        core::GameObject& look = engine.Create("Look", &root);
+        auto& sprite = look.AddComponent<core::SpriteRenderer>();
+        sprite.size = spriteSize;
+        core::GameObject& death = engine.Create("DeathLook", &root);
+        death.SetLocalPosition({0.0f, -0.01f, 0.0f});  // drawn under the pellet, as a halo
+        auto& halo = death.AddComponent<core::SpriteRenderer>();
+        halo.size = deathSize;
+        if (FoodManager::instance) halo.sprite = FoodManager::instance->currentDeathFood;
+        death.SetActive(false);
+        root.AddComponent<Food>().spriteRenderer = &sprite;
+        return root;
+    };
+}
+
+struct PowerKind {
+    const char* name;    // as the scene data and the eater name it
+    const char* sprite;  // its picture in the arena
+    Power::powerType type;
+};
+constexpr std::array<PowerKind, 5> kPowerKinds{{
+    {"Coin", "power_coin", Power::powerType::Coin},
+    {"Visibility", "power_visibility", Power::powerType::Visibility},
+    {"Magnet", "power_magnet", Power::powerType::Megnet},
+    {"5x", "power_5x", Power::powerType::FiveX},
+    {"Accelarator", "power_accelarator", Power::powerType::Accelarator},
+}};
+
+std::vector<core::Template> PowerTemplates(const DataFile& data) {
+    const float startScale = Positive(data, "powerUps.startScale");
+    const float spriteSize = Positive(data, "powerUps.spriteSize");
+    const nlohmann::json& list = data.Array("powerUps.powers");
+    // Entry 1 is every dropped power-up's template, so a shorter list cannot run a match.
+    if (list.size() < 2) data.Fail("powerUps.powers", "needs at least two entries (entry 1 is the dropped kind)");
+    std::vector<core::Template> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "powerUps.powers[" + std::to_string(i) + "]";
+        if (!list[i].is_string()) data.Fail(at, "expected a power name");
+        const PowerKind* kind = nullptr;
+        for (const PowerKind& k : kPowerKinds) {
+            if (list[i].get<std::string>() == k.name) kind = &k;
+        }
+        if (!kind) data.Fail(at, "unknown power \"" + list[i].get<std::string>() + "\" (Coin, Visibility, Magnet, 5x, Accelarator)");
+        const core::SpriteId picture = core::Sprites::Intern(kind->sprite);
+        const Power::powerType type = kind->type;
+        out.push_back([=](core::Engine& engine) -> core::GameObject& {
+            core::GameObject& root = engine.Create("Power");
+            root.SetTag("PowerUp");
+            root.SetLocalScale(startScale);
+            auto& sprite = root.AddComponent<core::SpriteRenderer>();
+            sprite.sprite = picture;
+            sprite.size = spriteSize;
+            root.AddComponent<Power>()._powersType = type;
+            return root;
+        });
+    }
+    return out;
+}
+
+core::Template SpawnEffectTemplate(const DataFile& data) {
+    const core::SpriteId sprite = core::Sprites::Intern(data.String("spawnEffect.sprite"));
+    const core::Rgba color = Color(data, "spawnEffect.color");
+    const int count = Count(data, "spawnEffect.count");
+    const float duration = Positive(data, "spawnEffect.duration");
+    const float speed = NonNegative(data, "spawnEffect.speed");
+    const float size = Positive(data, "spawnEffect.size");
+    return [=](core::Engine& engine) -> core::GameObject& {
+        core::GameObject& root = engine.Create("SpawnEffect");
+        auto& fx = root.AddComponent<core::ParticleEffect>();
+        fx.sprite = sprite;
+        fx.color = color;
+        fx.count = count;
+        fx.duration = duration;
+        fx.speed = speed;
+        fx.size = size;
+        fx.seed = static_cast<std::uint32_t>(root.sequence());  // each burst scatters differently
+        return root;
+    };
+}
+
+core::AudioSource& AddSource(core::GameObject& o, const char* clip, bool loop) {
+    auto& s = o.AddComponent<core::AudioSource>();
+    s.clip = clip;
+    s.loop = loop;
+    s.playOnAwake = loop;  // the music starts with the scene; effects wait for their moment
+    return s;
+}
+
+// One timer bar: the power's picture, then the bar's background with its fill on top. The bar is
+// off until its power is taken.
+core::GameObject& MakeBar(core::Engine& engine, core::GameObject& canvas, const DataFile& data, int row,
+                          const char* name, const char* icon, PowerProgress::powers kind) {
+    const float left = data.Float("bars.left"), top = data.Float("bars.top"), spacing = data.Float("bars.spacing");
+    const nlohmann::json& barSize = data.Array("bars.barSize");
+    if (barSize.size() != 2 || !barSize[0].is_number() || !barSize[1].is_number()) data.Fail("bars.barSize", "needs [width, height]");
+    const core::Vec2 bar{barSize[0].get<float>(), barSize[1].get<float>()};
+    const float iconSize = Positive(data, "bars.iconSize");
+
+    core::GameObject& root = engine.Create(name, &canvas);
+    auto& frame = root.AddComponent<core::Widget>();
+    frame.anchorMin = frame.anchorMax = {0.0f, 0.5f};
+    frame.pivot = {0.0f, 0.5f};
+    frame.offset = {left, top + spacing * static_cast<float>(row)};
+    frame.size = {iconSize + 8.0f + bar.x, iconSize};
+
+    core::GameObject& iconObject = engine.Create("Icon", &root);
+    auto& picture = iconObject.AddComponent<core::Image>();
+    picture.sprite = core::Sprites::Intern(icon);
+    picture.anchorMin = picture.anchorMax = picture.pivot = {0.0f, 0.5f};
+    picture.size = {iconSize, iconSize};
+
+    core::GameObject& back = engine.Create("Bar", &root);
+    auto& bg = back.AddComponent<core::Image>();
+    bg.sprite = core::Sprites::Intern("ui_bar_bg");
+    bg.nineSlice = 8.0f;
+    bg.anchorMin = bg.anchorMax = bg.pivot = {0.0f, 0.5f};
+    bg.offset = {iconSize + 8.0f, 0.0f};
+    bg.size = bar;
+
+    core::GameObject& fillObject = engine.Create("Fill", &back);
+    auto& fill = fillObject.AddComponent<core::Image>();
+    fill.sprite = core::Sprites::Intern("ui_bar_fill");
+    fill.fill = core::FillMode::Horizontal;
+    fill.anchorMin = {0.0f, 0.0f};
+    fill.anchorMax = {1.0f, 1.0f};
+    fill.size = {-4.0f, -4.0f};
+
+    auto& progress = root.AddComponent<PowerProgress>();
+    progress.pwr = kind;
+    progress._Progress = &fill;
+    root.SetActive(false);
+    engine.Place(root);
+    return root;
+}
+
+nlohmann::json Vec(const core::Vec3& v) { return {v.x, v.y, v.z}; }
+
+void AddInspectors(core::Engine& engine) {
+    engine.AddInspector("pellets", [&engine] {
+        int count = 0, death = 0;
+        for (core::GameObject* o : engine.Tagged("Food")) {
+            const Food* f = o->GetComponent<Food>();
+            if (!f || o->removing()) continue;
+            ++count;
+            if (f->deathFood) ++death;
+        }
+        return nlohmann::json{{"count", count}, {"deathCount", death}, {"fieldCount", count - death}};
+    });
+    engine.AddInspector("powerups", [&engine] {
+        nlohmann::json out = nlohmann::json::array();
+        engine.ForEachObject([&](core::GameObject& o) {
+            const Power* p = o.GetComponent<Power>();
+            if (!p || o.removing()) return;
+            out.push_back({{"kind", Power::NameOf(p->_powersType)},
+                           {"position", Vec(o.position())},
+                           {"isDeathPower", p->isDeathPower},
+                           {"timerToDestroy", p->timerToDestroy},
+                           {"active", o.activeInHierarchy()}});
+        });
+        return out;
+    });
+    engine.AddInspector("bots", [] {
+        nlohmann::json out = nlohmann::json::array();
+        if (!Population::instance) return out;
+        for (std::size_t i = 0; i < Population::instance->snakes.size(); ++i) {
+            core::GameObject* o = Population::instance->snakes[i].get();
+            const Snake* s = o ? o->GetComponent<Snake>() : nullptr;
+            if (!s) {
+                out.push_back({{"index", i}, {"alive", false}});
+                continue;
+            }
+            out.push_back({{"index", i}, {"alive", !s->dieing}, {"snakeId", s->snakeId}, {"snakeName", s->snakeName},
+                           {"points", s->points}, {"position", Vec(o->position())}});
+        }
+        return out;
+    });
+    engine.AddInspector("gameManager", [] {
+        const GameManager* gm = GameManager::instance;
+        if (!gm) return nlohmann::json();
+        return nlohmann::json{{"isDie", gm->isDie},
+                              {"totalKill", gm->totalKill},
+                              {"foodPickupDistance", gm->foodPickupDistance},
+                              {"fiveXPowerValue", gm->fiveXPowerValue},
+                              {"_inGameCoinCounter", gm->_inGameCoinCounter},
+                              {"playerRank", gm->playerRank},
+                              {"isResumeGame", gm->isResumeGame},
+                              {"isClaimClick", gm->isClaimClick},
+                              {"pressHome", gm->pressHome},
+                              {"pressRestart", gm->pressRestart}};
+    });
+    engine.AddInspector("bars", [] {
+        nlohmann::json out = nlohmann::json::object();
+        const GameManager* gm = GameManager::instance;
+        if (!gm) return out;
+        const std::pair<const char*, core::GameObject*> bars[] = {{"magnet", gm->_magnetPowerProgress},
+                                                                  {"fiveX", gm->_fiveXPowerProgress},
+                                                                  {"visibility", gm->_visibilityPowerProgress},
+                                                                  {"accelarator", gm->_accelarationPowerProgress}};
+        for (const auto& [name, bar] : bars) {
+            const PowerProgress* p = bar ? bar->GetComponent<PowerProgress>() : nullptr;
+            out[name] = {{"on", bar && bar->activeInHierarchy()},
+                         {"fill", p && p->_Progress ? p->_Progress->fillAmount() : 0.0f}};
+        }
+        return out;
+    });
+    engine.AddInspector("audio", [] {
+        const SoundManager* sm = SoundManager::instance;
+        if (!sm) return nlohmann::json();
+        auto n = [](const core::AudioSource* s) { return s ? s->playCount() : 0; };
+        auto muted = [](const core::AudioSource* s) { return s && s->mute(); };
+        return nlohmann::json{{"click", n(sm->clickSource)},   {"bg", n(sm->bgSource)},
+                              {"die", n(sm->dieSource)},       {"pickup", n(sm->pickupSource)},
+                              {"power", n(sm->powerPickSource)}, {"muted", muted(sm->bgSource)}};
+    });
+    engine.AddInspector("vibrations", [&engine] {
+        const auto* rec = dynamic_cast<const core::RecordingServices*>(&engine.services());
+        return nlohmann::json{{"count", rec ? static_cast<int>(rec->vibrations.size()) : 0},
+                              {"recorded", rec != nullptr}};
+    });
+}
+
+}  // namespace
+
+void BuildArenaPart(SceneContext& ctx) {
+    core::Engine& engine = ctx.engine;
+    const DataFile data = LoadData("arena.json");
+
+    // Created before any snake, so the pickups' pass runs before the heads move each frame.
+    core::GameObject& scanObject = engine.Create("ArenaScan");
+    scanObject.AddComponent<ArenaScan>().useGrid = data.Bool("useGrid", true);
+    engine.Place(scanObject);
+
+    core::GameObject& populationObject = engine.Create("Population");
+    auto& population = populationObject.AddComponent<Population>();
+    population.small = Count(data, "population.small");
+    population.medium = Count(data, "population.medium");
+    population.big = Count(data, "population.big");
+    population.spawnCircleLenght = Positive(data, "population.spawnCircleLenght");
+    const nlohmann::json& names = data.Array("population.boatSnakeName");
+    if (names.empty()) data.Fail("population.boatSnakeName", "needs at least one name");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].is_string() || names[i].get<std::string>().empty()) {
+            data.Fail("population.boatSnakeName[" + std::to_string(i) + "]", "expected a non-empty name");
+        }
+        population.boatSnakeName.push_back(names[i].get<std::string>());
+    }
+    population.snakeObjectTemplate = SnakeTemplate();
+    population.spawnEffect = SpawnEffectTemplate(data);
+    engine.Place(populationObject);
+
+    core::GameObject& foodObject = engine.Create("FoodManager");
+    auto& food = foodObject.AddComponent<FoodManager>();
+    food.foodQuantity = Count(data, "food.foodQuantity");
+    food.totalFoodObject = ReadFoodThemes(data.String("food.themes"));
+    food.foodTemplate = PelletTemplate(data);
+    engine.Place(foodObject);
+
+    core::GameObject& powerObject = engine.Create("PowerManager");
+    auto& power = powerObject.AddComponent<PowerManager>();
+    power.PowerQuantity = Count(data, "powerUps.PowerQuantity");
+    power.powers = PowerTemplates(data);
+    engine.Place(powerObject);
+
+    core::GameObject& soundObject = engine.Create("SoundManager");
+    auto& sound = soundObject.AddComponent<SoundManager>();
+    sound.clickSource = &AddSource(soundObject, "sfx_click", false);
+    sound.bgSource = &AddSource(soundObject, "music_loop", true);
+    sound.dieSource = &AddSource(soundObject, "sfx_death", false);
+    sound.pickupSource = &AddSource(soundObject, "sfx_pickup", false);
+    sound.powerPickSource = &AddSource(soundObject, "sfx_power", false);
+    engine.Place(soundObject);
+
+    core::GameObject* canvas = ctx.hudCanvas;
+    if (!canvas) {
+        canvas = &engine.Create("PowerBarsCanvas");
+        canvas->AddComponent<core::Canvas>();
+        engine.Place(*canvas);
+    }
+    GameManager* gm = GameManager::instance;
+    core::GameObject& magnet = MakeBar(engine, *canvas, data, 0, "MagnetPowerProgress", "icon_magnet", PowerProgress::powers::magnet);
+    core::GameObject& fiveX = MakeBar(engine, *canvas, data, 1, "FiveXPowerProgress", "icon_5x", PowerProgress::powers::fiveX);
+    core::GameObject& visibility =
+        MakeBar(engine, *canvas, data, 2, "VisibilityPowerProgress", "icon_visibility", PowerProgress::powers::visibility);
+    core::GameObject& accelarator =
+        MakeBar(engine, *canvas, data, 3, "AccelarationPowerProgress", "icon_accelarator", PowerProgress::powers::accelarator);
+    if (gm) {
+        gm->_magnetPowerProgress = &magnet;
+        gm->_fiveXPowerProgress = &fiveX;
+        gm->_visibilityPowerProgress = &visibility;
+        gm->_accelarationPowerProgress = &accelarator;
+    }
+
+    AddInspectors(engine);
+}
 
 }  // namespace scenes

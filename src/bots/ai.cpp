@@ -1,0 +1,58 @@
+#include "bots/ai.h"
+
+#include "pickups/arena_scan.h"
+
+void AI::Start() {
+    StartRoutine(changeDirectionRandomlyForRoaming());
+    StartRoutine(sprintRandomly());
+}
+
+core::Routine AI::changeDirectionRandomlyForRoaming() {
+    startingPoint = object().position();
+    waitTime = isDummyPlayer ? 5.0f : 15.0f;
+    const float reach = isDummyPlayer ? 60.0f : 100.0f;
+    for (;;) {
+        const core::Vec3 u = engine().random().InsideUnitSphere();
+        const core::Vec3 target(u.x * reach, startingPoint.y, u.z * reach);
+        direction = target - object().position();
+        co_await core::WaitSeconds{waitTime};
+    }
+}
+
+core::Routine AI::sprintRandomly() {
+    if (isDummyPlayer) co_return;
+    for (;;) {
+        sprint = engine().random().Range(0, 4) == 0;
+        co_await core::WaitSeconds{sprintWaitTime};
+    }
+}
+
+void AI::Update() {
+    const core::Vec3 p = object().position();
+    core::GameObject* pellet = nullptr;
+    if (ArenaScan::instance) {
+        pellet = ArenaScan::instance->LastFoodWithin(p, kFoodSight);
+    } else {
+        for (core::GameObject* food : engine().FindWithTag("Food")) {
+            if (glm::distance(p, food->position()) < kFoodSight) pellet = food;
+        }
+    }
+    if (pellet) Chase(*pellet);
+}
+
+void AI::Chase(core::GameObject& target) {
+    const core::Vec3 p = object().position();
+    direction = target.position() - p;
+    direction.y = p.y;
+}
+
+void AI::Escape(core::GameObject& /*obj*/) {
+    direction = object().position();
+    sprint = engine().random().Range(0, 7) == 0;
+}
+
+void AI::React(core::GameObject& other) {
+    if (other.tag() != "Snake" && other.tag() != "SnakePart") return;
+    if (&other.root() == &object().root()) return;
+    Escape(other);
+}

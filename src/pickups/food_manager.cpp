@@ -1,0 +1,74 @@
+#include "pickups/food_manager.h"
+
+#include "bots/population.h"
+#include "flow/the_game_controller.h"
+#include "pickups/food.h"
+
+// Copied when the field is created rather than at its first frame: match start may lay out the
+// field in the same frame, before this component's first frame.
+void FoodManager::Awake() {
+    instance = this;
+    if (Population::instance) spawnRange = Population::instance->spawnCircleLenght;
+}
+
+void FoodManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void FoodManager::SpawnAllFood() {
+    const int stored = TheGameController::GetCurrentFood();
+    int n = stored;
+    const bool usable = n >= 0 && n < static_cast<int>(totalFoodObject.size()) &&
+                        !totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList.empty();
+    if (!usable) {
+        // A theme that is gone or empty must not leave the arena without food; the stored choice is
+        // left for the shop to sort out.
+        n = 0;
+        engine().log().Line("FoodManager: food theme " + std::to_string(stored) + " is not available, using theme 0");
+    }
+    if (!totalFoodObject.empty()) {
+        currentFood = totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList;
+        currentDeathFood = totalFoodObject[static_cast<std::size_t>(n)].deathSprite;
+    }
+    for (int i = 0; i < foodQuantity; ++i) {
+        ++tempCount;
+        SpawnFood(engine().random().Range(staticFoodMinSize, staticFoodMaxSize), core::Vec3(0.0f), true);
+        if (i == foodQuantity - 1) tempCount = 0;
+    }
+}
+
+Food& FoodManager::Clone(float power, core::Vec3 spawningPosition, bool randomPosition) {
+    // The template keeps its own rotation; only the position is the field's.
+    core::GameObject& pellet = foodTemplate(engine());
+    pellet.SetPosition(core::Vec3(0.0f));
+    engine().Place(pellet);
+    Food& food = *pellet.GetComponent<Food>();
+    food.SetSize(power);
+    if (!currentFood.empty() && food.spriteRenderer) {
+        food.spriteRenderer->sprite = currentFood[static_cast<std::size_t>(
+            engine().random().Range(0, static_cast<int>(currentFood.size())))];
+    }
+    if (randomPosition) MoveTransformOnCircle(pellet);
+    else pellet.SetPosition(spawningPosition);
+    pellet.SetParent(&object(), true);
+    return food;
+}
+
+void FoodManager::SpawnFood(float power, core::Vec3 spawningPosition, bool randomPosition) {
+    Clone(power, spawningPosition, randomPosition);
+}
+
+void FoodManager::SpawnFoodWhenDie(float power, core::Vec3 spawningPosition, bool randomPosition) {
+    Food& food = Clone(power, spawningPosition, randomPosition);
+    const auto& children = food.object().children();
+    if (children.size() > 1) children[1]->SetActive(true);
+    food.deathFood = true;
+}
+
+void FoodManager::MoveTransformOnCircle(core::GameObject& foodTransform) {
+    core::Random& random = engine().random();
+    const bool rim = tempCount > foodQuantity - 80 || random.Range(0, 10) < 3;
+    const core::Vec3 u = rim ? random.OnUnitSphere() : random.InsideUnitSphere();
+    const float r = rim ? spawnRange - 30.0f : spawnRange;
+    foodTransform.SetPosition(core::Vec3(u.x * r, 0.0f, u.z * r));
+}

@@ -1,0 +1,71 @@
+#pragma once
+// A hash grid of points in the arena's x-z plane for the per-frame proximity scans. Each point lies
+// in exactly one cell, so a query needs no de-duplication or sorting: it visits the points of the
+// cells that meet a square, in no particular order, and the caller keeps the id it wants. Rebuilt
+// from scratch each frame in one counting pass; its memory follows the number of points.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/math.h"
+
+class PointGrid {
+public:
+    explicit PointGrid(float cellSize) : cell_(cellSize), inv_(1.0f / cellSize) {}
+
+    void Build(const std::vector<core::Vec3>& points);
+
+    // Marks every cell of `maskCell` units that lies within `reach` (in x and z) of some point, so
+    // that MayBeNear() can turn most queries away with one bit. Rebuilt when the reach changes.
+    void Cover(float reach, float maskCell);
+    float coverReach() const { return coverReach_; }
+    // False only when no point is within `coverReach()` of p in x and z.
+    bool MayBeNear(const core::Vec3& p) const {
+        const std::uint32_t bit = MaskBit(MaskCell(p.x), MaskCell(p.z));
+        return (mask_bits_[bit >> 6] >> (bit & 63)) & 1u;
+    }
+
+    // visit(id) for every point whose cell meets the square of half size `reach` around p (x, z).
+    // Candidates only: the caller tests the real distance.
+    template <class Visit>
+    void Near(const core::Vec3& p, float reach, Visit&& visit) const;
+
+private:
+    std::int32_t Cell(float v) const { return static_cast<std::int32_t>(std::floor(v * inv_)); }
+    std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const {
+        return (static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u) & mask_;
+    }
+
+    std::int32_t MaskCell(float v) const { return static_cast<std::int32_t>(std::floor(v * maskInv_)); }
+    std::uint32_t MaskBit(std::int32_t cx, std::int32_t cz) const {
+        return (static_cast<std::uint32_t>(cx) * 83492791u ^ static_cast<std::uint32_t>(cz) * 2654435761u) & maskBitMask_;
+    }
+
+    float cell_, inv_;
+    std::vector<core::Vec3> points_;
+    float coverReach_ = -1.0f;
+    float maskInv_ = 1.0f;
+    std::uint32_t maskBitMask_ = 0;
+    std::vector<std::uint64_t> mask_bits_;  // hashed: a shared bit only sends a query to the grid
+    std::uint32_t mask_ = 0;
+    std::vector<std::uint32_t> start_;  // bucket b holds items_[start_[b] .. start_[b + 1])
+    std::vector<std::uint32_t> items_;
+    std::vector<std::int32_t> cx_, cz_;  // each point's cell, to skip other cells sharing a bucket
+};
+
+template <class Visit>
+void PointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
+    if (items_.empty()) return;
+    const std::int32_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
+    const std::int32_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
+    for (std::int32_t z = z0; z <= z1; ++z) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            const std::uint32_t b = Bucket(x, z);
+            for (std::uint32_t k = start_[b], end = start_[b + 1]; k < end; ++k) {
+                const std::uint32_t id = items_[k];
+                if (cx_[id] == x && cz_[id] == z) visit(id);
+            }
+        }
+    }
+}

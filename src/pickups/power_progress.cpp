@@ -1,0 +1,60 @@
+#include "pickups/power_progress.h"
+
+#include "flow/game_manager.h"
+#include "flow/the_game_controller.h"
+#include "presentation/camera_manager.h"
+#include "snakes/snake.h"
+
+float PowerProgress::Duration(powers kind) {
+    switch (kind) {
+        case powers::magnet: return TheGameController::GetMagnetTime();
+        case powers::visibility: return TheGameController::GetVisibilityTime();
+        case powers::fiveX: return TheGameController::GetFiveXTime();
+        case powers::accelarator: return TheGameController::GetAccelarationTime();
+    }
+    return 0.0f;
+}
+
+void PowerProgress::OnEnable() {
+    if (_Progress) _Progress->SetFillAmount(1.0f);
+}
+
+void PowerProgress::Update() {
+    if (!_Progress) return;
+    const float duration = Duration(pwr);
+    // A missing or zero duration empties the bar at once; dividing by it would make the fill NaN
+    // whenever game time stands still, and the bar would never end.
+    const float left = duration > 0.0f ? _Progress->fillAmount() - deltaTime() / duration : 0.0f;
+    _Progress->SetFillAmount(left);
+    if (_Progress->fillAmount() <= 0.0f) EndEffect();
+}
+
+void PowerProgress::EndEffect() {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return;
+    auto off = [](core::GameObject* bar) {
+        if (bar) bar->SetActive(false);
+    };
+    switch (pwr) {
+        case powers::magnet:
+            gm->foodPickupDistance = 15.0f;
+            off(gm->_magnetPowerProgress);
+            break;
+        case powers::visibility:
+            off(gm->_visibilityPowerProgress);
+            if (core::Camera* cam = engine().mainCamera()) {
+                if (auto* cm = cam->object().GetComponent<CameraManager>()) cm->isOnPower = false;
+            }
+            break;
+        case powers::fiveX:
+            off(gm->_fiveXPowerProgress);
+            gm->fiveXPowerValue = 5;
+            break;
+        case powers::accelarator:
+            off(gm->_accelarationPowerProgress);
+            if (core::GameObject* snake = gm->playerSnake.get()) {
+                if (auto* s = snake->GetComponent<Snake>()) s->speed = 30.0f;
+            }
+            break;
+    }
+}

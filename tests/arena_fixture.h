@@ -1,0 +1,124 @@
+#pragma once
+// A small arena for the pickup, bot and population tests: the shared managers without the snakes'
+// own behaviour. Heads are plain objects tagged "Snake" whose root records what it was fed.
+
+#include <string>
+#include <vector>
+
+#include "bots/population.h"
+#include "core/engine.h"
+#include "flow/game_manager.h"
+#include "pickups/arena_scan.h"
+#include "pickups/food.h"
+#include "pickups/food_manager.h"
+#include "pickups/power.h"
+#include "pickups/power_manager.h"
+#include "snakes/counters.h"
+
+namespace arena_test {
+
+struct Eater : core::Component, IFoodCounter, IPowerCounter {
+    std::vector<float> food;
+    std::vector<std::string> powers;
+    void FoodCount(float v) override { food.push_back(v); }
+    void PowerCount(const std::string& name) override { powers.push_back(name); }
+};
+
+inline core::Template TestPellet() {
+    return [](core::Engine& e) -> core::GameObject& {
+        core::GameObject& root = e.Create("Food");
+        root.SetTag("Food");
+        e.Create("Look", &root);
+        e.Create("DeathLook", &root).SetActive(false);
+        root.AddComponent<Food>();
+        return root;
+    };
+}
+
+inline core::Template TestPower(Power::powerType kind) {
+    return [kind](core::Engine& e) -> core::GameObject& {
+        core::GameObject& root = e.Create("Power");
+        root.AddComponent<Power>()._powersType = kind;
+        return root;
+    };
+}
+
+class Arena {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    explicit Arena(bool grid, float radius = 400.0f) {
+        engine.random().Seed(7);
+        core::GameObject& flow = engine.Create("GameManager");
+        gm = &flow.AddComponent<GameManager>();
+        gm->SetEnabled(false);  // no match start: the tests lay out what they need
+        engine.Place(flow);
+        GameManager::instance = gm;  // a switched-off component is not woken
+        core::GameObject& s = engine.Create("ArenaScan");
+        scan = &s.AddComponent<ArenaScan>();
+        scan->useGrid = grid;
+        engine.Place(s);
+        core::GameObject& p = engine.Create("Population");
+        population = &p.AddComponent<Population>();
+        population->spawnCircleLenght = radius;
+        engine.Place(p);
+        core::GameObject& f = engine.Create("FoodManager");
+        food = &f.AddComponent<FoodManager>();
+        food->foodTemplate = TestPellet();
+        food->totalFoodObject = {ShopFood{{core::Sprites::Intern("food_0_0")}, core::Sprites::Intern("food_0_death")}};
+        engine.Place(f);
+        core::GameObject& pw = engine.Create("PowerManager");
+        power = &pw.AddComponent<PowerManager>();
+        for (auto k : {Power::powerType::Coin, Power::powerType::Megnet, Power::powerType::FiveX}) power->powers.push_back(TestPower(k));
+        engine.Place(pw);
+    }
+
+    // A snake root at the origin with one head child tagged "Snake" at `at`.
+    Eater& Head(const core::Vec3& at) {
+        core::GameObject& root = engine.Create("Snake");
+        Eater& eater = root.AddComponent<Eater>();
+        core::GameObject& head = engine.Create("Head", &root);
+        head.SetTag("Snake");
+        head.SetLocalPosition(at);
+        engine.Place(root);
+        return eater;
+    }
+    core::GameObject& HeadOf(Eater& e) { return *e.object().children()[0]; }
+
+    // A field pellet of value 1 at `at`; grown unless asked otherwise.
+    Food& Pellet(const core::Vec3& at, bool grown = true) {
+        food->SpawnFood(1.0f, at, false);
+        Food& f = *engine.Tagged("Food").back()->GetComponent<Food>();
+        if (grown) f.timerToBeActive = 0.0f;
+        return f;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    int CountFood() const { return static_cast<int>(engine.FindWithTag("Food").size()); }
+    std::vector<Power*> Powers() const {
+        std::vector<Power*> out;
+        engine.ForEachObject([&](core::GameObject& o) {
+            if (auto* p = o.GetComponent<Power>(); p && !o.removing()) out.push_back(p);
+        });
+        return out;
+    }
+
+    // Outlives the engine: components may read the store while they are torn down.
+    struct Prefs {
+        Prefs() { core::PlayerPrefs::Use(&store); }
+        ~Prefs() { core::PlayerPrefs::Use(nullptr); }
+        core::PreferenceStore store;
+    } prefs;
+    core::Engine engine;
+    GameManager* gm = nullptr;
+    ArenaScan* scan = nullptr;
+    Population* population = nullptr;
+    FoodManager* food = nullptr;
+    PowerManager* power = nullptr;
+};
+
+}  // namespace arena_test

@@ -1,0 +1,194 @@
+// The pellets' and power-ups' pickup scan, on both scan paths: the reach is strict, the first head
+// in tag order wins, growing pickups are untouchable, the magnet's reach is everyone's, and the
+// pull-in reports at once and removes the pellet about 0.3 s later.
+
+#include <gtest/gtest.h>
+
+#include "arena_fixture.h"
+
+namespace {
+
+using arena_test::Arena;
+using arena_test::Eater;
+using core::Vec3;
+
+class PickupScan : public ::testing::TestWithParam<bool> {
+protected:
+    Arena arena{GetParam()};
+};
+
+TEST_P(PickupScan, ReachIsStrictAndMeasuredInThreeDimensions) {
+    struct Case {
+        const char* what;
+        Vec3 head;
+        float reach;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"just inside", {14.99f, 0, 0}, 15.0f, true},
+        {"exactly at the reach", {15.0f, 0, 0}, 15.0f, false},
+        {"height counts (9-12-15 triangle)", {12.0f, 9.0f, 0}, 15.0f, false},
+        {"height inside", {12.0f, 8.9f, 0}, 15.0f, true},
+        {"magnet reach", {0, 0, 29.9f}, 30.0f, true},
+        {"magnet reach exact", {0, 0, 30.0f}, 30.0f, false},
+    };
+    for (const Case& c : cases) {
+        arena.gm->foodPickupDistance = c.reach;
+        Eater& eater = arena.Head(c.head);
+        Food& pellet = arena.Pellet(Vec3(0.0f));
+        arena.Frames(1);
+        EXPECT_EQ(eater.food.size(), c.taken ? 1u : 0u) << c.what;
+        arena.engine.Remove(eater.object());
+        arena.engine.Remove(pellet.object());
+        arena.Frames(1);
+    }
+}
+
+TEST_P(PickupScan, FirstHeadInTagOrderTakesThePelletEvenWhenALaterOneIsNearer) {
+    Eater& far = arena.Head({10, 0, 0});
+    Eater& near = arena.Head({1, 0, 0});
+    Food& pellet = arena.Pellet(Vec3(0.0f));
+    arena.Frames(1);
+    EXPECT_EQ(far.food, std::vector<float>{1.0f});
+    EXPECT_TRUE(near.food.empty());
+    EXPECT_TRUE(pellet.isCatch);
+    arena.Frames(30);
+    EXPECT_TRUE(near.food.empty()) << "a caught pellet reports once";
+}
+
+TEST_P(PickupScan, GrowingPelletIsUntouchableUntilItsGrowInEnds) {
+    Eater& eater = arena.Head({3, 0, 0});
+    arena.Pellet(Vec3(0.0f), false);
+    arena.Seconds(0.45);
+    EXPECT_TRUE(eater.food.empty());
+    arena.Seconds(0.1);
+    EXPECT_EQ(eater.food.size(), 1u);
+}
+
+TEST_P(PickupScan, MagnetReachIsSharedByEveryHead) {
+    Eater& bot = arena.Head({20, 0, 0});
+    arena.Pellet(Vec3(0.0f));
+    arena.Frames(1);
+    EXPECT_TRUE(bot.food.empty());
+    arena.gm->foodPickupDistance = 30.0f;
+    arena.Frames(1);
+    EXPECT_EQ(bot.food.size(), 1u);
+}
+
+TEST_P(PickupScan, PullInReportsAtOnceFollowsTheHeadAndReplacesAFieldPellet) {
+    Eater& eater = arena.Head({10, 0, 0});
+    Food& pellet = arena.Pellet(Vec3(0.0f));
+    core::ObjectRef ref(&pellet.object());
+    arena.Frames(1);
+    ASSERT_EQ(eater.food.size(), 1u);
+    EXPECT_TRUE(pellet.beingEat);
+    arena.HeadOf(eater).SetLocalPosition({20, 0, 0});  // the head moves on; the pellet follows
+    // 1/60 s per step over 0.3 s, two steps in the frame of capture: gone after 18 frames.
+    arena.Frames(16);
+    ASSERT_TRUE(ref.get());
+    EXPECT_GT(ref->position().x, 15.0f);
+    EXPECT_LT(ref->position().y, -0.8f) << "the goal is one unit below the head";
+    arena.Frames(1);
+    EXPECT_FALSE(ref.get());
+    EXPECT_EQ(arena.CountFood(), 1) << "a field pellet is replaced one for one";
+    Food* replacement = arena.engine.Tagged("Food").back()->GetComponent<Food>();
+    EXPECT_FLOAT_EQ(replacement->foodValue, 1.0f);
+    EXPECT_FALSE(replacement->deathFood);
+}
+
+TEST_P(PickupScan, DeathFoodIsNotReplacedAndShowsItsDeathLook) {
+    arena.food->SpawnFoodWhenDie(1.0f, {5, 0, 5}, false);
+    Food& pellet = *arena.engine.Tagged("Food").back()->GetComponent<Food>();
+    EXPECT_EQ(pellet.object().position(), Vec3(5, 0, 5));
+    EXPECT_TRUE(pellet.object().children()[1]->activeSelf());
+    EXPECT_TRUE(pellet.object().children()[0]->activeSelf());
+    arena.Seconds(0.6);  // grow-in
+    Eater& eater = arena.Head({5, 0, 6});
+    arena.Seconds(0.5);
+    EXPECT_EQ(eater.food.size(), 1u);
+    EXPECT_EQ(arena.CountFood(), 0);
+}
+
+TEST_P(PickupScan, PowerUpReportsItsKindsNameAndBotsToo) {
+    const std::pair<Power::powerType, const char*> kinds[] = {
+        {Power::powerType::Coin, "Coin"}, {Power::powerType::Visibility, "Visibility"},
+        {Power::powerType::Megnet, "Magnet"}, {Power::powerType::FiveX, "5x"},
+        {Power::powerType::Accelarator, "Accelarator"}};
+    for (const auto& [kind, name] : kinds) {
+        arena.power->powers = {arena_test::TestPower(kind), arena_test::TestPower(kind)};
+        arena.power->SpawnPowerFix(1.0f, {0, 0, 0});
+        arena.Seconds(0.3);
+        Eater& eater = arena.Head({0, 0, 14.9f});
+        arena.Frames(1);
+        EXPECT_EQ(eater.powers, std::vector<std::string>{name});
+        arena.engine.Remove(eater.object());
+        arena.Seconds(0.5);
+    }
+}
+
+TEST_P(PickupScan, DroppedPowerUpShrinksAwayAfterTenSecondsAndIsRemoved) {
+    arena.power->SpawnPowerFix(1.0f, {50, 0, 50});
+    ASSERT_EQ(arena.Powers().size(), 1u);
+    Power* p = arena.Powers()[0];
+    EXPECT_TRUE(p->isDeathPower);
+    EXPECT_EQ(p->_powersType, Power::powerType::Megnet) << "entry 1 of the list is the dropped kind";
+    EXPECT_EQ(p->object().position(), Vec3(50, 0, 50));
+    arena.Seconds(9.9);
+    EXPECT_FALSE(p->destruction);
+    arena.Seconds(0.2);
+    EXPECT_TRUE(p->destruction);
+    arena.Seconds(0.4);
+    EXPECT_TRUE(arena.Powers().empty()) << "removed, not left switched off";
+}
+
+TEST_P(PickupScan, TakenFieldPowerUpIsReplacedDroppedOneIsNot) {
+    arena.power->spawnRange = 0.0f;  // field power-ups at the origin
+    arena.power->SpawnPower(1.0f);
+    arena.power->SpawnPowerFix(1.0f, {0, 0, 0});
+    arena.Seconds(0.3);
+    Eater& eater = arena.Head({1, 0, 0});
+    arena.Frames(1);
+    EXPECT_EQ(eater.powers.size(), 2u);
+    arena.HeadOf(eater).SetLocalPosition({1000, 0, 0});
+    arena.Seconds(0.5);
+    const auto left = arena.Powers();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0]->isDeathPower);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PickupScan, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& path) { return path.param ? "Grid" : "PlainLoops"; });
+
+}  // namespace
+
+namespace {
+
+// The grid's answers against the plain loops' on random layouts: negative and far coordinates,
+// crowded cells, both reaches, points on top of each other and heights that matter.
+TEST(ArenaScanGrid, AnswersLikeThePlainLoopsOnRandomLayouts) {
+    Arena arena(true);
+    core::Random& r = arena.engine.random();
+    for (int i = 0; i < 300; ++i) {
+        const float spread = i % 3 == 0 ? 40.0f : 900.0f;
+        arena.Head({r.Range(-spread, spread), r.Range(-2.0f, 2.0f), r.Range(-spread, spread)});
+        for (int k = 0; k < 6; ++k) arena.Pellet({r.Range(-spread, spread), 0.0f, r.Range(-spread, spread)}, false);
+    }
+    arena.Pellet({5, 0, 5}, false);
+    arena.Pellet({5, 0, 5}, false);
+    int found = 0;
+    for (int q = 0; q < 3000; ++q) {
+        const float spread = q % 2 ? 60.0f : 950.0f;
+        const Vec3 p{r.Range(-spread, spread), r.Range(-1.0f, 1.0f), r.Range(-spread, spread)};
+        const float reach = q % 5 == 0 ? 30.0f : 15.0f;
+        arena.scan->useGrid = false;
+        core::GameObject* head = arena.scan->FirstHeadWithin(p, reach);
+        core::GameObject* pellet = arena.scan->LastFoodWithin(p, 7.0f);
+        arena.scan->useGrid = true;
+        ASSERT_EQ(arena.scan->FirstHeadWithin(p, reach), head) << q;
+        ASSERT_EQ(arena.scan->LastFoodWithin(p, 7.0f), pellet) << q;
+        found += (head != nullptr) + (pellet != nullptr);
+    }
+    EXPECT_GT(found, 1000) << "the layouts must actually put things within reach";
+}
+
+}  // namespace
