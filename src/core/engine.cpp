@@ -159,7 +159,14 @@ std::vector<GameObject*> Engine::FindWithTag(const std::string& tag) const {
 const std::vector<GameObject*>& Engine::Tagged(const std::string& tag) const {
     static const std::vector<GameObject*> none;
     auto it = tags_.find(tag);
-    return it == tags_.end() ? none : it->second;
+    if (it == tags_.end()) return none;
+    if (it->second.stale) SweepTag(tag, it->second);
+    return it->second.objects;
+}
+
+void Engine::SweepTag(const std::string& tag, TagList& list) {
+    std::erase_if(list.objects, [&](const GameObject* o) { return o->dead_ || o->tag_ != tag; });
+    list.stale = false;
 }
 
 GameObject* Engine::FindByName(const std::string& name) const {
@@ -176,23 +183,25 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
 }
 
 void Engine::RetagObject(GameObject& o, const std::string& from, const std::string& to) {
+    // Called with the object's tag already set to `to`.
     if (!from.empty()) {
         auto it = tags_.find(from);
-        if (it != tags_.end()) std::erase(it->second, &o);
+        if (it != tags_.end()) it->second.stale = true;
     }
-    if (to.empty()) return;
-    auto& list = tags_[to];
-    // Keep creation order so tag searches return the oldest first.
-    auto pos = std::upper_bound(list.begin(), list.end(), o.sequence(),
-                                [](std::uint64_t seq, const GameObject* x) { return seq < x->sequence(); });
-    list.insert(pos, &o);
+    if (to.empty() || to == "Untagged") return;
+    TagList& list = tags_[to];
+    if (list.stale) SweepTag(to, list);
+    // Keep creation order so tag searches return the oldest first; new objects usually go last.
+    auto pos = std::lower_bound(list.objects.begin(), list.objects.end(), o.sequence(),
+                                [](const GameObject* x, std::uint64_t seq) { return x->sequence() < seq; });
+    if (pos != list.objects.end() && *pos == &o) return;  // it left and came back within one sweep
+    list.objects.insert(pos, &o);
 }
 
 // ---- components ----
 
 void Engine::OnComponentAttached(Component& c) {
     c.sequence_ = nextSequence_++;
-    pendingStart_.push_back(&c);
     if (c.callbacks_ & kUpdate) updaters_.push_back(&c);
     if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
     if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
@@ -208,6 +217,9 @@ void Engine::Activate(Component& c) {
     // Awake may have switched the object off again.
     if (!c.live_ && c.IsActiveAndEnabled()) {
         c.live_ = true;
+        // Only components that are live wait for Start, so the start phase never walks the
+        // components of objects that stay switched off.
+        if (!c.started_) pendingStart_.push_back(&c);
         c.OnEnable();
     }
 }
@@ -226,18 +238,13 @@ void Engine::RunStart(Component& c) {
 }
 
 void Engine::RunStartPhase() {
-    // Components that are not active yet stay pending; started ones leave the list.
+    if (pendingStart_.empty()) return;
+    // A component switched off before its Start leaves the list; switching it on adds it again.
     std::vector<Component*> pending = std::move(pendingStart_);
     pendingStart_.clear();
-    std::vector<Component*> keep;
     for (Component* c : pending) {
-        if (!c || c->destroyed_ || c->started_) continue;
-        if (c->IsActiveAndEnabled()) RunStart(*c);
-        else keep.push_back(c);
+        if (!c->destroyed_ && !c->started_ && c->IsActiveAndEnabled()) RunStart(*c);
     }
-    // Components attached during Start calls were appended to pendingStart_ meanwhile.
-    keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
-    pendingStart_ = std::move(keep);
 }
 
 void Engine::RunUpdatePhase() {
@@ -311,6 +318,7 @@ void Engine::Destroy(GameObject& object) {
     }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
+    if (auto it = tags_.find(object.tag_); it != tags_.end()) it->second.stale = true;
 
     // The slot is free at once (handles to it fail from now on); the memory goes at compaction,
     // after every list that may still point at the object has dropped it.
@@ -323,10 +331,13 @@ void Engine::Destroy(GameObject& object) {
     graveyard_.push_back(std::move(s.object));
 }
 
-void Engine::Compact() {
+void Engine::Compact(bool force) {
     if (graveyard_.empty()) return;
+    if (!force && graveyard_.size() < 64 + ordered_.size() / 16) return;
     std::erase_if(ordered_, [](const GameObject* o) { return o->dead_; });
-    for (auto& [tag, list] : tags_) std::erase_if(list, [](const GameObject* o) { return o->dead_; });
+    for (auto& [tag, list] : tags_) {
+        if (list.stale) SweepTag(tag, list);
+    }
     auto deadComponent = [](const Component* c) { return c->destroyed_; };
     std::erase_if(pendingStart_, deadComponent);
     std::erase_if(updaters_, deadComponent);
@@ -375,13 +386,13 @@ void Engine::CompleteSceneLoad() {
     // Everything but the keep-alive roots goes now, before the new scene's objects are created.
     std::vector<GameObject*> roots;
     for (GameObject* o : ordered_) {
-        if (o && !o->parent_ && !o->keepAlive_) roots.push_back(o);
+        if (o && !o->dead_ && !o->parent_ && !o->keepAlive_) roots.push_back(o);
     }
     for (GameObject* o : roots) Destroy(*o);
     // Removals asked for a keep-alive object still stand; those of destroyed objects are moot.
     std::erase_if(removeQueue_, [&](ObjectHandle h) { return Get(h) == nullptr; });
     std::erase_if(delayedRemovals_, [&](const Delayed& d) { return Get(d.handle) == nullptr; });
-    Compact();
+    Compact(true);
     for (const SceneEntry& s : scenes_) {
         if (s.index == index) {
             activeScene_ = index;

@@ -150,7 +150,7 @@ private:
     void FlushRemovals();
     void Destroy(GameObject& object);
     void CompleteSceneLoad();
-    void Compact();
+    void Compact(bool force = false);
 
     Clock clock_;
     Phase phase_ = Phase::Idle;
@@ -166,13 +166,23 @@ private:
     std::uint64_t nextSequence_ = 1;
     std::size_t liveObjects_ = 0;
     std::vector<GameObject*> ordered_;  // creation order; nullptr once destroyed until compaction
-    std::unordered_map<std::string, std::vector<GameObject*>> tags_;
+    // Objects by tag in creation order. Leaving a tag or dying only marks the list stale; it is
+    // swept when next read, so re-tagging a dying snake's many pieces costs no erase per piece.
+    // "Untagged" is not indexed: nothing searches for it, and it holds most objects.
+    struct TagList {
+        std::vector<GameObject*> objects;
+        bool stale = false;
+    };
+    mutable std::unordered_map<std::string, TagList> tags_;
+    static void SweepTag(const std::string& tag, TagList& list);
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
     std::vector<Camera*> cameras_;
-    std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed this flush, freed at compaction
+    // Destroyed objects, freed at compaction. Lists skip them meanwhile; compaction runs once enough
+    // have gathered, so a frame with one removal does not sweep every list.
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
 
     std::vector<ObjectHandle> removeQueue_;
     std::vector<Delayed> delayedRemovals_;

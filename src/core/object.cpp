@@ -1,6 +1,7 @@
 #include "core/object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/engine.h"
 
@@ -9,8 +10,6 @@ namespace core {
 // ---- Component ----
 
 Component::~Component() = default;
-
-Engine& Component::engine() const { return object_->engine(); }
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -139,8 +138,8 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::SetTag(const std::string& tag) {
     if (tag == tag_) return;
-    if (placed_) engine_->RetagObject(*this, tag_, tag);
-    tag_ = tag;
+    const std::string from = std::exchange(tag_, tag);
+    if (placed_) engine_->RetagObject(*this, from, tag_);
 }
 
 void GameObject::KeepAliveAcrossLoads() {
@@ -153,6 +152,7 @@ void GameObject::KeepAliveAcrossLoads() {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->engine_ = engine_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     engine_->OnComponentAttached(ref);

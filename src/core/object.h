@@ -40,7 +40,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     GameObject& object() const { return *object_; }
-    Engine& engine() const;
+    // Kept on the component so per-frame code reaches the clocks without touching its object.
+    Engine& engine() const { return *engine_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -84,6 +85,7 @@ protected:
 
 private:
     GameObject* object_ = nullptr;
+    Engine* engine_ = nullptr;
     std::uint32_t callbacks_;
     std::uint64_t sequence_ = 0;
     bool enabled_ = true;

@@ -8,12 +8,15 @@ namespace core {
 
 float TriggerCircle::WorldRadius() const { return radius * object().scale(); }
 
-void Physics::Register(TriggerCircle& volume) { volumes_.push_back(&volume); }
+void Physics::Register(TriggerCircle& volume) {
+    volume.physicsIndex_ = volumes_.size();
+    volumes_.push_back(&volume);
+}
 
 void Physics::Unregister(TriggerCircle& volume) {
-    auto it = std::find(volumes_.begin(), volumes_.end(), &volume);
-    if (it != volumes_.end()) {
-        *it = nullptr;
+    const std::size_t i = volume.physicsIndex_;
+    if (i < volumes_.size() && volumes_[i] == &volume) {
+        volumes_[i] = nullptr;
         volumesDirty_ = true;
     }
 }
@@ -33,6 +36,7 @@ void Physics::Simulate(float dt) {
 void Physics::Step() {
     if (volumesDirty_) {
         std::erase(volumes_, nullptr);
+        for (std::size_t i = 0; i < volumes_.size(); ++i) volumes_[i]->physicsIndex_ = i;
         volumesDirty_ = false;
     }
     active_.clear();

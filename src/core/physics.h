@@ -20,6 +20,10 @@ public:
     float radius;
 
     float WorldRadius() const;
+
+private:
+    friend class Physics;
+    std::size_t physicsIndex_ = 0;  // position in the physics volume list, for constant-time removal
 };
 
 class Physics {
