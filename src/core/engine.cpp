@@ -205,6 +205,7 @@ void Engine::OnComponentAttached(Component& c) {
     if (c.callbacks_ & kUpdate) updaters_.push_back(&c);
     if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
     if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
+    if (c.callbacks_ & kTriggers) physics_.MarkListening(c.object());
     if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
 }
 

@@ -9,8 +9,18 @@ namespace core {
 float TriggerCircle::WorldRadius() const { return radius * object().scale(); }
 
 void Physics::Register(TriggerCircle& volume) {
+    volume.listening_ = false;
+    for (const auto& c : volume.object().components()) {
+        if (c->callbacks() & kTriggers) volume.listening_ = true;
+    }
     volume.physicsIndex_ = volumes_.size();
     volumes_.push_back(&volume);
+}
+
+void Physics::MarkListening(GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (auto* v = dynamic_cast<TriggerCircle*>(c.get())) v->listening_ = true;
+    }
 }
 
 void Physics::Unregister(TriggerCircle& volume) {
@@ -52,14 +62,9 @@ void Physics::Step() {
     }
     grid_.Build(centres_, radii_);
 
-    auto listens = [](const GameObject& o) {
-        for (const auto& c : o.components()) {
-            if (c->callbacks() & kTriggers) return true;
-        }
-        return false;
-    };
-    std::vector<char> listener(active_.size());
-    for (std::size_t i = 0; i < active_.size(); ++i) listener[i] = listens(*active_[i].object) ? 1 : 0;
+    listener_.resize(active_.size());
+    for (std::size_t i = 0; i < active_.size(); ++i) listener_[i] = active_[i].volume->listening_ ? 1 : 0;
+    const std::vector<char>& listener = listener_;
 
     found_.clear();
     for (std::size_t i = 0; i < active_.size(); ++i) {

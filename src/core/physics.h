@@ -24,6 +24,7 @@ public:
 private:
     friend class Physics;
     std::size_t physicsIndex_ = 0;  // position in the physics volume list, for constant-time removal
+    bool listening_ = false;        // a component of its object takes trigger reports
 };
 
 class Physics {
@@ -34,6 +35,8 @@ public:
     static constexpr int kMaxStepsPerFrame = 8;
 
     void Register(TriggerCircle& volume);
+    // A component that takes trigger reports joined `object`: its volumes start querying.
+    void MarkListening(GameObject& object);
     void Unregister(TriggerCircle& volume);
 
     // Runs as many fixed steps as the accumulated game time asks for.
@@ -63,6 +66,7 @@ private:
     bool volumesDirty_ = false;
     // Per step scratch.
     std::vector<Slot> active_;
+    std::vector<char> listener_;
     std::vector<Vec2> centres_;
     std::vector<float> radii_;
     std::vector<std::pair<Pair, std::pair<GameObject*, GameObject*>>> found_;
