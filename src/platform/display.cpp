@@ -1,5 +1,7 @@
 #include "platform/display.h"
 
+#include <string>
+
 #include <SDL_image.h>
 
 namespace platform {
@@ -24,6 +26,14 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    // With no X or Wayland display SDL may still start a headless video driver; a window there
+    // would be invisible, so it counts as no display.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (!o.offscreen && (name == "offscreen" || name == "dummy" || name == "evdev")) {
+        error = "the video driver \"" + name + "\" has no screen";
+        return false;
+    }
     IMG_Init(IMG_INIT_PNG);
     if (o.offscreen) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
