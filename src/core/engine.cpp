@@ -243,6 +243,9 @@ void Engine::RunStartPhase() {
     // A component switched off before its Start leaves the list; switching it on adds it again.
     std::vector<Component*> pending = std::move(pendingStart_);
     pendingStart_.clear();
+    // Attachment order, whatever order the components were switched on in.
+    std::sort(pending.begin(), pending.end(),
+              [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
     for (Component* c : pending) {
         if (!c->destroyed_ && !c->started_ && c->IsActiveAndEnabled()) RunStart(*c);
     }
