@@ -349,6 +349,19 @@ TEST_F(EngineFixture, ACloneSwitchedOffAtOnceIsAwakeAndStartsWhenSwitchedOn) {
     EXPECT_FLOAT_EQ(clone.children()[0]->position().z, 3.0f);
 }
 
+TEST_F(EngineFixture, StartsComeInAttachmentOrderWhateverOrderObjectsWereSwitchedOn) {
+    GameObject& late = e.Create("late");
+    late.SetActive(false);
+    late.AddComponent<Probe>(trace, "first");
+    e.Place(late);
+    e.Spawn("early").AddComponent<Probe>(trace, "second");
+    late.SetActive(true);  // switched on after the second component went live
+    Frames(1);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[0], "first.start");
+    EXPECT_EQ(trace[1], "second.start");
+}
+
 TEST_F(EngineFixture, ObjectsCreatedDuringUpdateGetTheirFirstUpdateNextFrame) {
     Probe& p = Make("p");
     p.onUpdate = [&](Probe&) { Make("late"); };
