@@ -160,13 +160,28 @@ const std::vector<GameObject*>& Engine::Tagged(const std::string& tag) const {
     static const std::vector<GameObject*> none;
     auto it = tags_.find(tag);
     if (it == tags_.end()) return none;
-    if (it->second.stale) SweepTag(tag, it->second);
+    if (it->second.stale) SweepTag(it->second);
     return it->second.objects;
 }
 
-void Engine::SweepTag(const std::string& tag, TagList& list) {
-    std::erase_if(list.objects, [&](const GameObject* o) { return o->dead_ || o->tag_ != tag; });
+void Engine::SweepTag(TagList& list) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.objects.size(); ++i) {
+        if (!list.objects[i]) continue;
+        list.objects[kept] = list.objects[i];
+        list.sequences[kept] = list.sequences[i];
+        ++kept;
+    }
+    list.objects.resize(kept);
+    list.sequences.resize(kept);
     list.stale = false;
+}
+
+void Engine::LeaveTag(TagList& list, const GameObject& o) {
+    auto pos = std::lower_bound(list.sequences.begin(), list.sequences.end(), o.sequence());
+    if (pos == list.sequences.end() || *pos != o.sequence()) return;
+    list.objects[static_cast<std::size_t>(pos - list.sequences.begin())] = nullptr;
+    list.stale = true;
 }
 
 GameObject* Engine::FindByName(const std::string& name) const {
@@ -183,19 +198,21 @@ void Engine::ForEachObject(const std::function<void(GameObject&)>& visit) const 
 }
 
 void Engine::RetagObject(GameObject& o, const std::string& from, const std::string& to) {
-    // Called with the object's tag already set to `to`.
     if (!from.empty()) {
         auto it = tags_.find(from);
-        if (it != tags_.end()) it->second.stale = true;
+        if (it != tags_.end()) LeaveTag(it->second, o);
     }
     if (to.empty() || to == "Untagged") return;
     TagList& list = tags_[to];
-    if (list.stale) SweepTag(to, list);
     // Keep creation order so tag searches return the oldest first; new objects usually go last.
-    auto pos = std::lower_bound(list.objects.begin(), list.objects.end(), o.sequence(),
-                                [](const GameObject* x, std::uint64_t seq) { return x->sequence() < seq; });
-    if (pos != list.objects.end() && *pos == &o) return;  // it left and came back within one sweep
-    list.objects.insert(pos, &o);
+    auto pos = std::lower_bound(list.sequences.begin(), list.sequences.end(), o.sequence());
+    const auto i = pos - list.sequences.begin();
+    if (pos != list.sequences.end() && *pos == o.sequence()) {
+        list.objects[static_cast<std::size_t>(i)] = &o;  // it left and came back before a sweep
+        return;
+    }
+    list.sequences.insert(pos, o.sequence());
+    list.objects.insert(list.objects.begin() + i, &o);
 }
 
 // ---- components ----
@@ -322,7 +339,7 @@ void Engine::Destroy(GameObject& object) {
     }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
-    if (auto it = tags_.find(object.tag_); it != tags_.end()) it->second.stale = true;
+    if (auto it = tags_.find(object.tag_); it != tags_.end()) LeaveTag(it->second, object);
 
     // The slot is free at once (handles to it fail from now on); the memory goes at compaction,
     // after every list that may still point at the object has dropped it.
@@ -340,7 +357,7 @@ void Engine::Compact(bool force) {
     if (!force && graveyard_.size() < 64 + ordered_.size() / 16) return;
     std::erase_if(ordered_, [](const GameObject* o) { return o->dead_; });
     for (auto& [tag, list] : tags_) {
-        if (list.stale) SweepTag(tag, list);
+        if (list.stale) SweepTag(list);
     }
     auto deadComponent = [](const Component* c) { return c->destroyed_; };
     std::erase_if(pendingStart_, deadComponent);

@@ -166,15 +166,18 @@ private:
     std::uint64_t nextSequence_ = 1;
     std::size_t liveObjects_ = 0;
     std::vector<GameObject*> ordered_;  // creation order; nullptr once destroyed until compaction
-    // Objects by tag in creation order. Leaving a tag or dying only marks the list stale; it is
-    // swept when next read, so re-tagging a dying snake's many pieces costs no erase per piece.
-    // "Untagged" is not indexed: nothing searches for it, and it holds most objects.
+    // Objects by tag in creation order, with their creation numbers beside them for binary search.
+    // An object that leaves a tag or dies leaves a hole (nullptr), dropped when the list is next
+    // read, so re-tagging a dying snake's many pieces costs no erase per piece and the sweep never
+    // touches the objects. "Untagged" is not indexed: nothing searches for it, and it holds most objects.
     struct TagList {
         std::vector<GameObject*> objects;
+        std::vector<std::uint64_t> sequences;
         bool stale = false;
     };
     mutable std::unordered_map<std::string, TagList> tags_;
-    static void SweepTag(const std::string& tag, TagList& list);
+    static void SweepTag(TagList& list);
+    static void LeaveTag(TagList& list, const GameObject& o);
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;
