@@ -6,11 +6,6 @@
 
 namespace core {
 
-namespace {
-// The scheduler of the routine being resumed; awaitables reach it through their promise.
-Scheduler* g_current = nullptr;
-}  // namespace
-
 namespace detail {
 void Suspend(Routine::Handle h, WaitKind kind, double seconds) {
     Scheduler* s = h.promise().scheduler;
@@ -48,10 +43,7 @@ void Scheduler::Resume(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = WaitKind::None;
     p.running = true;
-    Scheduler* outer = g_current;
-    g_current = this;
     h.resume();
-    g_current = outer;
     p.running = false;
     if (h.done() || p.cancelled) {
         // A routine stopped while it ran may have suspended into a list; drop it from there.

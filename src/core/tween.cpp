@@ -51,12 +51,6 @@ bool Tweens::Running(TweenId id) const {
                        [&](const Tween& t) { return t.id == id.value && !t.cancelled; });
 }
 
-void Tweens::CancelAll(const GameObject& target) {
-    for (Tween& t : tweens_) {
-        if (t.target == target.handle()) t.cancelled = true;
-    }
-}
-
 void Tweens::Advance(float dt) {
     // Only the tweens present now advance; callbacks may start new ones, which begin next frame.
     const std::size_t n = tweens_.size();

@@ -35,7 +35,6 @@ public:
 
     void Cancel(TweenId id);
     bool Running(TweenId id) const;
-    void CancelAll(const GameObject& target);
 
     // Tween phase: advance by the frame's game time and run completions. Tweens started during the
     // walk begin in the next frame.
