@@ -271,6 +271,7 @@ void Engine::RunStartPhase() {
 void Engine::RunUpdatePhase() {
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        FetchAhead(updaters_, i);
         Component* c = updaters_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }

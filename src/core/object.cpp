@@ -22,9 +22,14 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::StartRoutine(Routine routine) { engine().scheduler().Start(std::move(routine), this); }
 
+Component::Timed& Component::timed() {
+    if (!timed_) timed_ = std::make_unique<Timed>();
+    return *timed_;
+}
+
 void Component::StopAllRoutines() {
     engine().scheduler().StopOwner(*this);
-    invokes_.clear();
+    if (timed_) timed_->invokes.clear();
 }
 
 namespace {
@@ -39,14 +44,16 @@ Routine RepeatCall(Component* self, std::string name, std::function<void()> call
 }  // namespace
 
 void Component::InvokeRepeating(std::string name, std::function<void()> call, float delay, float interval) {
-    invokes_.push_back(name);
+    timed().invokes.push_back(name);
     StartRoutine(RepeatCall(this, std::move(name), std::move(call), delay, interval));
 }
 
-void Component::CancelInvoke(const std::string& name) { std::erase(invokes_, name); }
+void Component::CancelInvoke(const std::string& name) {
+    if (timed_) std::erase(timed_->invokes, name);
+}
 
 bool Component::IsInvoking(const std::string& name) const {
-    return std::find(invokes_.begin(), invokes_.end(), name) != invokes_.end();
+    return timed_ && std::find(timed_->invokes.begin(), timed_->invokes.end(), name) != timed_->invokes.end();
 }
 
 float Component::deltaTime() const { return engine().clock().deltaTime; }

@@ -17,6 +17,7 @@
 
 #include "core/handle.h"
 #include "core/math.h"
+#include "core/memory.h"
 #include "core/routine.h"
 
 namespace core {
@@ -32,7 +33,7 @@ enum Callbacks : std::uint32_t {
     kTriggers = 1u << 2,  // the object's trigger volume queries and reports to this component
 };
 
-class Component {
+class Component : public Pooled {
 public:
     explicit Component(std::uint32_t callbacks = kNoCallbacks) : callbacks_(callbacks) {}
     virtual ~Component();
@@ -84,20 +85,26 @@ protected:
     virtual void OnDestroy() {}
 
 private:
+    // Few components run routines, so their lists live apart and the per-frame fields stay small.
+    struct Timed {
+        std::vector<Routine::promise_type*> routines;
+        std::vector<std::string> invokes;
+    };
+    Timed& timed();
+
     GameObject* object_ = nullptr;
     Engine* engine_ = nullptr;
     std::uint32_t callbacks_;
-    std::uint64_t sequence_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable has run without a matching OnDisable
     bool destroyed_ = false;
-    std::vector<Routine::promise_type*> routines_;
-    std::vector<std::string> invokes_;
+    std::uint64_t sequence_ = 0;
+    std::unique_ptr<Timed> timed_;
 };
 
-class GameObject {
+class GameObject : public Pooled {
 public:
     GameObject(Engine& engine, std::string name);
     ~GameObject();
@@ -163,12 +170,8 @@ private:
     void RefreshActive(bool parentActive);
     Vec3 ComposedPosition() const;
 
-    Engine* engine_;
-    std::string name_;
-    ObjectHandle handle_;
-    std::uint64_t sequence_ = 0;
+    // What every frame reads comes first, within one cache line.
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f};
     Quat localRotation_ = Identity();
     float localScale_ = 1.0f;
@@ -178,9 +181,27 @@ private:
     bool removing_ = false;
     bool placed_ = false;
     bool dead_ = false;  // destroyed; memory is freed at the frame's compaction
+    std::uint64_t sequence_ = 0;
+    Engine* engine_;
+    ObjectHandle handle_;
+    std::string name_;
+    std::vector<GameObject*> children_;
     std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// For walks over many thousands of components (nullptr marks a hole): fetches the component
+// `ahead` entries on and the object of the one half as far, so by the time the walk reaches an
+// entry both are in cache. The shorter the work per entry, the farther ahead it must look.
+template <std::size_t ahead = 16, class C>
+void FetchAhead(const std::vector<C*>& list, std::size_t i) {
+    if (i + ahead < list.size()) {
+        if (const C* c = list[i + ahead]) Prefetch(c);
+    }
+    if (i + ahead / 2 < list.size()) {
+        if (const C* c = list[i + ahead / 2]) Prefetch(&c->object());
+    }
+}
 
 // A reference to a component on another object; empty once that object has been removed.
 template <class T>

@@ -25,7 +25,7 @@ void Scheduler::Start(Routine routine, Component* owner) {
     p.scheduler = this;
     p.owner = owner;
     p.id = nextId_++;
-    if (owner) owner->routines_.push_back(&p);
+    if (owner) owner->timed().routines.push_back(&p);
     Resume(h);
 }
 
@@ -55,14 +55,14 @@ void Scheduler::Resume(Routine::Handle h) {
 
 void Scheduler::Finish(Routine::Handle h) {
     auto& p = h.promise();
-    if (p.owner && !p.cancelled) std::erase(p.owner->routines_, &p);
+    if (p.owner && !p.cancelled) std::erase(p.owner->timed_->routines, &p);
     h.destroy();
 }
 
 void Scheduler::StopOwner(Component& owner) {
-    if (owner.routines_.empty()) return;
-    std::vector<Routine::promise_type*> stopping = std::move(owner.routines_);
-    owner.routines_.clear();
+    if (!owner.timed_ || owner.timed_->routines.empty()) return;
+    std::vector<Routine::promise_type*> stopping = std::move(owner.timed_->routines);
+    owner.timed_->routines.clear();
     for (auto* p : stopping) {
         // Marked, not destroyed: the frame is freed when the lists meet it, or when it suspends.
         p->cancelled = true;

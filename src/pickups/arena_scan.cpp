@@ -86,6 +86,7 @@ void ArenaScan::Update() {
     // attached during Update.
     const std::size_t n = pickups_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        core::FetchAhead<48>(pickups_, i);  // most pickups need only a glance
         Pickup* p = pickups_[i];
         if (p && p->IsActiveAndEnabled()) p->Scan(*this);
     }
