@@ -295,6 +295,43 @@ TEST_F(EngineFixture, TriggerReportsComeInCreationOrderToBothListeners) {
     EXPECT_EQ(trace, (Trace{"a enter b", "b enter a", "a enter c", "c enter a", "b enter c", "c enter b"}));
 }
 
+TEST_F(EngineFixture, TriggerReportsSurviveManyRemovalsAndReachOnlyListeners) {
+    // The body is created before the head, so the listener is the later object of the pair.
+    GameObject& body = e.Spawn("body");
+    body.AddComponent<TriggerCircle>(1.0f);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < 150; ++i) {
+        GameObject& o = e.Spawn("crowd" + std::to_string(i));
+        o.AddComponent<TriggerCircle>(1.0f);
+        o.SetPosition({100.0f + 3.0f * static_cast<float>(i), 0.0f, 0.0f});
+        crowd.push_back(&o);
+    }
+    GameObject& head = e.Spawn("head");
+    head.AddComponent<TriggerCircle>(1.0f);
+    head.AddComponent<Listener>(trace);
+    head.SetPosition({1.0f, 0.0f, 0.0f});
+    const auto step = [&] {
+        trace.clear();
+        e.physics().Step();
+        return trace;
+    };
+    EXPECT_EQ(step(), Trace{"head enter body"});
+    // Removing most of the crowd, a few at a time and then many at once, keeps the pair and its
+    // state; a volume that moves next to the head afterwards is found.
+    for (int i = 0; i < 140; ++i) {
+        e.Remove(*crowd[static_cast<std::size_t>(i)]);
+        if (i % 20 == 0) {
+            Frames(1);
+            trace.clear();
+        }
+    }
+    Frames(1);
+    EXPECT_EQ(e.physics().volumeCount(), 12u);
+    EXPECT_EQ(step(), Trace{"head stay body"});
+    crowd[145]->SetPosition({1.0f, 0.0f, 1.5f});
+    EXPECT_EQ(step(), (Trace{"head stay body", "head enter crowd145"}));
+}
+
 TEST_F(EngineFixture, PhysicsStepsFollowGameTimeInFixedSteps) {
     GameObject& a = e.Spawn("a");
     a.AddComponent<TriggerCircle>(1.0f);

@@ -1,6 +1,7 @@
 #include "core/physics.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/engine.h"
 
@@ -27,7 +28,8 @@ void Physics::Unregister(TriggerCircle& volume) {
     const std::size_t i = volume.physicsIndex_;
     if (i < volumes_.size() && volumes_[i] == &volume) {
         volumes_[i] = nullptr;
-        volumesDirty_ = true;
+        ++holes_;
+        firstHole_ = std::min(firstHole_, i);
     }
 }
 
@@ -44,26 +46,32 @@ void Physics::Simulate(float dt) {
 }
 
 void Physics::Step() {
-    if (volumesDirty_) {
+    // Removed volumes leave holes that the walk skips; closing them renumbers every later volume,
+    // so it waits until they are a sizeable share of the list.
+    if (holes_ > 64 + volumes_.size() / 16) {
         std::erase(volumes_, nullptr);
-        for (std::size_t i = 0; i < volumes_.size(); ++i) volumes_[i]->physicsIndex_ = i;
-        volumesDirty_ = false;
+        for (std::size_t i = firstHole_; i < volumes_.size(); ++i) volumes_[i]->physicsIndex_ = i;
+        holes_ = 0;
+        firstHole_ = SIZE_MAX;
     }
     active_.clear();
     centres_.clear();
     radii_.clear();
-    for (TriggerCircle* v : volumes_) {
-        if (!v->IsActiveAndEnabled()) continue;
+    listener_.clear();
+    // One pass over the volumes: with many thousands of them, each visit is a cache miss.
+    const std::size_t count = volumes_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        FetchAhead(volumes_, k);
+        TriggerCircle* v = volumes_[k];
+        if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        active_.push_back({v, &o});
+        active_.push_back({v, &o, o.sequence()});
         centres_.push_back({p.x, p.z});
         radii_.push_back(v->WorldRadius());
+        listener_.push_back(v->listening_ ? 1 : 0);
     }
     grid_.Build(centres_, radii_);
-
-    listener_.resize(active_.size());
-    for (std::size_t i = 0; i < active_.size(); ++i) listener_[i] = active_[i].volume->listening_ ? 1 : 0;
     const std::vector<char>& listener = listener_;
 
     found_.clear();
@@ -72,39 +80,45 @@ void Physics::Step() {
         const Vec2 ci = centres_[i];
         const float ri = radii_[i];
         GameObject* oi = active_[i].object;
+        const std::uint64_t si = active_[i].sequence;
         grid_.Query(ci, ri, [&](std::uint32_t j) {
             if (j == i) return;
             GameObject* oj = active_[j].object;
             if (oj == oi) return;
+            const std::uint64_t sj = active_[j].sequence;
             // A pair of two listeners is found from both sides; keep one.
             if (listener[j] && j < i) return;
             const Vec2 d = centres_[j] - ci;
             const float r = ri + radii_[j];
             if (d.x * d.x + d.y * d.y > r * r) return;
-            Pair key = oi->sequence() < oj->sequence() ? Pair{oi->sequence(), oj->sequence()}
-                                                        : Pair{oj->sequence(), oi->sequence()};
-            GameObject* lo = oi->sequence() < oj->sequence() ? oi : oj;
-            GameObject* hi = lo == oi ? oj : oi;
-            found_.push_back({key, {lo, hi}});
+            const bool iLow = si < sj;
+            Found f;
+            f.key = iLow ? Pair{si, sj} : Pair{sj, si};
+            f.lo = iLow ? oi : oj;
+            f.hi = iLow ? oj : oi;
+            f.loListens = iLow || listener[j];
+            f.hiListens = !iLow || listener[j];
+            found_.push_back(f);
         });
     }
-    std::sort(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
     // Two volumes on the same pair of objects count once.
-    found_.erase(std::unique(found_.begin(), found_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+    found_.erase(std::unique(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.key == b.key; }),
                  found_.end());
 
     current_.clear();
     current_.reserve(found_.size());
-    for (const auto& f : found_) current_.push_back(f.first);
+    for (const Found& f : found_) current_.push_back(f.key);
 
-    // Reports come after the whole step, so handlers see a settled set of overlaps.
-    for (const auto& [key, objects] : found_) {
-        const bool first = !std::binary_search(previous_.begin(), previous_.end(), key);
-        GameObject* a = objects.first;
-        GameObject* b = objects.second;
+    // Reports come after the whole step, so handlers see a settled set of overlaps. An object
+    // without a listening component has nothing to report to, so its components are not visited.
+    for (const Found& f : found_) {
+        const bool first = !std::binary_search(previous_.begin(), previous_.end(), f.key);
+        GameObject* a = f.lo;
+        GameObject* b = f.hi;
         if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
-        Deliver(*a, *b, first);
-        if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
+        if (f.loListens) Deliver(*a, *b, first);
+        if (!f.hiListens || !a->activeInHierarchy() || !b->activeInHierarchy()) continue;
         Deliver(*b, *a, first);
     }
     previous_.swap(current_);

@@ -44,7 +44,7 @@ public:
     void Step();
 
     void SetCellSize(float size) { grid_.SetCellSize(size); }
-    std::size_t volumeCount() const { return volumes_.size(); }
+    std::size_t volumeCount() const { return volumes_.size() - holes_; }
     std::size_t overlapCount() const { return previous_.size(); }
 
 private:
@@ -52,9 +52,16 @@ private:
         std::uint64_t a, b;  // object sequences, a < b
         auto operator<=>(const Pair&) const = default;
     };
+    struct Found {
+        Pair key;
+        GameObject* lo;
+        GameObject* hi;
+        bool loListens, hiListens;  // whether each side has a component taking reports
+    };
     struct Slot {
         TriggerCircle* volume;
         GameObject* object;
+        std::uint64_t sequence;  // the object's, copied while it is in cache
     };
 
     void Deliver(GameObject& self, GameObject& other, bool first);
@@ -63,13 +70,14 @@ private:
     UniformGrid grid_;
     double accumulator_ = 0.0;
     std::vector<TriggerCircle*> volumes_;  // registration order
-    bool volumesDirty_ = false;
+    std::size_t holes_ = 0;  // removed volumes still in the list as nullptr
+    std::size_t firstHole_ = SIZE_MAX;
     // Per step scratch.
     std::vector<Slot> active_;
     std::vector<char> listener_;
     std::vector<Vec2> centres_;
     std::vector<float> radii_;
-    std::vector<std::pair<Pair, std::pair<GameObject*, GameObject*>>> found_;
+    std::vector<Found> found_;
     std::vector<Pair> previous_, current_;
 };
 
