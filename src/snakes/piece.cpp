@@ -14,6 +14,7 @@ void Piece::InitializePiece(int index, Snake& parameters) {
     // Dressed and sized now as well: the piece is drawn once before its first frame.
     SetColorBasedOnTemplate();
     object().SetLocalScale(parameters.referenceScale);
+    if (glow) glowAlpha = glow->color.a;
 }
 
 void Piece::Start() {
@@ -32,7 +33,10 @@ void Piece::Update() {
     const core::Vec3 target = Target();
     Move(target);
     Rotate(target);
-    snakeParameters->ControlGlow(glow);
+    if (glow) {
+        const float alpha = snakeParameters->GlowAlpha(glowAlpha);
+        if (alpha != glowAlpha) glow->color.a = glowAlpha = alpha;
+    }
     object().SetLocalScale(snakeParameters->referenceScale);
 }
 

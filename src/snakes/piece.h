@@ -19,6 +19,9 @@ public:
     core::SpriteRenderer* glow = nullptr;
     float MOVlerpTime = 0.5f;
     float frameRateCorrection = 0.0f;
+    // The glow's alpha as last written: segments are the bulk of the scene, and comparing here
+    // spares touching every glow's memory on the frames it does not change.
+    float glowAlpha = 0.0f;
 
     void InitializePiece(int index, Snake& parameters);
     void SetColorBasedOnTemplate();

@@ -170,6 +170,10 @@ core::Routine Snake::consumeSnakeIfSprint() {
 
 void Snake::ControlGlow(core::SpriteRenderer* glowEffect) {
     if (!glowEffect) return;
+    glowEffect->color.a = GlowAlpha(glowEffect->color.a);
+}
+
+float Snake::GlowAlpha(float alpha) const {
     float target = 0.0f;
     float rate = 2.0f;
     if (isPlayer && GameManager::instance && GameManager::instance->isDie) {
@@ -177,7 +181,7 @@ void Snake::ControlGlow(core::SpriteRenderer* glowEffect) {
     } else {
         target = speedMultiplier != 1 ? 1.0f : 0.0f;
     }
-    glowEffect->color.a = core::MoveTowards(glowEffect->color.a, target, rate * deltaTime());
+    return core::MoveTowards(alpha, target, rate * deltaTime());
 }
 
 void Snake::GetARandomTemplate() {

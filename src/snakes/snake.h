@@ -79,6 +79,8 @@ public:
     void GetARandomTemplate();
     void DeathRoutine();
     void ControlGlow(core::SpriteRenderer* glowEffect);
+    // The glow's alpha one frame on from `alpha`: up to full while sprinting, down otherwise.
+    float GlowAlpha(float alpha) const;
 
     // Pieces that `points` asks for, head included.
     static int PartsForPoints(int points);
