@@ -74,7 +74,15 @@ void BM_ArenaFrame(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 1})->Args({10, 1})->Args({100, 1})->Args({1, 0})->Args({10, 0})
+// Every run replays the same seeded match over the same window of frames after the warm-up (the
+// match keeps changing as it plays, so a run measuring more frames would measure a different arena).
+// Repetitions give a median that rides out a busy machine.
+constexpr int kWindow = 300;  // 5 s of play
+BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 1})->Args({10, 1})->Iterations(kWindow)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 0})->Args({10, 0})->Iterations(kWindow)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({100, 1})->Iterations(kWindow / 5)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
