@@ -149,6 +149,9 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
     a.joystick().isSprint = true;
     a.Seconds(0.5);
     ASSERT_FLOAT_EQ(player.SnakeHead->glow->color.a, 1.0f);
+    for (std::size_t i = 1; i < player.snakePieces.size(); ++i) {
+        EXPECT_FLOAT_EQ(player.snakePieces[i]->GetComponent<Piece>()->glow->color.a, 1.0f);
+    }
     a.gm().isDie = true;  // still sprinting, but dead
     a.Frames(6);
     EXPECT_NEAR(player.SnakeHead->glow->color.a, 1.0f - 4.0f * 6.0f / 60.0f, 1e-4f);

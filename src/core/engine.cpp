@@ -338,7 +338,12 @@ void Engine::Destroy(GameObject& object) {
     for (auto& [finger, h] : fingerTargets_) {
         if (h == object.handle()) h = {};
     }
-    if (object.parent_) std::erase(object.parent_->children_, &object);
+    if (object.parent_) {
+        // Children go last first (above, and a snake loses its tail), so look at the end first.
+        std::vector<GameObject*>& siblings = object.parent_->children_;
+        if (!siblings.empty() && siblings.back() == &object) siblings.pop_back();
+        else std::erase(siblings, &object);
+    }
     object.parent_ = nullptr;
     if (auto it = tags_.find(object.tag_); it != tags_.end()) LeaveTag(it->second, object);
 
