@@ -124,4 +124,26 @@ TEST_F(UiTest, ImagesFillAndLabelsSitWhereTheyAreAnchored) {
     EXPECT_FLOAT_EQ(list.texts[0].pixelSize, 56.0f);
 }
 
+TEST_F(UiTest, CanvasesDrawBySortOrderThenByTheAgeOfTheirObjects) {
+    // "Late" gets its canvas after "Later" was made: the age of the object decides, not the
+    // order the canvases were attached in.
+    core::GameObject& late = engine.Spawn("Late");
+    MakeCanvas("Top", 5);
+    MakeCanvas("Later", 0);
+    late.AddComponent<core::Canvas>();
+    MakeCanvas("Hidden", 9).SetActive(false);
+    for (const char* name : {"Late", "Top", "Later", "Hidden"}) {
+        core::GameObject& o = engine.Create(std::string(name) + " label", engine.FindByName(name));
+        o.AddComponent<core::Label>().text = name;
+        engine.Place(o);
+    }
+    core::PlainAtlas atlas;
+    core::DrawListBuilder builder(atlas);
+    core::DrawList list;
+    builder.Build(engine, {1280, 720}, list);
+    std::vector<std::string> texts;
+    for (const auto& run : list.texts) texts.push_back(run.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Late", "Later", "Top"}));
+}
+
 }  // namespace

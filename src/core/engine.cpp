@@ -221,6 +221,7 @@ void Engine::OnComponentAttached(Component& c) {
     c.sequence_ = nextSequence_++;
     if (c.callbacks_ & kUpdate) updaters_.push_back(&c);
     if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
+    if (c.callbacks_ & kDrawn) drawn_.push_back(&c);
     if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
     if (c.callbacks_ & kTriggers) physics_.MarkListening(c.object());
     if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
@@ -369,6 +370,7 @@ void Engine::Compact(bool force) {
     std::erase_if(pendingStart_, deadComponent);
     std::erase_if(updaters_, deadComponent);
     std::erase_if(lateUpdaters_, deadComponent);
+    std::erase_if(drawn_, deadComponent);
     std::erase_if(cameras_, deadComponent);
     graveyard_.clear();
 }

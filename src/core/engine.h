@@ -82,6 +82,9 @@ public:
     std::size_t objectCount() const { return liveObjects_; }
     // Visits every live object in creation order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
+    // the next compaction, so check IsActiveAndEnabled.
+    const std::vector<Component*>& drawnComponents() const { return drawn_; }
 
     // ---- scenes ----
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
@@ -181,6 +184,7 @@ private:
 
     std::vector<Component*> pendingStart_;
     std::vector<Component*> updaters_;
+    std::vector<Component*> drawn_;  // attachment order; removed ones stay until compaction
     std::vector<Component*> lateUpdaters_;
     std::vector<Camera*> cameras_;
     // Destroyed objects, freed at compaction. Lists skip them meanwhile; compaction runs once enough

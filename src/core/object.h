@@ -31,6 +31,7 @@ enum Callbacks : std::uint32_t {
     kUpdate = 1u << 0,
     kLateUpdate = 1u << 1,
     kTriggers = 1u << 2,  // the object's trigger volume queries and reports to this component
+    kDrawn = 1u << 3,     // the draw list reads this component
 };
 
 class Component : public Pooled {

@@ -15,6 +15,7 @@ namespace core {
 // `size` is its width in world units at scale 1; height (y) orders drawing, lower first.
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() : Component(kDrawn) {}
     SpriteId sprite;
     Rgba color;
     float size = 1.0f;
@@ -24,6 +25,7 @@ public:
 // Text floating in the arena (the score text that rises when the player eats).
 class TextMesh : public Component {
 public:
+    TextMesh() : Component(kDrawn) {}
     std::string text;
     Rgba color;
     float size = 4.0f;  // letter height in world units at scale 1
@@ -32,7 +34,7 @@ public:
 // A burst of particles at its object, drawn by the renderer from `seed` and its age.
 class ParticleEffect : public Component {
 public:
-    ParticleEffect() : Component(kUpdate) {}
+    ParticleEffect() : Component(kUpdate | kDrawn) {}
     SpriteId sprite;
     Rgba color;
     int count = 24;
@@ -50,6 +52,7 @@ protected:
 // The arena floor: a tiled material under everything, and the rim of the arena.
 class Ground : public Component {
 public:
+    Ground() : Component(kDrawn) {}
     SpriteId material;
     float tileSize = 40.0f;  // world units per texture repeat
     float radius = 400.0f;   // arena rim drawn at this radius

@@ -129,20 +129,75 @@ void DrawListBuilder::Build(Engine& engine, Vec2 screen, DrawList& out) {
     if (cam) {
         const Vec3 p = cam->object().position();
         view_ = ViewTransform{{p.x, p.z}, screen.y / (2.0f * std::max(cam->orthographicSize, 0.01f)), screen};
-        Ground(engine);
-        World(engine);
+    }
+    Collect(engine, cam != nullptr);
+    if (cam) {
+        Ground();
+        World();
         Flash(engine);
     }
     Vignette();
-    Widgets(engine);
+    Widgets();
     out_ = nullptr;
 }
 
-void DrawListBuilder::Ground(Engine& engine) {
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        const auto* g = o.GetComponent<core::Ground>();
-        if (!g || !g->enabled()) return;
+void DrawListBuilder::Collect(Engine& engine, bool world) {
+    items_.clear();
+    grounds_.clear();
+    canvases_.clear();
+    const float k = view_.pixelsPerUnit;
+    // One walk over what the draw list reads. The world is culled here, so only what is on screen
+    // (a few hundred of many thousands) is sorted.
+    const std::vector<Component*>& drawn = engine.drawnComponents();
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        FetchAhead(drawn, i);
+        const Component* c = drawn[i];
+        if (!c->IsActiveAndEnabled()) continue;
+        const GameObject& o = c->object();
+        const auto* s = dynamic_cast<const SpriteRenderer*>(c);
+        if (!s) {
+            // Only an object's first ground or canvas counts.
+            if (const auto* g = dynamic_cast<const core::Ground*>(c)) {
+                if (o.GetComponent<core::Ground>() == g) grounds_.push_back(g);
+                continue;
+            }
+            if (const auto* canvas = dynamic_cast<const Canvas*>(c)) {
+                if (o.GetComponent<Canvas>() == canvas) canvases_.push_back(canvas);
+                continue;
+            }
+        }
+        if (!world) continue;
+        const Vec3 p = o.position();
+        WorldItem it{p.y, c->sequence(), &o, c, kSpriteItem, view_.ToScreen(p), o.scale()};
+        bool visible;
+        if (s) {
+            // The diagonal covers any heading.
+            visible = s->color.a > 0.0f && view_.Visible(it.at, s->size * it.scale * k * 0.5f * 1.415f);
+        } else if (const auto* t = dynamic_cast<const TextMesh*>(c)) {
+            it.kind = kTextItem;
+            visible = view_.Visible(it.at, t->size * it.scale * k * static_cast<float>(t->text.size()));
+        } else if (const auto* e = dynamic_cast<const ParticleEffect*>(c)) {
+            it.kind = kParticleItem;
+            visible = view_.Visible(it.at, (e->speed * e->duration + e->size) * it.scale * k);
+        } else {
+            continue;
+        }
+        if (visible) items_.push_back(it);
+        else ++out_->culled;
+    }
+    const auto byCreation = [](const Component* a, const Component* b) {
+        return a->object().sequence() < b->object().sequence();
+    };
+    std::sort(grounds_.begin(), grounds_.end(), byCreation);
+    // Higher sort orders draw later; among equals, in the order their objects were made.
+    std::sort(canvases_.begin(), canvases_.end(), [&](const Canvas* a, const Canvas* b) {
+        return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : byCreation(a, b);
+    });
+}
+
+void DrawListBuilder::Ground() {
+    for (const core::Ground* g : grounds_) {
+        const GameObject& o = g->object();
         const float k = view_.pixelsPerUnit;
         const Vec2 halfView = view_.screen / (2.0f * k);
         const Vec3 at = o.position();
@@ -172,7 +227,7 @@ void DrawListBuilder::Ground(Engine& engine) {
             }
             groundShaded_ = true;
         }
-        if (g->radius <= 0.0f) return;
+        if (g->radius <= 0.0f) continue;
         // Outside the arena the floor sinks into shadow, then the rim glows along the edge.
         const Vec2 c = view_.ToScreen(at);
         const float r = g->radius * k;
@@ -213,7 +268,7 @@ void DrawListBuilder::Ground(Engine& engine) {
             Push(c.x + d0.x * (r + rimHalf), c.y + d0.y * (r + rimHalf), g->rimColor, u0, rim.v1);
             for (int j : {0, 1, 2, 0, 2, 3}) out_->indices.push_back(b + j);
         }
-    });
+    }
 }
 
 float DrawListBuilder::Shade(float x, float y) const {
@@ -236,68 +291,37 @@ void DrawListBuilder::GroundCell(const SpriteFrame& f, const core::Rect& r, floa
     for (int i : {0, 1, 2, 0, 2, 3}) out_->indices.push_back(base + i);
 }
 
-void DrawListBuilder::World(Engine& engine) {
-    items_.clear();
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        for (const auto& comp : o.components()) {
-            Component* c = comp.get();
-            if (!c->enabled()) continue;
-            std::uint8_t kind;
-            if (dynamic_cast<SpriteRenderer*>(c)) kind = kSpriteItem;
-            else if (dynamic_cast<ParticleEffect*>(c)) kind = kParticleItem;
-            else if (dynamic_cast<TextMesh*>(c)) kind = kTextItem;
-            else continue;
-            items_.push_back(WorldItem{o.position().y, c->sequence(), &o, c, kind});
-        }
-    });
-    // Lower first; among equals the older object lies underneath.
+void DrawListBuilder::World() {
+    const float k = view_.pixelsPerUnit;
+    // Lower first; among equals the older component lies underneath.
     std::sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.height != b.height ? a.height < b.height : a.order < b.order;
     });
-    const float k = view_.pixelsPerUnit;
     for (const WorldItem& it : items_) {
         const GameObject& o = *it.object;
-        const Vec3 p = o.position();
-        const Vec2 at = view_.ToScreen(p);
-        const float scale = o.scale();
+        const Vec2 at = it.at;
+        const float scale = it.scale;
         if (it.kind == kSpriteItem) {
             const auto& s = *static_cast<const SpriteRenderer*>(it.component);
             const float half = s.size * scale * k * 0.5f;
-            // The diagonal covers any heading.
-            if (!view_.Visible(at, half * 1.415f) || s.color.a <= 0.0f) {
-                ++out_->culled;
-                continue;
-            }
             Quad(s.sprite, s.additive ? Blend::Additive : Blend::Alpha, at, {half, half}, Yaw(o.rotation()), s.color);
             out_->sprites.push_back(DrawnSprite{&o, s.sprite, at, half * 2.0f});
         } else if (it.kind == kTextItem) {
             const auto& t = *static_cast<const TextMesh*>(it.component);
-            const float px = t.size * scale * k;
-            if (!view_.Visible(at, px * static_cast<float>(t.text.size()))) {
-                ++out_->culled;
-                continue;
-            }
-            Text(TextRun{t.text, at, px, t.color, TextAlign::Center, true, true});
+            Text(TextRun{t.text, at, t.size * scale * k, t.color, TextAlign::Center, true, true});
         } else {
             const auto& e = *static_cast<const ParticleEffect*>(it.component);
-            const float reach = (e.speed * e.duration + e.size) * scale * k;
-            if (!view_.Visible(at, reach)) {
-                ++out_->culled;
-                continue;
-            }
             const SpriteId sprite = e.sprite ? e.sprite : Sprites::Intern("particle_spark");
             for (int i = 0; i < e.count; ++i) {
                 Particle pt;
                 if (!ParticleAt(e.seed, i, e.age, e.duration, e.speed, pt)) continue;
-                const Vec2 c = at + Vec2{pt.offset.x, -pt.offset.y} * (scale * k);
+                const Vec2 centre = at + Vec2{pt.offset.x, -pt.offset.y} * (scale * k);
                 const float half = e.size * pt.scale * scale * k * 0.5f;
-                Quad(sprite, Blend::Additive, c, {half, half}, 0.0f, WithAlpha(e.color, e.color.a * pt.alpha));
+                Quad(sprite, Blend::Additive, centre, {half, half}, 0.0f, WithAlpha(e.color, e.color.a * pt.alpha));
             }
         }
     }
 }
-
 
 void DrawListBuilder::Flash(Engine& engine) {
     const Camera* cam = engine.mainCamera();
@@ -342,16 +366,10 @@ void DrawListBuilder::RingMesh(Blend blend, Rgba color, const float* radius, con
     }
 }
 
-void DrawListBuilder::Widgets(Engine& engine) {
-    std::vector<std::pair<const Canvas*, const GameObject*>> canvases;
-    engine.ForEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy()) return;
-        if (const auto* c = o.GetComponent<Canvas>(); c && c->enabled()) canvases.emplace_back(c, &o);
-    });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first->sortOrder < b.first->sortOrder; });
+void DrawListBuilder::Widgets() {
     std::vector<const GameObject*> stack;
-    for (const auto& [canvas, root] : canvases) {
+    for (const Canvas* canvas : canvases_) {
+        const GameObject* root = &canvas->object();
         stack.assign(1, root);
         while (!stack.empty()) {
             const GameObject* o = stack.back();

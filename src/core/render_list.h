@@ -16,6 +16,7 @@ namespace core {
 
 class Engine;
 class GameObject;
+class Ground;
 
 // Layout-compatible with SDL_Vertex, so the renderer can hand the array over without copying.
 struct DrawVertex {
@@ -122,13 +123,16 @@ private:
         const GameObject* object;
         const void* component;
         std::uint8_t kind;
+        Vec2 at;  // screen position
+        float scale;
     };
 
-    void Ground(Engine& engine);
-    void World(Engine& engine);
+    void Collect(Engine& engine, bool world);
+    void Ground();
+    void World();
     void Flash(Engine& engine);
     void Vignette();
-    void Widgets(Engine& engine);
+    void Widgets();
     void DrawWidget(const Widget& w, const Canvas* canvas);
     void NineSlice(const Image& img, const core::Rect& r, Rgba color, float canvasScale);
     void RadialFill(const Image& img, const core::Rect& r, Rgba color, float fill);
@@ -151,7 +155,9 @@ private:
     const SpriteAtlas& atlas_;
     DrawList* out_ = nullptr;
     ViewTransform view_;
-    std::vector<WorldItem> items_;
+    std::vector<WorldItem> items_;  // on screen only
+    std::vector<const core::Ground*> grounds_;
+    std::vector<const Canvas*> canvases_;
     bool groundShaded_ = false;
 };
 

@@ -19,6 +19,7 @@ struct Rect {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(kDrawn) {}
     Vec2 referenceSize{1280.0f, 720.0f};
     int sortOrder = 0;  // higher draws on top and is hit first
 };

@@ -1,0 +1,64 @@
+#pragma once
+// A running headless match for the benchmarks: the default arena of assets/arena.json, or the same
+// with every count multiplied by `scale` and the radius by its square root (the density stays),
+// after 4 s of play with the player on autoplay.
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "app/runner/game.h"
+#include "bots/population.h"
+#include "flow/game_manager.h"
+#include "pickups/arena_scan.h"
+#include "pickups/food_manager.h"
+#include "pickups/power_manager.h"
+#include "scenes/game_scene.h"
+
+namespace bench {
+
+inline constexpr int kScaledScene = 90;
+
+struct Match {
+    std::unique_ptr<app::Game> game;
+    int things = 0;  // bots, pellets and power-ups at the start of the measured frames
+};
+
+inline Match StartMatch(int scale, bool grid = true) {
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 42;
+    o.seedGiven = true;
+    o.profileDir = (std::filesystem::temp_directory_path() / "snake-arena-bench").string();
+    std::filesystem::create_directories(o.profileDir);
+    ArenaScan::plainLoopsOnly = !grid;
+    Match m;
+    m.game = std::make_unique<app::Game>(o);
+    core::Engine& e = m.game->engine();
+    const float radius = 400.0f * std::sqrt(static_cast<float>(scale));
+    e.RegisterScene(kScaledScene, "ScaledArena", [scale, radius](core::Engine& engine) {
+        scenes::BuildGameScene(engine);
+        Population& p = *Population::instance;
+        p.small *= scale;
+        p.medium *= scale;
+        p.big *= scale;
+        FoodManager::instance->foodQuantity *= scale;
+        FoodManager::instance->spawnRange = radius;
+        PowerManager::instance->PowerQuantity *= scale;
+        PowerManager::instance->spawnRange = radius;
+    });
+    // The splash writes the first-run progress; then the scaled game scene replaces the game scene.
+    while (e.activeSceneIndex() != scenes::kGameScene) m.game->Frame(1.0 / 60.0);
+    e.LoadScene(kScaledScene);
+    m.game->Frame(1.0 / 60.0);
+    // Match start wrote 400; the scaled arena's bots spawn and turn back at the scaled rim.
+    Population::instance->spawnCircleLenght = radius;
+    for (int i = 0; i < 60 * 4; ++i) m.game->Frame(1.0 / 60.0);  // every bot has arrived and grown
+    m.things = static_cast<int>(Population::instance->snakes.size()) + FoodManager::instance->foodQuantity +
+               PowerManager::instance->PowerQuantity;
+    ArenaScan::plainLoopsOnly = false;
+    return m;
+}
+
+}  // namespace bench
