@@ -25,6 +25,8 @@ void AudioSource::SetMute(bool mute) {
     if (channel_) engine().audio().SetMuted(channel_, mute);
 }
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    if (channel_) engine().audio().Release(channel_);
+}
 
 }  // namespace core

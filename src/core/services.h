@@ -26,6 +26,8 @@ public:
     virtual void Play(std::uint32_t channel, const std::string& clip, bool loop, float volume) = 0;
     virtual void Stop(std::uint32_t channel) = 0;
     virtual void SetMuted(std::uint32_t channel, bool muted) = 0;
+    // The channel's source is gone: its sound stops and the device may reuse what it held.
+    virtual void Release(std::uint32_t channel) { Stop(channel); }
 };
 
 class DeviceServices {

@@ -27,10 +27,26 @@ SdlAudio::~SdlAudio() {
 
 int SdlAudio::MixerChannel(std::uint32_t channel) {
     if (auto it = channels_.find(channel); it != channels_.end()) return it->second;
-    const int next = static_cast<int>(channels_.size());
-    if (next >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
+    int next;
+    if (!freeMixerChannels_.empty()) {
+        next = freeMixerChannels_.back();
+        freeMixerChannels_.pop_back();
+    } else {
+        next = nextMixerChannel_++;
+        if (next >= allocated_) allocated_ = Mix_AllocateChannels(allocated_ * 2);
+    }
     channels_[channel] = next;
     return next;
+}
+
+void SdlAudio::Release(std::uint32_t channel) {
+    muted_.erase(channel);
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;
+    if (open_) Mix_HaltChannel(it->second);
+    volume_.erase(it->second);
+    freeMixerChannels_.push_back(it->second);
+    channels_.erase(it);
 }
 
 Mix_Chunk* SdlAudio::Clip(const std::string& name) {

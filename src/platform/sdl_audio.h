@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/services.h"
 #include "platform/log_sink.h"
@@ -24,7 +25,10 @@ public:
     void Play(std::uint32_t channel, const std::string& clip, bool loop, float volume) override;
     void Stop(std::uint32_t channel) override;
     void SetMuted(std::uint32_t channel, bool muted) override;
+    void Release(std::uint32_t channel) override;
     bool open() const { return open_; }
+    // Mixer channels handed out and not released: the sources alive that have played.
+    std::size_t channelsInUse() const { return channels_.size(); }
 
 private:
     int MixerChannel(std::uint32_t channel);
@@ -35,6 +39,8 @@ private:
     bool open_ = false;
     int allocated_ = 0;
     std::unordered_map<std::uint32_t, int> channels_;
+    std::vector<int> freeMixerChannels_;  // released by sources that are gone, reused first
+    int nextMixerChannel_ = 0;
     std::unordered_map<int, float> volume_;
     std::set<std::uint32_t> muted_;
     std::unordered_map<std::string, Mix_Chunk*> clips_;

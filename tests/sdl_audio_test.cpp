@@ -1,0 +1,72 @@
+// The mixer channels behind audio sources: a source that is gone gives its channel back, so scene
+// reloads (which remake every source) do not keep growing the mixer.
+
+#if SNAKE_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/audio.h"
+#include "core/engine.h"
+#include "platform/sdl_audio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A tenth of a second of silence as 16-bit mono PCM.
+void WriteSilentWav(const fs::path& file) {
+    const std::uint32_t rate = 44100, samples = rate / 10, bytes = samples * 2;
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+}
+
+TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays into nothing
+    const fs::path dir = fs::temp_directory_path() / "snake-audio-test";
+    fs::create_directories(dir);
+    WriteSilentWav(dir / "blip.wav");
+    platform::LogSink log;
+    platform::SdlAudio audio(dir, log);
+    ASSERT_TRUE(audio.open());
+
+    core::Engine engine;
+    engine.SetAudio(&audio);
+    for (int reload = 0; reload < 5; ++reload) {
+        std::vector<core::GameObject*> owners;
+        for (int i = 0; i < 4; ++i) {
+            core::GameObject& o = engine.Spawn("speaker");
+            o.AddComponent<core::AudioSource>().clip = "blip";
+            owners.push_back(&o);
+        }
+        engine.Frame(1.0 / 60.0);
+        for (core::GameObject* o : owners) o->GetComponent<core::AudioSource>()->Play();
+        EXPECT_EQ(audio.channelsInUse(), 4u);
+        for (core::GameObject* o : owners) engine.Remove(*o);
+        engine.Frame(1.0 / 60.0);
+        EXPECT_EQ(audio.channelsInUse(), 0u) << "after reload " << reload;
+    }
+    engine.SetAudio(nullptr);
+}
+
+}  // namespace
+
+#endif
