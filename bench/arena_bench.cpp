@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "match.h"
 
 namespace {
@@ -22,10 +25,12 @@ void BM_ArenaFrame(benchmark::State& state) {
 
 // Every run replays the same seeded match over the same window of frames after the warm-up (the
 // match keeps changing as it plays, so a run measuring more frames would measure a different arena).
-// Repetitions give a median that rides out a busy machine.
+// Repetitions give a median that rides out a busy machine, and a minimum: the run least disturbed
+// by other work, closest to the frame's own cost.
 constexpr int kWindow = 300;  // 5 s of play
+double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 1})->Args({10, 1})->Iterations(kWindow)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 0})->Args({10, 0})->Iterations(kWindow)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({100, 1})->Iterations(kWindow / 5)
