@@ -66,7 +66,7 @@ void Physics::Step() {
         if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        active_.push_back({v, &o, o.sequence()});
+        active_.push_back({&o, o.sequence()});
         centres_.push_back({p.x, p.z});
         radii_.push_back(v->WorldRadius());
         listener_.push_back(v->listening_ ? 1 : 0);
@@ -85,12 +85,12 @@ void Physics::Step() {
             if (j == i) return;
             GameObject* oj = active_[j].object;
             if (oj == oi) return;
-            const std::uint64_t sj = active_[j].sequence;
             // A pair of two listeners is found from both sides; keep one.
             if (listener[j] && j < i) return;
             const Vec2 d = centres_[j] - ci;
             const float r = ri + radii_[j];
             if (d.x * d.x + d.y * d.y > r * r) return;
+            const std::uint64_t sj = active_[j].sequence;
             const bool iLow = si < sj;
             Found f;
             f.key = iLow ? Pair{si, sj} : Pair{sj, si};

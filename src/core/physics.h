@@ -59,7 +59,6 @@ private:
         bool loListens, hiListens;  // whether each side has a component taking reports
     };
     struct Slot {
-        TriggerCircle* volume;
         GameObject* object;
         std::uint64_t sequence;  // the object's, copied while it is in cache
     };

@@ -305,9 +305,9 @@ core::Routine Snake::FadeToDeathRoutine() {
                     piece->spriteRenderer->color.a = alpha;
                     element->SetTag("Untagged");
                 }
-                if (SnakeHead->spriteRenderer) SnakeHead->spriteRenderer->color.a = alpha;
-                SnakeHead->object().SetTag("Untagged");
             }
+            if (SnakeHead->spriteRenderer) SnakeHead->spriteRenderer->color.a = alpha;
+            SnakeHead->object().SetTag("Untagged");
             co_await core::EndOfFrame{};
         }
     }
