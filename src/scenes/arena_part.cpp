@@ -22,35 +22,6 @@ namespace scenes {
 
 namespace {
 
-float NonNegative(const DataFile& data, const std::string& path) {
-    const float v = data.Float(path);
-    if (v < 0.0f) data.Fail(path, "must not be negative");
-    return v;
-}
-
-int Count(const DataFile& data, const std::string& path) {
-    const int v = data.Int(path);
-    if (v < 0) data.Fail(path, "must not be negative");
-    return v;
-}
-
-float Positive(const DataFile& data, const std::string& path) {
-    const float v = data.Float(path);
-    if (v <= 0.0f) data.Fail(path, "must be positive");
-    return v;
-}
-
-core::Rgba Color(const DataFile& data, const std::string& path) {
-    const nlohmann::json& c = data.Array(path);
-    if (c.size() != 4) data.Fail(path, "needs four numbers (r, g, b, a) in 0..1");
-    std::array<float, 4> v{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!c[i].is_number() || c[i].get<float>() < 0.0f || c[i].get<float>() > 1.0f) data.Fail(path, "needs numbers in 0..1");
-        v[i] = c[i].get<float>();
-    }
-    return core::Rgba{v[0], v[1], v[2], v[3]};
-}
-
 // The food themes of the shop: theme T shows sprites "food_T_0" ... and its death food "food_T_death".
 std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
     const DataFile themes = LoadData(file);
@@ -77,9 +48,9 @@ std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
 
 // The pellet: tagged "Food"; child 0 shows the theme's sprite, child 1 (off) the death look.
 core::Template PelletTemplate(const DataFile& data) {
-    const float startScale = Positive(data, "food.pellet.startScale");
-    const float spriteSize = Positive(data, "food.pellet.spriteSize");
-    const float deathSize = Positive(data, "food.pellet.deathSpriteSize");
+    const float startScale = data.Positive("food.pellet.startScale");
+    const float spriteSize = data.Positive("food.pellet.spriteSize");
+    const float deathSize = data.Positive("food.pellet.deathSpriteSize");
     return [=](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("Food");
         root.SetTag("Food");
@@ -112,8 +83,8 @@ constexpr std::array<PowerKind, 5> kPowerKinds{{
 }};
 
 std::vector<core::Template> PowerTemplates(const DataFile& data) {
-    const float startScale = Positive(data, "powerUps.startScale");
-    const float spriteSize = Positive(data, "powerUps.spriteSize");
+    const float startScale = data.Positive("powerUps.startScale");
+    const float spriteSize = data.Positive("powerUps.spriteSize");
     const nlohmann::json& list = data.Array("powerUps.powers");
     // Entry 1 is every dropped power-up's template, so a shorter list cannot run a match.
     if (list.size() < 2) data.Fail("powerUps.powers", "needs at least two entries (entry 1 is the dropped kind)");
@@ -144,11 +115,11 @@ std::vector<core::Template> PowerTemplates(const DataFile& data) {
 
 core::Template SpawnEffectTemplate(const DataFile& data) {
     const core::SpriteId sprite = core::Sprites::Intern(data.String("spawnEffect.sprite"));
-    const core::Rgba color = Color(data, "spawnEffect.color");
-    const int count = Count(data, "spawnEffect.count");
-    const float duration = Positive(data, "spawnEffect.duration");
-    const float speed = NonNegative(data, "spawnEffect.speed");
-    const float size = Positive(data, "spawnEffect.size");
+    const core::Rgba color = data.Color("spawnEffect.color");
+    const int count = data.Count("spawnEffect.count");
+    const float duration = data.Positive("spawnEffect.duration");
+    const float speed = data.NonNegative("spawnEffect.speed");
+    const float size = data.Positive("spawnEffect.size");
     return [=](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("SpawnEffect");
         auto& fx = root.AddComponent<core::ParticleEffect>();
@@ -179,7 +150,7 @@ core::GameObject& MakeBar(core::Engine& engine, core::GameObject& canvas, const 
     const nlohmann::json& barSize = data.Array("bars.barSize");
     if (barSize.size() != 2 || !barSize[0].is_number() || !barSize[1].is_number()) data.Fail("bars.barSize", "needs [width, height]");
     const core::Vec2 bar{barSize[0].get<float>(), barSize[1].get<float>()};
-    const float iconSize = Positive(data, "bars.iconSize");
+    const float iconSize = data.Positive("bars.iconSize");
 
     core::GameObject& root = engine.Create(name, &canvas);
     auto& frame = root.AddComponent<core::Widget>();
@@ -317,10 +288,10 @@ void BuildArenaPart(SceneContext& ctx) {
 
     core::GameObject& populationObject = engine.Create("Population");
     auto& population = populationObject.AddComponent<Population>();
-    population.small = Count(data, "population.small");
-    population.medium = Count(data, "population.medium");
-    population.big = Count(data, "population.big");
-    population.spawnCircleLenght = Positive(data, "population.spawnCircleLenght");
+    population.small = data.Count("population.small");
+    population.medium = data.Count("population.medium");
+    population.big = data.Count("population.big");
+    population.spawnCircleLenght = data.Positive("population.spawnCircleLenght");
     const nlohmann::json& names = data.Array("population.boatSnakeName");
     if (names.empty()) data.Fail("population.boatSnakeName", "needs at least one name");
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -335,14 +306,14 @@ void BuildArenaPart(SceneContext& ctx) {
 
     core::GameObject& foodObject = engine.Create("FoodManager");
     auto& food = foodObject.AddComponent<FoodManager>();
-    food.foodQuantity = Count(data, "food.foodQuantity");
+    food.foodQuantity = data.Count("food.foodQuantity");
     food.totalFoodObject = ReadFoodThemes(data.String("food.themes"));
     food.foodTemplate = PelletTemplate(data);
     engine.Place(foodObject);
 
     core::GameObject& powerObject = engine.Create("PowerManager");
     auto& power = powerObject.AddComponent<PowerManager>();
-    power.PowerQuantity = Count(data, "powerUps.PowerQuantity");
+    power.PowerQuantity = data.Count("powerUps.PowerQuantity");
     power.powers = PowerTemplates(data);
     engine.Place(powerObject);
 

@@ -8,19 +8,6 @@ namespace scenes {
 
 namespace {
 
-core::Rgba ReadColor(const DataFile& data, const std::string& path) {
-    const nlohmann::json& c = data.Array(path);
-    if (c.size() < 3 || c.size() > 4) data.Fail(path, "needs 3 or 4 numbers (r, g, b[, a]) in 0..1");
-    float v[4] = {0, 0, 0, 1};
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        if (!c[i].is_number() || c[i].get<float>() < 0.0f || c[i].get<float>() > 1.0f) {
-            data.Fail(path, "needs numbers in 0..1");
-        }
-        v[i] = c[i].get<float>();
-    }
-    return core::Rgba{v[0], v[1], v[2], v[3]};
-}
-
 core::GameObject& MakeCanvas(core::Engine& engine, const DataFile& data, const std::string& key) {
     core::GameObject& o = engine.Spawn(data.String(key + ".name"));
     o.AddComponent<core::Canvas>().sortOrder = data.Int(key + ".sortOrder");
@@ -59,9 +46,8 @@ void BuildCameraPart(SceneContext& ctx) {
     core::GameObject& camObject = engine.Create("Main Camera");
     camObject.SetPosition({0.0f, data.Float("camera.height"), 0.0f});
     auto& cam = camObject.AddComponent<core::Camera>();
-    cam.orthographicSize = data.Float("camera.orthographicSize");
-    if (cam.orthographicSize <= 0.0f) data.Fail("camera.orthographicSize", "must be positive");
-    cam.background = ReadColor(data, "camera.background");
+    cam.orthographicSize = data.Positive("camera.orthographicSize");
+    cam.background = data.Color("camera.background");
     auto& flash = camObject.AddComponent<core::ScreenFlashEffect>();
     flash.strength = data.Float("flash.strength");
     flash.SetEnabled(false);  // on only while the player sprints
@@ -77,9 +63,8 @@ void BuildCameraPart(SceneContext& ctx) {
     core::GameObject& groundObject = engine.Create("Ground");
     auto& ground = groundObject.AddComponent<core::Ground>();
     ground.material = core::Sprites::Intern(materials[static_cast<std::size_t>(selected)].get<std::string>());
-    ground.tileSize = data.Float("ground.tileSize");
+    ground.tileSize = data.Positive("ground.tileSize");
     ground.radius = data.Float("ground.radius");
-    if (ground.tileSize <= 0.0f) data.Fail("ground.tileSize", "must be positive");
     engine.Place(groundObject);
 
     core::GameObject& inGame = MakeCanvas(engine, data, "canvases.inGame");

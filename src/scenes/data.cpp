@@ -88,6 +88,41 @@ std::string DataFile::String(const std::string& path) const {
     return v.get<std::string>();
 }
 
+float DataFile::Positive(const std::string& path) const {
+    const float v = Float(path);
+    if (!(v > 0.0f)) Fail(path, "must be greater than 0");
+    return v;
+}
+
+float DataFile::NonNegative(const std::string& path) const {
+    const float v = Float(path);
+    if (!(v >= 0.0f)) Fail(path, "must not be negative");
+    return v;
+}
+
+int DataFile::Count(const std::string& path) const {
+    const int v = Int(path);
+    if (v < 0) Fail(path, "must not be negative");
+    return v;
+}
+
+core::Vec2 DataFile::Pair(const std::string& path) const {
+    const nlohmann::json& a = Array(path);
+    if (a.size() != 2 || !a[0].is_number() || !a[1].is_number()) Fail(path, "needs two numbers");
+    return {a[0].get<float>(), a[1].get<float>()};
+}
+
+core::Rgba DataFile::Color(const std::string& path) const {
+    const nlohmann::json& c = Array(path);
+    if (c.size() < 3 || c.size() > 4) Fail(path, "needs 3 or 4 numbers (r, g, b[, a]) in 0..1");
+    float v[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (!c[i].is_number() || c[i].get<float>() < 0.0f || c[i].get<float>() > 1.0f) Fail(path, "needs numbers in 0..1");
+        v[i] = c[i].get<float>();
+    }
+    return core::Rgba{v[0], v[1], v[2], v[3]};
+}
+
 const nlohmann::json& DataFile::Array(const std::string& path) const {
     const auto& v = Need(path);
     if (!v.is_array()) Fail(path, "expected a list");

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/math.h"
+
 namespace scenes {
 
 class DataError : public std::runtime_error {
@@ -35,6 +37,14 @@ public:
     float Float(const std::string& path, float fallback) const;
     int Int(const std::string& path, int fallback) const;
     bool Bool(const std::string& path, bool fallback) const;
+    // Checked numbers: greater than 0, at least 0, a count of at least 0.
+    float Positive(const std::string& path) const;
+    float NonNegative(const std::string& path) const;
+    int Count(const std::string& path) const;
+    // Two numbers, such as a size or an anchor.
+    core::Vec2 Pair(const std::string& path) const;
+    // A colour as 3 or 4 numbers (r, g, b[, a]) in 0..1; alpha defaults to 1.
+    core::Rgba Color(const std::string& path) const;
 
     [[noreturn]] void Fail(const std::string& path, const std::string& what) const;
 

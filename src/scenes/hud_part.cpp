@@ -8,28 +8,11 @@ namespace scenes {
 
 namespace {
 
-core::Vec2 ReadVec2(const DataFile& data, const std::string& path) {
-    const nlohmann::json& v = data.Array(path);
-    if (v.size() != 2 || !v[0].is_number() || !v[1].is_number()) data.Fail(path, "needs two numbers");
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-core::Rgba ReadColor(const DataFile& data, const std::string& path) {
-    const nlohmann::json& v = data.Array(path);
-    if (v.size() != 4) data.Fail(path, "needs four numbers r, g, b, a in 0..1");
-    float c[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!v[i].is_number() || v[i].get<float>() < 0.0f || v[i].get<float>() > 1.0f) data.Fail(path, "needs numbers in 0..1");
-        c[i] = v[i].get<float>();
-    }
-    return {c[0], c[1], c[2], c[3]};
-}
-
 // Anchors the widget at `anchor` (pivot on the same point) with the size and offset of `path`.
 void Lay(core::Widget& w, const DataFile& data, const std::string& path, core::Vec2 anchor) {
     w.anchorMin = w.anchorMax = w.pivot = anchor;
-    w.size = ReadVec2(data, path + ".size");
-    w.offset = ReadVec2(data, path + ".offset");
+    w.size = data.Pair(path + ".size");
+    w.offset = data.Pair(path + ".offset");
 }
 
 }  // namespace
@@ -48,7 +31,7 @@ void BuildHudPart(SceneContext& ctx) {
     Lay(panel, data, "coins.panel", {0.5f, 0.0f});
     panel.sprite = core::Sprites::Intern(data.String("coins.panel.sprite"));
     panel.nineSlice = data.Float("coins.panel.nineSlice");
-    panel.color = ReadColor(data, "coins.panel.color");
+    panel.color = data.Color("coins.panel.color");
 
     core::GameObject& iconObject = engine.Create("CoinIcon", &pill);
     auto& icon = iconObject.AddComponent<core::Image>();
@@ -59,7 +42,7 @@ void BuildHudPart(SceneContext& ctx) {
     auto& label = labelObject.AddComponent<core::Label>();
     Lay(label, data, "coins.label", {0.0f, 0.5f});
     label.fontSize = data.Float("coins.label.fontSize");
-    label.color = ReadColor(data, "coins.label.color");
+    label.color = data.Color("coins.label.color");
     label.align = core::TextAlign::Left;
     label.bold = true;
     label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));

@@ -41,12 +41,6 @@ struct SnakeData {
     float textSize = 3.0f;
 };
 
-float Positive(const DataFile& d, const std::string& path) {
-    const float v = d.Float(path);
-    if (!(v > 0.0f)) d.Fail(path, "must be greater than 0");
-    return v;
-}
-
 core::SpriteId Sprite(const DataFile& d, const std::string& path) {
     const std::string name = d.String(path);
     if (name.empty()) d.Fail(path, "must name a sprite");
@@ -54,7 +48,7 @@ core::SpriteId Sprite(const DataFile& d, const std::string& path) {
 }
 
 Body ReadBody(const DataFile& d, const std::string& part) {
-    return Body{Sprite(d, part + ".sprite"), Positive(d, part + ".size"), Positive(d, part + ".triggerRadius")};
+    return Body{Sprite(d, part + ".sprite"), d.Positive(part + ".size"), d.Positive(part + ".triggerRadius")};
 }
 
 SnakeData ReadSnakeData() {
@@ -63,18 +57,18 @@ SnakeData ReadSnakeData() {
     s.rotatingSpeed = d.Float("snake.rotatingSpeed", 0.7f);
     s.speedMultiplier = d.Int("snake.speedMultiplier", 2);
     if (s.speedMultiplier < 1) d.Fail("snake.speedMultiplier", "must be 1 or more");
-    s.referenceScale = Positive(d, "snake.referenceScale");
-    s.objectScale = Positive(d, "snake.objectScale");
+    s.referenceScale = d.Positive("snake.referenceScale");
+    s.objectScale = d.Positive("snake.objectScale");
     s.head = ReadBody(d, "head");
     s.segment = ReadBody(d, "segment");
-    s.brainRadius = Positive(d, "brain.triggerRadius");
+    s.brainRadius = d.Positive("brain.triggerRadius");
     s.glow.sprite = Sprite(d, "glow.sprite");
     s.glow.color = ParseColor(d, "glow.color", d.String("glow.color"));
     s.glow.color.a = 0.0f;  // glows start dark and light up with the sprint
-    s.glow.sizeFactor = Positive(d, "glow.sizeFactor");
+    s.glow.sizeFactor = d.Positive("glow.sizeFactor");
     s.glow.height = d.Float("glow.height");
     s.textColor = ParseColor(d, "scoreText.color", d.String("scoreText.color"));
-    s.textSize = Positive(d, "scoreText.size");
+    s.textSize = d.Positive("scoreText.size");
     return s;
 }
 

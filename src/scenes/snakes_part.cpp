@@ -14,12 +14,6 @@ namespace scenes {
 
 namespace {
 
-core::Vec2 ReadPair(const DataFile& d, const std::string& path) {
-    const nlohmann::json& a = d.Array(path);
-    if (a.size() != 2 || !a[0].is_number() || !a[1].is_number()) d.Fail(path, "needs two numbers");
-    return {a[0].get<float>(), a[1].get<float>()};
-}
-
 core::Image& MakeImage(core::Engine& engine, core::GameObject& parent, const std::string& name, core::SpriteId sprite,
                        float size, core::Vec2 anchor) {
     core::GameObject& o = engine.Create(name, &parent);
@@ -40,21 +34,18 @@ void BuildJoystick(SceneContext& ctx, const DataFile& d) {
 
     core::GameObject& area = engine.Create("Joystick", &canvas);
     auto& stick = area.AddComponent<SimpleJoystick>();
-    stick.anchorMin = ReadPair(d, "joystick.areaAnchorMin");
-    stick.anchorMax = ReadPair(d, "joystick.areaAnchorMax");
+    stick.anchorMin = d.Pair("joystick.areaAnchorMin");
+    stick.anchorMax = d.Pair("joystick.areaAnchorMax");
     stick.size = {0.0f, 0.0f};
     stick.SnapsToFinger = d.Bool("joystick.SnapsToFinger");
     stick.HideOnRelease = d.Bool("joystick.HideOnRelease");
-    stick.movementRange = d.Float("joystick.movementRange");
-    if (stick.movementRange <= 0.0f) d.Fail("joystick.movementRange", "must be greater than 0");
-    const float baseSize = d.Float("joystick.baseSize");
-    const float stickSize = d.Float("joystick.stickSize");
-    if (baseSize <= 0.0f) d.Fail("joystick.baseSize", "must be greater than 0");
-    if (stickSize <= 0.0f) d.Fail("joystick.stickSize", "must be greater than 0");
+    stick.movementRange = d.Positive("joystick.movementRange");
+    const float baseSize = d.Positive("joystick.baseSize");
+    const float stickSize = d.Positive("joystick.stickSize");
 
     stick.baseImage = &MakeImage(engine, area, "JoystickBase", core::Sprites::Intern(d.String("joystick.baseSprite")),
                                  baseSize, {0.0f, 0.0f});
-    stick.baseImage->offset = ReadPair(d, "joystick.baseRest");
+    stick.baseImage->offset = d.Pair("joystick.baseRest");
     stick.stickImage = &MakeImage(engine, stick.baseImage->object(), "JoystickStick",
                                   core::Sprites::Intern(d.String("joystick.stickSprite")), stickSize, {0.5f, 0.5f});
     engine.Place(canvas);
