@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--fullscreen", options.fullscreen, "Window: start full screen");
     cli.add_flag("--stats", options.stats, "Print frame-time percentiles at exit");
     cli.add_flag("--autoplay", options.autoplay, "The player's snake steers itself");
+    cli.add_flag("--verbose", options.verbose, "Copy the debug log to standard error (it always goes to snake.log in the profile folder)");
+    cli.add_option("--analytics", options.analytics,
+                   "Status the analytics dependency check reports: available (default) or a failure's name")
+        ->check([](const std::string& status) { return app::CheckAnalyticsStatus(status); });
 
     try {
         cli.parse(argc, argv);

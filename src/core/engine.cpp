@@ -5,7 +5,7 @@
 
 namespace core {
 
-Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {}
+Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) { recordingServices_.Attach(this); }
 
 Engine::~Engine() {
     // Tear down every object so components see OnDestroy while the engine is still whole.
@@ -14,6 +14,15 @@ Engine::~Engine() {
     for (GameObject* o : ordered_) {
         if (o && !o->dead_ && !o->parent()) Destroy(*o);
     }
+    // A worker may still hold the queue; nothing it posts from now on can run.
+    posted_->Discard();
+    services_->Attach(nullptr);
+}
+
+void Engine::SetServices(DeviceServices* s) {
+    services_->Attach(nullptr);
+    services_ = s ? s : &recordingServices_;
+    services_->Attach(this);
 }
 
 // The frame. Each numbered step is a phase of docs/engine.md.
@@ -34,37 +43,41 @@ void Engine::Frame(double realElapsed) {
     phase_ = Phase::Input;
     DispatchInput();
 
-    // 4. Physics steps.
+    // 4. Tasks posted since the last frame, from any thread, in posting order.
+    phase_ = Phase::Posted;
+    posted_->Drain();
+
+    // 5. Physics steps.
     phase_ = Phase::Physics;
     physics_.Simulate(clock_.deltaTime);
 
-    // 5. Start calls, 6. per-frame calls.
+    // 6. Start calls, 7. per-frame calls.
     phase_ = Phase::Start;
     RunStartPhase();
     phase_ = Phase::Update;
     RunUpdatePhase();
 
-    // 7. Routines and repeating calls that are due.
+    // 8. Routines and repeating calls that are due.
     phase_ = Phase::Routines;
     scheduler_.ResumeDue();
 
-    // 8. Tweens.
+    // 9. Tweens.
     phase_ = Phase::Tweens;
     tweens_.Advance(clock_.deltaTime);
 
-    // 9. After all per-frame work.
+    // 10. After all per-frame work.
     phase_ = Phase::LateUpdate;
     RunLatePhase();
 
-    // 10. Rendering.
+    // 11. Rendering.
     phase_ = Phase::Render;
     if (renderer_) renderer_->Render(*this);
 
-    // 11. End-of-frame waits.
+    // 12. End-of-frame waits.
     phase_ = Phase::EndOfFrame;
     scheduler_.ResumeEndOfFrame();
 
-    // 12. Removals.
+    // 13. Removals.
     phase_ = Phase::Removal;
     FlushRemovals();
     phase_ = Phase::Idle;

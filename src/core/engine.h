@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "core/object.h"
 #include "core/physics.h"
+#include "core/post_queue.h"
 #include "core/prefs.h"
 #include "core/random.h"
 #include "core/render.h"
@@ -39,7 +40,8 @@ struct Clock {
 };
 
 enum class Phase : std::uint8_t {
-    Idle, Clocks, SceneLoad, Input, Physics, Start, Update, Routines, Tweens, LateUpdate, Render, EndOfFrame, Removal
+    Idle, Clocks, SceneLoad, Input, Posted, Physics, Start, Update, Routines, Tweens, LateUpdate, Render, EndOfFrame,
+    Removal
 };
 
 class Engine {
@@ -57,6 +59,10 @@ public:
     const Clock& clock() const { return clock_; }
     void SetTimeScale(float s) { clock_.timeScale = s; }
     Phase phase() const { return phase_; }
+    // Safe from any thread: `task` runs on the main loop in the next Posted phase, in posting order.
+    void Post(std::function<void()> task) { posted_->Post(std::move(task)); }
+    // The same queue for a worker that may outlive the engine: what it posts then is dropped unrun.
+    std::shared_ptr<PostQueue> postQueue() const { return posted_; }
 
     // ---- objects ----
     // Creates an object that is not yet in the scene, even under a placed parent: add components and
@@ -113,7 +119,8 @@ public:
     Renderer* renderer() const { return renderer_; }
     void SetAudio(AudioDevice* a) { audio_ = a ? a : &silentAudio_; }
     AudioDevice& audio() const { return *audio_; }
-    void SetServices(DeviceServices* s) { services_ = s ? s : &recordingServices_; }
+    // The services must outlive the engine; they answer on its main loop while attached.
+    void SetServices(DeviceServices* s);
     DeviceServices& services() const { return *services_; }
     PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
     std::uint32_t NewAudioChannel() { return nextChannel_++; }
@@ -163,6 +170,7 @@ private:
     Input input_;
     Log log_;
     Random random_;
+    std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

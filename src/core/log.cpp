@@ -1,5 +1,8 @@
 #include "core/log.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace core {
 
 void Log::Line(std::string text) {
@@ -23,6 +26,39 @@ std::vector<std::string> Log::TakeNew() {
 void Log::Clear() {
     lines_.clear();
     readUpTo_ = 0;
+}
+
+// ---- the log file ----
+
+LogFile::LogFile(const std::filesystem::path& current, const std::filesystem::path& previous, std::uintmax_t capBytes)
+    : cap_(capBytes),
+      lastLine_("Log: " + current.filename().string() + " is full (" + std::to_string(capBytes) +
+                " bytes); later lines are not written to it") {
+    std::error_code ec;
+    std::filesystem::create_directories(current.parent_path(), ec);
+    if (std::filesystem::exists(current, ec)) std::filesystem::rename(current, previous, ec);
+    file_ = std::fopen(current.c_str(), "w");
+    if (!file_) error_ = "cannot write " + current.string() + ": " + std::strerror(errno);
+}
+
+LogFile::~LogFile() {
+    if (file_) std::fclose(file_);
+}
+
+void LogFile::Write(const std::string& line) {
+    if (!file_ || full_) return;
+    const std::uintmax_t bytes = line.size() + 1;
+    // Room is kept for the closing line, so the file never grows past the cap.
+    if (written_ + bytes + lastLine_.size() + 1 > cap_) {
+        full_ = true;
+        std::fprintf(file_, "%s\n", lastLine_.c_str());
+        std::fflush(file_);
+        return;
+    }
+    std::fwrite(line.data(), 1, line.size(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+    written_ += bytes;
 }
 
 }  // namespace core

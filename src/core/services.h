@@ -3,6 +3,8 @@
 // headless runner uses the recording versions below, so tests can see what was asked for.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,47 @@ public:
     virtual void Release(std::uint32_t channel) { Stop(channel); }
 };
 
+// The store's token for one review request; it is good for one launch of that request's flow.
+struct ReviewInfo {
+    std::uint64_t id = 0;
+};
+
+// An answer the store gives later, on the main loop: poll `done`, then read the rest.
+struct StoreOperation {
+    bool done = false;
+    int error = 0;    // 0: no error
+    ReviewInfo info;  // a successful review request's token
+};
+using StoreTask = std::shared_ptr<const StoreOperation>;
+
+// What the device was asked to do and did, in order; the automation dump and the tests read it.
+struct ServiceJournal {
+    std::vector<std::string> toasts;  // texts shown
+    std::vector<std::string> pages;   // addresses opened (refused ones are not)
+    int reviewRequests = 0;           // review flows requested
+    int reviewPrompts = 0;            // launches the store answered with a prompt
+    std::string analyticsStatus = "pending";  // until a dependency check has finished
+};
+
+// Outside addresses the game may hand to the system: https pages, and file addresses
+// (file:///absolute/path, %-escapes allowed) of regular files that exist. Anything else, including
+// http, mailto, relative paths, spaces, control characters and addresses over 2048 bytes, is refused.
+bool IsOpenableAddress(const std::string& address);
+// The address as it may appear in a log line: control bytes escaped, long ones shortened.
+std::string AddressForLog(const std::string& address);
+
 class DeviceServices {
 public:
-    virtual ~DeviceServices() = default;
+    DeviceServices();
+    // Joins the analytics workers still running.
+    virtual ~DeviceServices();
+    DeviceServices(const DeviceServices&) = delete;
+    DeviceServices& operator=(const DeviceServices&) = delete;
+
+    // Opens the address outside the game when IsOpenableAddress allows it, else logs one refusal.
     virtual void OpenUrl(const std::string& url) = 0;
+    // A short message over whatever screen is up, for about two seconds.
     virtual void ShowToast(const std::string& text) = 0;
-    virtual void RequestStoreReview() = 0;
     virtual void SetScreenNeverSleeps(bool never) = 0;
     virtual bool IsMobile() const = 0;
     virtual bool IsAndroid() const = 0;
@@ -43,14 +80,66 @@ public:
     virtual bool InternetReachable() const = 0;
     virtual void InitVibration() = 0;
     virtual void Vibrate(int milliseconds) = 0;
+
+    // The store's in-app review, simulated alike on every platform we run on; only how a prompt
+    // looks differs. Both answers arrive on the main loop in a later frame. A request fails with
+    // `reviewRequestError` when that is not 0; a launch fails unless its token came from a
+    // successful request and has not been launched yet. Whether a launch shows a prompt is the
+    // store's decision, which the game never learns.
+    StoreTask RequestReviewFlow();
+    StoreTask LaunchReviewFlow(const ReviewInfo& info);
+    int reviewRequestError = 0;
+
+    // The analytics package's dependency check. It runs on a worker thread and calls `done` there,
+    // once, with the status: "available" (the only good one) or the name of what is wrong. `done`
+    // must touch no game state; it posts to the main loop (Engine::postQueue) instead.
+    void CheckAnalyticsDependencies(std::function<void(const std::string& status)> done);
+    // The status every later check reports, a word of letters (a setting of the run).
+    void SetAnalyticsStatus(std::string status);
+
+    // Main loop only.
+    ServiceJournal journal() const;
+
+    // The engine these services answer on: store answers go to its main loop, refusals to its log.
+    // Engine::SetServices calls it.
+    void Attach(Engine* engine) { engine_ = engine; }
+
+protected:
+    // The store decided to prompt for a review: show it and call `closed` on the main loop once the
+    // player has dismissed it. False when no prompt can be shown; the launch then simply completes.
+    virtual bool ShowReviewPrompt(std::function<void()> closed) = 0;
+
+    // OpenUrl's check, shared by every platform: true when `url` may be opened; a refusal is logged.
+    bool AcceptAddress(const std::string& url);
+    // Runs `task` on the attached engine's main loop in its next Posted phase (at once without one).
+    void Later(std::function<void()> task);
+    // A line in the attached engine's debug log.
+    void Note(const std::string& line);
+
+    // Platforms add the toasts and pages; the review counts and the analytics status are kept above.
+    ServiceJournal journal_;
+    // Headless runs must repeat exactly: the check's worker is joined before the call returns, so
+    // its answer is always posted before the next frame.
+    bool analyticsAnswersAtOnce_ = false;
+
+private:
+    struct Analytics;  // the setting, the workers and whether a check has finished
+
+    Engine* engine_ = nullptr;
+    std::uint64_t lastReviewToken_ = 0;
+    std::vector<std::uint64_t> openReviewTokens_;  // requested, not launched yet
+    std::unique_ptr<Analytics> analytics_;
 };
 
 // Records every request and acts on none: the headless runner's and the tests' platform.
 class RecordingServices : public DeviceServices {
 public:
-    void OpenUrl(const std::string& url) override { urls.push_back(url); }
-    void ShowToast(const std::string& text) override { toasts.push_back(text); }
-    void RequestStoreReview() override { ++reviewRequests; }
+    RecordingServices() { analyticsAnswersAtOnce_ = true; }
+
+    void OpenUrl(const std::string& url) override {
+        if (AcceptAddress(url)) journal_.pages.push_back(url);
+    }
+    void ShowToast(const std::string& text) override { journal_.toasts.push_back(text); }
     void SetScreenNeverSleeps(bool never) override { screenNeverSleeps = never; }
     bool IsMobile() const override { return mobile; }
     bool IsAndroid() const override { return mobile && android; }
@@ -65,11 +154,17 @@ public:
     bool mobile = false;
     bool android = true;
     bool internet = false;
+    bool reviewCard = false;  // the store prompts at every launch; the prompt closes a frame later
     bool screenNeverSleeps = false;
     bool vibrationInitialised = false;
-    int reviewRequests = 0;
-    std::vector<std::string> urls, toasts;
     std::vector<int> vibrations;
+
+protected:
+    bool ShowReviewPrompt(std::function<void()> closed) override {
+        if (!reviewCard) return false;
+        Later(std::move(closed));
+        return true;
+    }
 };
 
 class SilentAudio : public AudioDevice {

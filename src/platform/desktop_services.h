@@ -1,21 +1,25 @@
 #pragma once
-// The desktop's answers to the game's device questions: pages open in the browser, toasts show as
-// an overlay message, the store review is a log line, and a desktop never vibrates.
+// The desktop's answers to the game's device questions: pages open in the browser, toasts queue up
+// as an overlay message, the store's review prompt is a small rate-us card of the window's own, and
+// a desktop never vibrates.
 
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/services.h"
-#include "platform/log_sink.h"
+#include "core/ui.h"
 
 namespace platform {
 
 class DesktopServices : public core::DeviceServices {
 public:
-    explicit DesktopServices(LogSink& log) : log_(log) {}
+    DesktopServices() = default;
 
     void OpenUrl(const std::string& url) override;
     void ShowToast(const std::string& text) override;
-    void RequestStoreReview() override;
     void SetScreenNeverSleeps(bool never) override;
     bool IsMobile() const override { return false; }
     bool IsAndroid() const override { return false; }
@@ -24,24 +28,59 @@ public:
     void InitVibration() override {}
     void Vibrate(int) override {}
 
-    // The toast on screen at `nowMs` (SDL ticks) and how far through its life it is, if any.
+    // ---- toasts ----
+    // The toast on screen at `nowMs` (SDL ticks) and how far through its life it is, if any. Toasts
+    // show one after another, each for kToastSeconds from when the one before it ended.
     struct Toast {
         std::string text;
         float age = 0.0f;  // seconds shown so far
         float life = 0.0f;
     };
     bool CurrentToast(std::uint64_t nowMs, Toast& out) const;
+    // The same queue with an explicit clock, for tests.
+    void QueueToast(const std::string& text, std::uint64_t nowMs);
 
-    static constexpr float kToastSeconds = 2.5f;
+    static constexpr float kToastSeconds = 2.0f;  // a phone's short toast
 
-    // Only web and mail addresses are handed to the desktop; anything else is refused and logged.
-    static bool IsOpenableUrl(const std::string& url);
+    // ---- the rate-us card ----
+    // Where the card's parts lie on a screen of `screen` pixels.
+    struct CardLayout {
+        core::Rect panel;
+        core::Rect stars[5];
+        core::Rect notNow;
+    };
+    static CardLayout LayoutCard(core::Vec2 screen);
+    bool cardShown() const { return static_cast<bool>(cardClosed_); }
+    // Stars lit by the pointer hovering over them (0: none).
+    int cardHoverStars() const { return hoverStars_; }
+
+    // Pointer events of the window reach the card first. True when the card took the event, which
+    // then never reaches the game: while the card is up every press is its own (even outside it),
+    // and so is the rest of any press it took. A press that began before the card came up ends in
+    // the game as usual. `pointer` tells the mouse (-1) from touches (their finger id).
+    enum class Pointer : std::uint8_t { Down, Move, Up };
+    bool CardPointer(Pointer kind, std::int64_t pointer, core::Vec2 at, core::Vec2 screen);
+    // Escape: "Not now".
+    bool CardCancel();
+
+protected:
+    bool ShowReviewPrompt(std::function<void()> closed) override;
 
 private:
-    LogSink& log_;
-    std::string toast_;
-    std::uint64_t toastSince_ = 0;
-    bool hasToast_ = false;
+    struct QueuedToast {
+        std::string text;
+        std::uint64_t startMs;
+    };
+    // Which part of the card `at` is on: 1-5 a star, 0 "Not now", -1 elsewhere.
+    static int CardPart(core::Vec2 at, core::Vec2 screen);
+    void CloseCard();
+
+    std::deque<QueuedToast> toasts_;
+    std::function<void()> cardClosed_;  // set while the card is up
+    std::vector<std::int64_t> cardPointers_;  // presses the card took that have not ended
+    int pressedPart_ = -1;
+    std::int64_t pressedPointer_ = 0;
+    int hoverStars_ = 0;
 };
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 #pragma once
 // Platform objects start before the game's engine exists; their log lines wait here until the app
-// connects the engine's debug log, and always go to standard error too.
+// connects the engine's debug log, which keeps them with the rest (the log file, and standard
+// error with --verbose).
 
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,6 @@ namespace platform {
 class LogSink {
 public:
     void Line(const std::string& text) {
-        std::cerr << text << '\n';
         if (target_) target_(text);
         else pending_.push_back(text);
     }

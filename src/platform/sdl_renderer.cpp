@@ -20,10 +20,10 @@ constexpr std::uint64_t kTextKeepFrames = 120;
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assets, LogSink& log,
-                         const DesktopServices* toasts)
+                         const DesktopServices* device)
     : sdl_(renderer),
       log_(log),
-      toasts_(toasts),
+      device_(device),
       atlas_(std::make_unique<SpriteAtlas>(renderer, assets, log)),
       fonts_(log),
       builder_(*atlas_) {}
@@ -57,6 +57,7 @@ void SdlRenderer::Render(core::Engine& engine) {
                            list_.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
         ++drawCalls_;
     }
+    DrawReviewCard();
     DrawToast();
     if (!capture_.empty()) Capture();
     SDL_RenderPresent(sdl_);
@@ -112,9 +113,81 @@ void SdlRenderer::DrawText(const core::TextRun& run) {
     ++drawCalls_;
 }
 
+void SdlRenderer::DrawSprite(const char* sprite, const core::Rect& box, SDL_Color tint, float inset, float scale) {
+    const core::SpriteId id = core::Sprites::Intern(sprite);
+    // A nine-slice needs the full-size level: its insets are in that level's pixels.
+    const core::SpriteFrame f = atlas_->Frame(id, inset > 0.0f ? 1e9f : std::max(box.w, box.h));
+    SDL_Texture* page = atlas_->Page(f.page);
+    if (!page) return;
+    float xs[4] = {box.x, box.x, box.x + box.w, box.x + box.w}, ys[4] = {box.y, box.y, box.y + box.h, box.y + box.h};
+    float us[4] = {0.0f, 0.0f, 1.0f, 1.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    if (inset > 0.0f) {
+        const float cx = std::min(inset * scale, box.w * 0.5f), cy = std::min(inset * scale, box.h * 0.5f);
+        xs[1] = box.x + cx;
+        xs[2] = box.x + box.w - cx;
+        ys[1] = box.y + cy;
+        ys[2] = box.y + box.h - cy;
+        us[1] = std::min(inset / f.pixels.x, 0.5f);
+        us[2] = 1.0f - us[1];
+        vs[1] = std::min(inset / f.pixels.y, 0.5f);
+        vs[2] = 1.0f - vs[1];
+    }
+    SDL_Vertex v[16];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            v[j * 4 + i] = {{xs[i], ys[j]}, tint, {f.u0 + (f.u1 - f.u0) * us[i], f.v0 + (f.v1 - f.v0) * vs[j]}};
+        }
+    }
+    int idx[54];
+    int n = 0;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const int c = j * 4 + i;
+            for (int k : {c, c + 1, c + 5, c, c + 5, c + 4}) idx[n++] = k;
+        }
+    }
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, page, v, 16, idx, n);
+}
+
+void SdlRenderer::DrawLine(const std::string& text, float px, bool bold, core::Vec2 centre, SDL_Color color) {
+    const int size = Fonts::LadderSize(px);
+    CachedText* t = Line(text, size, bold);
+    if (!t) return;
+    const float k = px / static_cast<float>(size);
+    const float tw = static_cast<float>(t->w) * k, th = static_cast<float>(t->h) * k;
+    const SDL_FRect dst{centre.x - tw * 0.5f, centre.y - th * 0.5f, tw, th};
+    SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t->texture, color.a);
+    SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
+}
+
+void SdlRenderer::DrawReviewCard() {
+    if (!device_ || !device_->cardShown()) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    const core::Vec2 screen(static_cast<float>(w), static_cast<float>(h));
+    const float k = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+    const DesktopServices::CardLayout l = DesktopServices::LayoutCard(screen);
+    // The game behind dims, so the card reads as a dialog of its own over whatever screen is up.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 150);
+    SDL_RenderFillRect(sdl_, nullptr);
+    const SDL_Color white{255, 255, 255, 255};
+    DrawSprite("ui_dialog", l.panel, white, 48.0f, k);
+    const float mid = l.panel.x + l.panel.w * 0.5f;
+    DrawLine("Enjoying Snake Arena?", 30.0f * k, true, {mid, l.panel.y + 46.0f * k}, white);
+    DrawLine("Tap a star to rate it on the store.", 19.0f * k, false, {mid, l.panel.y + 82.0f * k},
+             SDL_Color{190, 200, 225, 255});
+    const int lit = device_->cardHoverStars();
+    for (int i = 0; i < 5; ++i) DrawSprite(i < lit ? "ui_star" : "ui_star_empty", l.stars[i], white, 0.0f, k);
+    DrawSprite("ui_button_dark", l.notNow, white, 40.0f, k);
+    DrawLine("Not now", 21.0f * k, true, {mid, l.notNow.y + l.notNow.h * 0.5f}, white);
+}
+
 void SdlRenderer::DrawToast() {
     DesktopServices::Toast toast;
-    if (!toasts_ || !toasts_->CurrentToast(SDL_GetTicks64(), toast)) return;
+    if (!device_ || !device_->CurrentToast(SDL_GetTicks64(), toast)) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     const float scale = std::min(static_cast<float>(w) / 1280.0f, static_cast<float>(h) / 720.0f);
@@ -125,24 +198,11 @@ void SdlRenderer::DrawToast() {
     const float k = px / static_cast<float>(Fonts::LadderSize(px));
     const float tw = static_cast<float>(t->w) * k, th = static_cast<float>(t->h) * k;
     const float padX = 28.0f * scale, padY = 12.0f * scale;
-    const SDL_FRect box{(static_cast<float>(w) - tw) * 0.5f - padX, static_cast<float>(h) * 0.8f - th * 0.5f - padY,
-                        tw + 2 * padX, th + 2 * padY};
-    // The panel sprite stretched behind the text: a dark pill like a phone's toast.
-    const core::SpriteFrame f = atlas_->Frame(core::Sprites::Intern("ui_panel"), box.w);
-    const SDL_Color tint{20, 24, 34, Byte(0.88f * fade)};
-    const SDL_Vertex v[4] = {{{box.x, box.y}, tint, {f.u0, f.v0}},
-                             {{box.x + box.w, box.y}, tint, {f.u1, f.v0}},
-                             {{box.x + box.w, box.y + box.h}, tint, {f.u1, f.v1}},
-                             {{box.x, box.y + box.h}, tint, {f.u0, f.v1}}};
-    const int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_Texture* page = atlas_->Page(f.page)) {
-        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(sdl_, page, v, 4, idx, 6);
-    }
-    SDL_SetTextureColorMod(t->texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t->texture, Byte(fade));
-    const SDL_FRect dst{(static_cast<float>(w) - tw) * 0.5f, box.y + padY, tw, th};
-    SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
+    const core::Rect box{(static_cast<float>(w) - tw) * 0.5f - padX, static_cast<float>(h) * 0.8f - th * 0.5f - padY,
+                         tw + 2 * padX, th + 2 * padY};
+    // A dark pill like a phone's toast.
+    DrawSprite("ui_panel", box, SDL_Color{20, 24, 34, Byte(0.88f * fade)}, 0.0f, scale);
+    DrawLine(toast.text, px, false, {box.x + box.w * 0.5f, box.y + box.h * 0.5f}, SDL_Color{255, 255, 255, Byte(fade)});
 }
 
 void SdlRenderer::Capture() {

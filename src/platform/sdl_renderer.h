@@ -1,7 +1,8 @@
 #pragma once
 // Draws the engine's DrawList with SDL_RenderGeometry (one call per run of triangles that share a
-// texture page and blend), text through SDL2_ttf with a cache of rendered lines, and the toast
-// overlay on top. Can write the finished frame to a PNG before presenting it.
+// texture page and blend), text through SDL2_ttf with a cache of rendered lines, and on top the
+// device's own overlays: the store's rate-us card and the toast. Can write the finished frame to a
+// PNG before presenting it.
 
 #include <SDL.h>
 
@@ -20,7 +21,7 @@ namespace platform {
 class SdlRenderer : public core::Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assets, LogSink& log,
-                const DesktopServices* toasts);
+                const DesktopServices* device);
     ~SdlRenderer() override;
 
     void Render(core::Engine& engine) override;
@@ -44,12 +45,17 @@ private:
     void DrawText(const core::TextRun& run);
     CachedText* Line(const std::string& text, int size, bool bold);
     void DrawToast();
+    void DrawReviewCard();
+    // A sprite over `box`, tinted: stretched, or nine-sliced with corners `inset` pixels of the
+    // sprite wide, drawn `scale` times that on screen.
+    void DrawSprite(const char* sprite, const core::Rect& box, SDL_Color tint, float inset, float scale);
+    void DrawLine(const std::string& text, float px, bool bold, core::Vec2 centre, SDL_Color color);
     void Capture();
     void EvictText();
 
     SDL_Renderer* sdl_;
     LogSink& log_;
-    const DesktopServices* toasts_;
+    const DesktopServices* device_;
     std::unique_ptr<SpriteAtlas> atlas_;
     Fonts fonts_;
     core::DrawListBuilder builder_;

@@ -25,6 +25,18 @@ nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::stri
     return out;
 }
 
+void AddServiceInspectors(core::Engine& engine) {
+    engine.AddInspector("toasts", [&engine] { return nlohmann::json(engine.services().journal().toasts); });
+    engine.AddInspector("pages", [&engine] { return nlohmann::json(engine.services().journal().pages); });
+    engine.AddInspector("review", [&engine] {
+        const core::ServiceJournal j = engine.services().journal();
+        return nlohmann::json{{"requests", j.reviewRequests}, {"prompts", j.reviewPrompts}};
+    });
+    engine.AddInspector("analytics", [&engine] {
+        return nlohmann::json{{"status", engine.services().journal().analyticsStatus}};
+    });
+}
+
 std::optional<std::vector<std::string>> ParsePath(const std::string& path, std::string& error) {
     std::vector<std::string> segments;
     std::size_t i = 0;

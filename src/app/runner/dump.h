@@ -14,6 +14,11 @@ namespace app {
 // subsystems registered with Engine::AddInspector.
 nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::string>& log);
 
+// The device services' sections, read from their journal: `toasts` (texts shown, in order), `pages`
+// (addresses opened, in order), `review` ({"requests", "prompts"}) and `analytics` ({"status"}).
+// Registered once per engine, so they outlive every scene load.
+void AddServiceInspectors(core::Engine& engine);
+
 // The stored preferences, every key with its value (integers as integers, floats as floats).
 nlohmann::json DumpPrefs(const core::PreferenceStore& prefs);
 

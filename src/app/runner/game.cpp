@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/runner/dump.h"
 #include "core/sqlite_prefs.h"
 #include "scenes/game_scene.h"
 #include "snakes/simple_joystick.h"
@@ -12,18 +13,33 @@ namespace app {
 Game::Game(const Options& options, core::DeviceServices* services, core::AudioDevice* audio)
     : options_(options), engine_(std::make_unique<core::Engine>()) {
     core::Engine& e = *engine_;
+    const std::string dir = ResolveProfileDir(options);
+    // The debug log is for us, not the player: it goes to the profile folder's file from its first
+    // line on, and to the terminal only when asked.
+    if (!dir.empty()) {
+        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(dir) / core::kLogFileName,
+                                                   std::filesystem::path(dir) / core::kPreviousLogFileName);
+    }
+    e.log().SetSink([file = logFile_.get(), verbose = options.verbose](const std::string& line) {
+        if (file) file->Write(line);
+        if (verbose) std::cerr << line << '\n';
+    });
+    if (logFile_ && !logFile_->open()) e.log().Line("Log: " + logFile_->error() + "; the log is kept in memory only");
+
     e.SetServices(services);
+    e.services().SetAnalyticsStatus(options.analytics);
+    AddServiceInspectors(e);
     e.SetAudio(audio);
     e.input().screenSize = core::Vec2(static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
     e.random().Seed(options.seedGiven ? options.seed : std::random_device{}());
 
-    // Store messages matter to the player (lost progress), so they go to the terminal as well.
-    // The engine pointer is cleared before the engine is torn down, so a late message is safe.
+    // Store messages matter to the player (lost progress), so they always reach the terminal: here,
+    // or through the log when it is copied there. The engine pointer is cleared before the engine
+    // is torn down, so a late message is safe.
     const core::PrefReport report = [this](const std::string& text) {
-        std::cerr << text << '\n';
+        if (!options_.verbose || !engine_) std::cerr << text << '\n';
         if (engine_) engine_->log().Line(text);
     };
-    const std::string dir = ResolveProfileDir(options);
     if (dir.empty()) {
         report("Preferences: no home folder is known (HOME is not set); progress will not be saved this session.");
         prefs_ = std::make_unique<core::PreferenceStore>();

@@ -1,6 +1,6 @@
 #pragma once
-// One running game: engine, preference store and services, scenes registered and the splash loaded.
-// Both the headless runner and the window runner drive a Game.
+// One running game: engine, preference store and services, the debug log's file, scenes registered
+// and the splash loaded. Both the headless runner and the window runner drive a Game.
 
 #include <memory>
 
@@ -28,6 +28,7 @@ public:
 
 private:
     Options options_;
+    std::unique_ptr<core::LogFile> logFile_;  // none when no profile folder is known
     std::unique_ptr<core::PreferenceStore> prefs_;
     std::unique_ptr<core::Engine> engine_;
 };

@@ -1,5 +1,6 @@
 #include "app/runner/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace app {
@@ -11,6 +12,14 @@ std::string ResolveProfileDir(const Options& options) {
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
         return std::string(home) + "/.local/share/snake-arena";
     }
+    return {};
+}
+
+std::string CheckAnalyticsStatus(const std::string& status) {
+    const bool letters = std::all_of(status.begin(), status.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    if (status.empty() || status.size() > 64 || !letters) return "expected a word of letters, for example available";
     return {};
 }
 

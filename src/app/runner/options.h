@@ -20,9 +20,14 @@ struct Options {
     bool fullscreen = false;
     bool stats = false;                // print frame-time percentiles at exit
     bool autoplay = false;             // the player's snake steers itself
+    bool verbose = false;              // the debug log goes to standard error too
+    std::string analytics = "available";  // what the analytics dependency check reports
 };
 
 // The profile directory the options name, or the player's data directory when none is given.
 std::string ResolveProfileDir(const Options& options);
+
+// Empty when `status` can be the analytics check's status (a word of letters), else what is wrong.
+std::string CheckAnalyticsStatus(const std::string& status);
 
 }  // namespace app
