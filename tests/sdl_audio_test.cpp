@@ -1,5 +1,6 @@
 // The mixer channels behind audio sources: a source that is gone gives its channel back, so scene
-// reloads (which remake every source) do not keep growing the mixer.
+// reloads (which remake every source) do not keep growing the mixer; a muted source plays on at no
+// volume.
 
 #if SNAKE_HAS_WINDOW
 
@@ -64,6 +65,44 @@ TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
         engine.Frame(1.0 / 60.0);
         EXPECT_EQ(audio.channelsInUse(), 0u) << "after reload " << reload;
     }
+    engine.SetAudio(nullptr);
+}
+
+// The sound setting mutes music that is already playing: it must go on silently, where it was.
+TEST(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path dir = fs::temp_directory_path() / "snake-audio-test";
+    fs::create_directories(dir);
+    WriteSilentWav(dir / "blip.wav");
+    platform::LogSink log;
+    platform::SdlAudio audio(dir, log);
+    ASSERT_TRUE(audio.open());
+
+    core::Engine engine;
+    engine.SetAudio(&audio);
+    core::GameObject& o = engine.Spawn("speakers");
+    auto& music = o.AddComponent<core::AudioSource>();
+    music.clip = "blip";
+    music.loop = true;
+    music.volume = 0.5f;
+    auto& effect = o.AddComponent<core::AudioSource>();
+    effect.clip = "blip";
+    engine.Frame(1.0 / 60.0);
+    // A fresh device hands out mixer channels from 0 in the order the sources first play.
+    music.Play();
+    const int half = MIX_MAX_VOLUME / 2;
+    EXPECT_EQ(Mix_Volume(0, -1), half);
+    music.SetMute(true);
+    EXPECT_EQ(Mix_Playing(0), 1) << "muting does not stop the music";
+    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    effect.SetMute(true);
+    effect.Play();
+    EXPECT_EQ(Mix_Volume(1, -1), 0) << "a sound played while muted is not heard";
+    music.SetMute(false);
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(Mix_Volume(0, -1), half) << "unmuted at the source's own volume";
+    engine.Remove(o);
+    engine.Frame(1.0 / 60.0);
     engine.SetAudio(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "flow/game_manager.h"
 #include "presentation/camera_manager.h"
+#include "presentation/score_board.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
@@ -83,6 +84,7 @@ void Population::SpawnPlayerSnack(int points) {
     engine().Place(root);
     root.SetActive(false);
     if (GameManager::instance) GameManager::instance->playerSnake = &root;
+    if (ScoreBoard::instance) ScoreBoard::instance->playerSnake = &root;
     if (CameraManager::instance) CameraManager::instance->playerSnake = root.GetComponent<Snake>();
     ShowSpawnEffect(root.position(), points);
     if (Snake* snake = root.GetComponent<Snake>()) snake->GetARandomTemplate();
