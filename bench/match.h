@@ -1,13 +1,14 @@
 #pragma once
 // A running headless match for the benchmarks: the default arena of assets/arena.json, or the same
 // with every count multiplied by `scale` and the radius by its square root (the density stays),
-// after 4 s of play with the player on autoplay.
+// after Play and 4 s of play with the player on autoplay.
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "app/runner/game.h"
+#include "app/runner/keep_playing.h"
 #include "bots/population.h"
 #include "flow/game_manager.h"
 #include "pickups/arena_scan.h"
@@ -52,6 +53,7 @@ inline Match StartMatch(int scale, bool grid = true) {
     while (e.activeSceneIndex() != scenes::kGameScene) m.game->Frame(1.0 / 60.0);
     e.LoadScene(kScaledScene);
     m.game->Frame(1.0 / 60.0);
+    app::KeepPlaying(e);  // Play, from the scaled scene's menu
     // Match start wrote 400; the scaled arena's bots spawn and turn back at the scaled rim.
     Population::instance->spawnCircleLenght = radius;
     for (int i = 0; i < 60 * 4; ++i) m.game->Frame(1.0 / 60.0);  // every bot has arrived and grown

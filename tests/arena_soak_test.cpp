@@ -12,6 +12,7 @@
 #include "app/runner/game.h"
 #include "bots/population.h"
 #include "flow/game_manager.h"
+#include "app/runner/keep_playing.h"
 #include "pickups/arena_scan.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
@@ -60,6 +61,7 @@ std::vector<std::uint64_t> RecordMatch(bool plainLoops, int frames) {
     {
         app::Game game(MatchOptions(1234));
         for (int i = 0; i < frames; ++i) {
+            app::KeepPlaying(game.engine());
             game.Frame(1.0 / 60.0);
             out.push_back(Fingerprint(game.engine()));
         }
@@ -109,6 +111,7 @@ TEST(ArenaSoak, LongMatchKeepsEveryCountBounded) {
     int playerDeaths = 0;
     bool wasDead = false;
     for (int i = 0; i < frames; ++i) {
+        app::KeepPlaying(engine);
         game.Frame(1.0 / 60.0);
         const GameManager* gm = GameManager::instance;
         ASSERT_TRUE((gm && FoodManager::instance && PowerManager::instance && Population::instance) || i < 60);

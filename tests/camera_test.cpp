@@ -122,14 +122,13 @@ TEST_F(CameraTest, EffectTogglesAreIdempotent) {
     EXPECT_FALSE(fx->enabled());
 }
 
-TEST_F(CameraTest, DumpShowsTheCameraAndTheScreens) {
+TEST_F(CameraTest, DumpShowsTheCamera) {
     camera->isOnPower = true;
     const nlohmann::json dump = arena.engine.Inspect();
     ASSERT_TRUE(dump.contains("camera"));
     EXPECT_EQ(dump["camera"]["isOnPower"], true);
     EXPECT_EQ(dump["camera"]["effect"], false);
     EXPECT_EQ(dump["camera"]["position"][1], 50.0f);
-    ASSERT_TRUE(dump["screens"].is_array());
 }
 
 }  // namespace

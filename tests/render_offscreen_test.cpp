@@ -74,7 +74,7 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const int skin = 3, ground = 2, frames = 150;
-    const std::string common = " --seed 11 --frames " + std::to_string(frames);
+    const std::string common = " --seed 11";
 
     // Both runs start from the same stored choices: skin 3, ground 2.
     {
@@ -82,9 +82,12 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
         RunSnake("--headless --profile " + (dir / "base").string() + " --script " + (dir / "prefs.txt").string());
         fs::copy(dir / "base", dir / "shot", fs::copy_options::recursive);
     }
-    std::ofstream(dir / "dump.txt") << "frames " << frames << "\ndump\n";
+    // Both runs press Play on the menu and stop at the same frame: one dumps it, the other draws it.
+    const std::string play = "seconds 0.6\nframes 2\nclick OnPlayButton\n";
+    std::ofstream(dir / "dump.txt") << play << "frames " << frames << "\ndump\n";
+    std::ofstream(dir / "shot.txt") << play << "frames " << frames - 1 << "\nscreenshot " << (dir / "shot.png").string() << "\n";
     const std::string text = RunSnake("--headless --profile " + (dir / "base").string() + " --script " + (dir / "dump.txt").string() + common);
-    RunSnake("--offscreen --profile " + (dir / "shot").string() + " --screenshot " + (dir / "shot.png").string() + common);
+    RunSnake("--offscreen --profile " + (dir / "shot").string() + " --script " + (dir / "shot.txt").string() + common);
 
     const nlohmann::json dump = nlohmann::json::parse(text.substr(text.find('{')));
     const Picture shot(dir / "shot.png");

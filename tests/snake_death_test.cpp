@@ -190,9 +190,10 @@ TEST(SnakeDeath, ThePlayersDeathSoundVibrationAndGameOverASecondLater) {
         EXPECT_FALSE(s.SnakeHead->object().activeSelf());
 
         a.Seconds(0.95);
-        EXPECT_TRUE(a.gm().isDie) << "the game-over event waits a second";
+        EXPECT_EQ(a.gm().coinToRespawnAmount, 0) << "the game-over event waits a second";
         a.Seconds(0.1);
-        EXPECT_FALSE(a.gm().isDie) << "the game-over event has run";
+        EXPECT_EQ(a.gm().coinToRespawnAmount, 100) << "the game-over event has run: the continue offer's price";
+        EXPECT_TRUE(a.gm().isDie);
         // The removed snake's points stay readable for the match flow.
         EXPECT_EQ(Snake::player.live(), nullptr);
         EXPECT_EQ(Snake::player->points, points);

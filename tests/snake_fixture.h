@@ -34,8 +34,9 @@ public:
         scenes::BuildFlowPart(ctx);
         scenes::BuildArenaPart(ctx);
         scenes::BuildSnakesPart(ctx);
-        gm().SetEnabled(false);  // its start would open a match
+        gm().SetEnabled(false);  // no scene start: the tests place the snakes themselves
         if (gm().InGameCanvas) gm().InGameCanvas->SetActive(true);  // the power bars live there
+        if (gm().InGameJoystickCanvas) gm().InGameJoystickCanvas->SetActive(true);  // on in play
         if (core::GameObject* showcase = gm().playerSnake.get()) engine.Remove(*showcase);
         Population::instance->small = Population::instance->medium = Population::instance->big = 0;
         Population::instance->spawnCircleLenght = 400.0f;

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "app/runner/game.h"
+#include "app/runner/script.h"
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
 #include "platform/desktop_services.h"
@@ -78,6 +80,41 @@ void PrintStats(std::vector<double> work, std::vector<double> interval, const pl
                 l.vertices.size(), renderer.lastDrawCalls());
 }
 
+// A script drives the window as it drives the headless runner, one fixed frame at a time, and
+// `screenshot FILE` pictures what the player would see at that point.
+int RunWindowScript(Game& game, platform::Display& display, platform::SdlRenderer& renderer,
+                    platform::DesktopServices& services) {
+    const Options& options = game.options();
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    if (options.script != "-") {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "snake: --script: cannot read " << options.script << std::endl;
+            return kExitBadInput;
+        }
+        in = &file;
+    }
+    core::Engine& engine = game.engine();
+    ScriptRunner runner(game, std::cout, std::cerr, options.frames);
+    runner.SetWindow({[&engine, &display, &services] {
+                          // Window events are drained so the window stays responsive; the script is the only input.
+                          SDL_Event e;
+                          while (SDL_PollEvent(&e)) {
+                              if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) services.CardCancel();
+                          }
+                          engine.input().screenSize = display.pixelSize();
+                      },
+                      [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
+                      [&renderer] { return renderer.captured(); }});
+    try {
+        return runner.Run(*in, options.script == "-" ? "stdin" : options.script);
+    } catch (const std::exception& e) {
+        std::cerr << "snake: " << e.what() << std::endl;
+        return kExitGameError;
+    }
+}
+
 }  // namespace
 
 int RunWindow(const Options& options) {
@@ -91,7 +128,7 @@ int RunWindow(const Options& options) {
         return kNoDisplay;
     }
     const std::filesystem::path assets = platform::GeneratedAssetDir();
-    platform::DesktopServices services(log);
+    platform::DesktopServices services;
     // Offscreen runs are for pictures and tests: no sound card needed.
     std::unique_ptr<platform::SdlAudio> audio;
     if (!options.offscreen) audio = std::make_unique<platform::SdlAudio>(assets, log);
@@ -104,44 +141,93 @@ int RunWindow(const Options& options) {
     core::InputMapper mapper(engine.input());
     mapper.SetJoystick(JoystickOf(engine));
 
+    if (!options.script.empty()) {
+        const int scripted = RunWindowScript(game, display, renderer, services);
+        engine.SetRenderer(nullptr);
+        log.Connect(nullptr);
+        return scripted;
+    }
+
     std::vector<double> work, interval;
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 hiddenSince = 0;
+    bool hidden = false;
     bool running = true;
     int status = 0;
+    using Card = platform::DesktopServices::Pointer;
+    // The store's card sees every pointer event first; what it takes never reaches the game.
+    const auto card = [&services, &display](Card kind, std::int64_t pointer, core::Vec2 at) {
+        return services.CardPointer(kind, pointer, at, display.pixelSize());
+    };
     while (running) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        // While minimised or hidden no frame runs: sleep until the window system says something.
+        while (running && (hidden ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1)) {
             const core::Vec2 screen = display.pixelSize();
+            const auto mouseAt = [&display](int x, int y) {
+                return display.ToPixels(static_cast<float>(x), static_cast<float>(y));
+            };
+            const auto fingerAt = [&e, screen] { return core::Vec2{e.tfinger.x * screen.x, e.tfinger.y * screen.y}; };
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                        if (!hidden) hiddenSince = SDL_GetPerformanceCounter();
+                        hidden = true;
+                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                               hidden) {
+                        // Real time went on while we were away; the next frame's step stays small.
+                        hidden = false;
+                        last = SDL_GetPerformanceCounter();
+                        engine.AdvanceRealTime(static_cast<double>(last - hiddenSince) / tick);
+                    }
+                    break;
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
+                    else if (e.key.keysym.sym == SDLK_ESCAPE && services.CardCancel()) break;
                     else mapper.KeyDown(KeyName(e.key.keysym.sym));
                     break;
                 case SDL_KEYUP:
                     if (e.key.keysym.sym != SDLK_F11) mapper.KeyUp(KeyName(e.key.keysym.sym));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID)
-                        mapper.MouseDown(Button(e.button.button), display.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (!card(Card::Down, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
+                        mapper.MouseDown(Button(e.button.button), mouseAt(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID)
-                        mapper.MouseUp(Button(e.button.button), display.ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (!card(Card::Up, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
+                        mapper.MouseUp(Button(e.button.button), mouseAt(e.button.x, e.button.y));
                     break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        mapper.MouseMove(display.ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                case SDL_MOUSEMOTION: {
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    // A move belongs to the press of the left button when one is held, else it only hovers.
+                    const std::int64_t pointer = (e.motion.state & SDL_BUTTON_LMASK) ? -1 - SDL_BUTTON_LEFT : -1;
+                    if (!card(Card::Move, pointer, mouseAt(e.motion.x, e.motion.y)))
+                        mapper.MouseMove(mouseAt(e.motion.x, e.motion.y));
                     break;
-                case SDL_FINGERDOWN: mapper.TouchDown(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
-                case SDL_FINGERMOTION: mapper.TouchMove(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
-                case SDL_FINGERUP: mapper.TouchUp(e.tfinger.fingerId, {e.tfinger.x * screen.x, e.tfinger.y * screen.y}); break;
+                }
+                case SDL_FINGERDOWN:
+                    if (!card(Card::Down, e.tfinger.fingerId, fingerAt())) mapper.TouchDown(e.tfinger.fingerId, fingerAt());
+                    break;
+                case SDL_FINGERMOTION:
+                    if (!card(Card::Move, e.tfinger.fingerId, fingerAt())) mapper.TouchMove(e.tfinger.fingerId, fingerAt());
+                    break;
+                case SDL_FINGERUP:
+                    if (!card(Card::Up, e.tfinger.fingerId, fingerAt())) mapper.TouchUp(e.tfinger.fingerId, fingerAt());
+                    break;
                 default: break;
             }
         }
         if (!running) break;
+        if (hidden) {
+            // Waiting for an event failed; try again shortly rather than draw frames nobody sees.
+            SDL_Delay(50);
+            continue;
+        }
 
         engine.input().screenSize = display.pixelSize();
         mapper.ApplyKeyAxes();

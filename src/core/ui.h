@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/math.h"
 #include "core/object.h"
 #include "core/sprite.h"
 
 namespace core {
+
+class Engine;
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // top-left origin, y down, in screen pixels
@@ -68,8 +71,13 @@ class Button : public Widget {
 public:
     Button() { raycastTarget = true; }
     std::string action;        // e.g. "GameManager.OnPlayButton"
+    std::string alsoAction;    // a second operation the scene data binds, such as the click sound
+    std::vector<std::string> shortcutKeys;  // keys that press it while it is the topmost one with that key
     bool interactable = true;
     bool pressed = false;      // a finger is down on it
+
+    // What a completed press does: both bound operations, in order.
+    void Fire(Engine& engine) const;
 };
 
 struct PointerEvent {

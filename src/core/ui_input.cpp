@@ -3,11 +3,35 @@
 
 namespace core {
 
+void Button::Fire(Engine& engine) const {
+    engine.InvokeAction(action);
+    if (!alsoAction.empty()) engine.InvokeAction(alsoAction);
+}
+
+namespace {
+// A key press goes to the topmost active, interactable button that lists the key.
+void PressShortcut(Engine& engine, const std::string& key) {
+    for (Widget* w : HitOrder(engine)) {
+        auto* b = dynamic_cast<Button*>(w);
+        if (!b || !b->interactable) continue;
+        for (const std::string& k : b->shortcutKeys) {
+            if (k == key) {
+                b->Fire(engine);
+                return;
+            }
+        }
+    }
+}
+}  // namespace
+
 // The input phase: every queued event in arrival order, touches to the widget they hit.
 void Engine::DispatchInput() {
     for (const InputEvent& e : input_.TakeQueue()) {
         switch (e.type) {
-            case InputType::KeyDown: input_.SetKey(e.key, true); break;
+            case InputType::KeyDown:
+                if (!input_.KeyHeld(e.key)) PressShortcut(*this, e.key);
+                input_.SetKey(e.key, true);
+                break;
             case InputType::KeyUp: input_.SetKey(e.key, false); break;
             case InputType::TouchDown: {
                 input_.BeginTouch(e.finger, e.screen);
@@ -43,7 +67,7 @@ void Engine::DispatchInput() {
                         const bool inside = WidgetRect(*b, input_.screenSize).Contains(e.screen);
                         const bool fire = b->pressed && b->interactable && inside && b->IsActiveAndEnabled();
                         b->pressed = false;
-                        if (fire) InvokeAction(b->action);
+                        if (fire) b->Fire(*this);
                     }
                 }
                 input_.EndTouch(e.finger);

@@ -2,34 +2,84 @@
 
 #include <string>
 
+#include "ads/ad_requests.h"
+#include "ads/r_manager.h"
+#include "ads/show_toast.h"
 #include "bots/population.h"
+#include "flow/the_game_controller.h"
 #include "pickups/food_manager.h"
 #include "pickups/power_manager.h"
+#include "presentation/ability_manager.h"
+#include "presentation/camera_manager.h"
 #include "presentation/shop_manager.h"
 #include "snakes/piece.h"
+#include "snakes/simple_joystick.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
 
 void GameManager::Awake() {
     instance = this;
-    engine().BindAction("GameManager.OnPlayButton", *this, [this] { OnPlayButton(); });
+    const std::pair<const char*, void (GameManager::*)()> operations[] = {
+        {"OnPlayButton", &GameManager::OnPlayButton},
+        {"OnGameOverPlayButton", &GameManager::OnGameOverPlayButton},
+        {"RestartGame", &GameManager::RestartGame},
+        {"CoinToRespawn", &GameManager::CoinToRespawn},
+        {"ClickWatchVideoToRespawn", &GameManager::ClickWatchVideoToRespawn},
+        {"ClickClaimIntoDouble", &GameManager::ClickClaimIntoDouble},
+        {"OpenAbilityPanel", &GameManager::OpenAbilityPanel},
+        {"CloseAbilityPanel", &GameManager::CloseAbilityPanel},
+        {"OpenShopPanel", &GameManager::OpenShopPanel},
+        {"CloseShopPanel", &GameManager::CloseShopPanel},
+        {"OpenSettingPanel", &GameManager::OpenSettingPanel},
+        {"CloseSettingPanel", &GameManager::CloseSettingPanel},
+        {"OpenPrivacyPolicy", &GameManager::OpenPrivacyPolicy},
+        {"OpenTermsAndCondition", &GameManager::OpenTermsAndCondition},
+        {"OpenMoreGames", &GameManager::OpenMoreGames},
+        {"OpenRateUs", &GameManager::OpenRateUs},
+    };
+    for (const auto& [name, operation] : operations) {
+        engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
+    }
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// Until the menu exists the scene opens straight into a match.
-void GameManager::Start() { OnPlayButton(); }
+void GameManager::SetLabel(core::Label* label, int value) {
+    if (label) label->text = std::to_string(value);
+}
+
+void GameManager::SetActive(core::GameObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
+
+// Every load of the game scene: the review count, the showcase snake and the coin bank.
+void GameManager::Start() {
+    auto& prefs = engine().prefs();
+    const int starts = prefs.GetInt("Review") + 1;
+    inAppReviewCounter = starts;
+    prefs.SetInt("Review", starts);
+    if (inAppReviewCounter == 11) {
+        prefs.SetInt("Review", 0);
+        // Owned here, so a return to the menu before the store answers ends the request.
+        if (R_Manager::instance) StartRoutine(R_Manager::instance->RequestReview());
+    }
+    if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(true);
+    ShowCoinBank();
+}
 
 void GameManager::OnPlayButton() {
     Population* population = Population::instance;
     if (population) population->spawnCircleLenght = 400.0f;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
-    if (InGameJoystickCanvas) InGameJoystickCanvas->SetActive(true);
-    if (mainMenuCanvas) mainMenuCanvas->SetActive(false);
-    if (InGameCanvas) InGameCanvas->SetActive(true);
+    if (_totalCoin_text) _totalCoin_text->text = "0";
+    SetActive(InGameJoystickCanvas, true);
+    SetActive(mainMenuCanvas, false);
+    SetActive(InGameCanvas, true);
     if (population) population->SpawnPopulation();
     if (FoodManager::instance) FoodManager::instance->SpawnAllFood();
     if (PowerManager::instance) PowerManager::instance->SpawnAllPowers();
@@ -40,18 +90,140 @@ void GameManager::OnPlayButton() {
 
 void GameManager::UpdateCoinInGamePlay() {
     _inGameCoinCounter += 5;
-    if (_totalCoin_text) _totalCoin_text->text = std::to_string(_inGameCoinCounter);
+    SetLabel(_totalCoin_text, _inGameCoinCounter);
 }
 
-// Until the continue offer exists a death simply brings the player back.
 void GameManager::OnGameOver_Event() {
-    if (Population::instance) Population::instance->SpawnPlayerSnack(300);
-    isDie = false;
+    isResumeGame = false;
+    auto& prefs = engine().prefs();
+    const int deaths = prefs.GetInt("adscount") + 1;
+    leveladscounter = deaths;
+    prefs.SetInt("adscount", deaths);
+    coinToRespawnAmount += 100;
+
+    SetActive(doOrDieCanvas, true);
+    SetLabel(coinRespawnText, coinToRespawnAmount);
+    SetLabel(doOrDieRankText, playerRank);
+    SetLabel(doOrDieCoinText, _inGameCoinCounter);
+    SetLabel(doOrDieWeightText, Snake::player ? Snake::player->points : 0);
+    ShowCoinBank();
+
+    SetActive(InGameJoystickCanvas, false);
+    if (CameraManager* camera = CameraManager::instance) {
+        camera->DisableEffect();
+        camera->isOnPower = false;
+    }
+    SetActive(InGameCanvas, false);
+    StartRoutine(waitforTimeroff());
 }
 
-bool GameManager::CheckAdLoad() { return false; }
+core::Routine GameManager::waitforTimeroff() {
+    if (_progressBar) {
+        _progressBar->SetFillAmount(1.0f);
+        core::Image* bar = _progressBar;
+        const std::uint32_t match = match_;
+        engine().tweens().Value(
+            bar->object(), 1.0f, 0.0f, 5.0f, [bar](float v) { bar->SetFillAmount(v); },
+            [this, match] { OnCountdownBarEmpty(match); });
+    }
+    // The digits step on real time and stop at "1"; the bar alone decides, two seconds later.
+    for (const char* digit : {"4", "3", "2", "1"}) {
+        if (_timerText) _timerText->text = digit;
+        co_await WaitForRealSeconds(1.0f);
+    }
+}
 
-bool GameManager::CheckAdLoadInterstitial() { return false; }
+void GameManager::OnCountdownBarEmpty(std::uint32_t match) {
+    if (match != match_) return;
+    if (isWatchVideoToRespawn) {
+        isResumeGame = false;
+        AfterDoOrDiePanel();
+    } else if (!isResumeGame) {
+        AfterDoOrDiePanel();
+    }
+}
+
+void GameManager::AfterDoOrDiePanel() {
+    if (isResumeGame) return;
+    coinToRespawnAmount = 0;
+    SetActive(doOrDieCanvas, false);
+    ShowCoinBank();
+
+    SetLabel(GameOverCoinText, _inGameCoinCounter);
+    SetLabel(GameOverLenghtText, Snake::player ? Snake::player->points : 0);
+    SetLabel(gameOverKillText, totalKill);
+    SetLabel(GamoverRankText, playerRank);
+    const int doubled = 2 * _inGameCoinCounter;
+    if (GameOverClaimDoubleText) GameOverClaimDoubleText->text = "X " + std::to_string(doubled > 100 ? doubled : 100);
+
+    if (CameraManager::instance) CameraManager::instance->isOnPower = false;
+    SetActive(gameOverCanvas, true);
+    if (AbilityManager::instance) AbilityManager::instance->CheckPowerAtGameOver();
+    SetActive(InGameJoystickCanvas, false);
+    SetActive(InGameCanvas, false);
+    ads::PreloadInterstitials();
+}
+
+void GameManager::OnGameOverPlayButton() {
+    pressRestart = false;
+    SetActive(gameOverCanvas, false);
+    const bool due = engine().prefs().GetInt("adscount") > 2;
+    if (due && (engine().services().InternetReachable() || CheckAdLoadInterstitial())) {
+        pressHome = true;
+        ads::ShowInterstitialAd();
+        return;
+    }
+    engine().LoadScene(engine().activeSceneName());
+}
+
+void GameManager::RestartGame() {
+    pressHome = false;
+    if (engine().prefs().GetInt("adscount") > 2 && CheckAdLoadInterstitial()) {
+        pressRestart = true;
+        ads::ShowInterstitialAd();
+        return;
+    }
+    RestartGameFromGameOver();
+}
+
+void GameManager::RestartGameFromGameOver() {
+    ++match_;
+    pressHome = false;
+    pressRestart = false;
+    isClaimClick = false;
+    isDie = false;
+    totalKill = 0;
+
+    SetActive(gameOverCanvas, false);
+    SetActive(InGameJoystickCanvas, true);
+    if (watchVideoToRespawn_Btn) watchVideoToRespawn_Btn->interactable = true;
+    if (claimIntoDouble_Btn) claimIntoDouble_Btn->interactable = true;
+    SetActive(InGameCanvas, true);
+    if (Population::instance) Population::instance->SpawnPlayerSnack(300);
+    ResetPlayerEffects();
+    _inGameCoinCounter = 0;
+    if (_totalCoin_text) _totalCoin_text->text = "0";
+}
+
+void GameManager::ResetPlayerEffects() {
+    foodPickupDistance = 15.0f;
+    SetActive(_magnetPowerProgress, false);
+    SetActive(_fiveXPowerProgress, false);
+    fiveXPowerValue = 5;
+    SetActive(_visibilityPowerProgress, false);
+
+    if (core::Camera* cam = engine().mainCamera()) cam->orthographicSize = 30.0f;
+    if (CameraManager* camera = CameraManager::instance) {
+        camera->DisableEffect();
+        camera->isOnPower = false;
+    }
+
+    SetActive(_accelarationPowerProgress, false);
+    if (core::GameObject* player = playerSnake.get()) {
+        if (Snake* snake = player->GetComponent<Snake>()) snake->speed = 30.0f;
+    }
+    if (SimpleJoystick::instance) SimpleJoystick::instance->ResetData();
+}
 
 void GameManager::UpdateSnakeColor() {
     core::GameObject* target = playerSnake.get();
@@ -65,3 +237,110 @@ void GameManager::UpdateSnakeColor() {
     }
     if (snake->SnakeHead) snake->SnakeHead->SetColorBasedOnTemplate();
 }
+
+bool GameManager::CheckAdLoad() {
+    auto& prefs = engine().prefs();
+    if (prefs.GetInt("G.R.A") == 1) return true;
+    if (prefs.GetInt("U.R.A") == 1) return true;
+    return ads::NetworkIRewardedAvailable();
+}
+
+bool GameManager::CheckAdLoadInterstitial() {
+    auto& prefs = engine().prefs();
+    return prefs.GetInt("G.I.A") == 1 || prefs.GetInt("U.I.A") == 1 || prefs.GetInt("I.I.A") == 1;
+}
+
+// ---- continue offers ----
+
+void GameManager::CoinToRespawn() {
+    const int bank = TheGameController::GetTotalCoin();
+    if (bank < coinToRespawnAmount) {
+        if (ShowToast::instance) ShowToast::instance->showToastOnUiThread("金币 不足");
+        return;
+    }
+    TheGameController::SetTotalCoin(bank - coinToRespawnAmount);
+    isResumeGame = true;
+    Respawn();
+}
+
+// Both continues bring the player back the same way, with the points the dead snake had.
+void GameManager::Respawn() {
+    isWatchVideoToRespawn = false;
+    isDie = false;
+    SetActive(doOrDieCanvas, false);
+    SetActive(InGameJoystickCanvas, true);
+    SetActive(InGameCanvas, true);
+    if (Population::instance) Population::instance->SpawnPlayerSnack(Snake::player ? Snake::player->points : 300);
+    SetLabel(_totalCoin_text, _inGameCoinCounter);
+    ResetPlayerEffects();
+}
+
+bool GameManager::OfferAdvert() {
+    if (CheckAdLoad()) return true;
+    if (AbilityManager::instance) SetActive(AbilityManager::instance->networkDialog, true);
+    return false;
+}
+
+void GameManager::ClickWatchVideoToRespawn() {
+    if (!OfferAdvert()) return;
+    isResumeGame = true;
+    isWatchVideoToRespawn = true;
+    if (watchVideoToRespawn_Btn) watchVideoToRespawn_Btn->interactable = false;
+    ads::ShowRewardedAd();
+}
+
+// Leaves isResumeGame as it is: true, since the request set it.
+void GameManager::WatchVideoToRespawn() { Respawn(); }
+
+void GameManager::ClickClaimIntoDouble() {
+    if (!OfferAdvert()) return;
+    isClaimClick = true;
+    if (claimIntoDouble_Btn) claimIntoDouble_Btn->interactable = false;
+    ads::ShowRewardedAd();
+}
+
+void GameManager::GetClaimIntoDoubleReward() {
+    const int doubled = 2 * _inGameCoinCounter;
+    const int reward = doubled > 100 ? doubled : 100;
+    TheGameController::SetTotalCoin(TheGameController::GetTotalCoin() + reward);
+    ShowCoinBank();
+}
+
+// ---- menus and links ----
+
+void GameManager::OpenAbilityPanel() {
+    SetActive(_abilityPanel, true);
+    SetActive(mainMenuCanvas, false);
+}
+
+void GameManager::CloseAbilityPanel() {
+    // The panel spends coins, so the menu's label is refreshed on the way out.
+    ShowCoinBank();
+    SetActive(_abilityPanel, false);
+    SetActive(mainMenuCanvas, true);
+}
+
+void GameManager::OpenShopPanel() {
+    SetActive(_shopPanel, true);
+    SetActive(mainMenuCanvas, false);
+}
+
+void GameManager::CloseShopPanel() {
+    SetActive(_shopPanel, false);
+    SetActive(mainMenuCanvas, true);
+}
+
+void GameManager::OpenSettingPanel() {
+    SetActive(_settingPanel, true);
+    SetActive(mainMenuCanvas, false);
+}
+
+void GameManager::CloseSettingPanel() {
+    SetActive(_settingPanel, false);
+    SetActive(mainMenuCanvas, true);
+}
+
+void GameManager::OpenPrivacyPolicy() { engine().services().OpenUrl(privacyPolicyAddress); }
+void GameManager::OpenTermsAndCondition() { engine().services().OpenUrl(termsAddress); }
+void GameManager::OpenMoreGames() { engine().services().OpenUrl(moreGamesAddress); }
+void GameManager::OpenRateUs() { engine().services().OpenUrl(rateUsAddress); }

@@ -1,5 +1,9 @@
 #pragma once
-// The match controller: the values the subsystems share during a match.
+// The match controller: drives a match through its screens (menu, play, the continue offer, game
+// over), counts the match's coins and game-scene starts, and holds the values the subsystems share.
+
+#include <cstdint>
+#include <string>
 
 #include "core/engine.h"
 #include "core/ui.h"
@@ -12,31 +16,100 @@ public:
     core::GameObject* mainMenuCanvas = nullptr;
     core::GameObject* InGameCanvas = nullptr;
     core::GameObject* InGameJoystickCanvas = nullptr;
+    core::GameObject* gameOverCanvas = nullptr;
+    core::GameObject* doOrDieCanvas = nullptr;
+    core::GameObject* coinHolder = nullptr;
+    core::Label* InGameLenghtText = nullptr;
+    core::Label* GameOverLenghtText = nullptr;
+    core::Label* GameOverCoinText = nullptr;
+    core::Label* GameOverClaimDoubleText = nullptr;
+    core::Label* GamoverRankText = nullptr;
+    core::Label* doOrDieWeightText = nullptr;
+    core::Label* doOrDieRankText = nullptr;
+    core::Label* doOrDieCoinText = nullptr;
+    core::Label* coinRespawnText = nullptr;
+    core::Button* watchVideoToRespawn_Btn = nullptr;
+    core::Button* claimIntoDouble_Btn = nullptr;
+    core::Label* gameOverKillText = nullptr;
     int totalKill = 0;
     bool isDie = false;
+    bool isResumeGame = false;
+    bool isWatchVideoToRespawn = false;
+    bool isClaimClick = false;
     float foodPickupDistance = 15.0f;
     int fiveXPowerValue = 5;
     core::GameObject* _magnetPowerProgress = nullptr;
     core::GameObject* _fiveXPowerProgress = nullptr;
     core::GameObject* _visibilityPowerProgress = nullptr;
     core::GameObject* _accelarationPowerProgress = nullptr;
-    int _inGameCoinCounter = 0;
+    core::GameObject* _abilityPanel = nullptr;
+    core::GameObject* _shopPanel = nullptr;
+    core::GameObject* _settingPanel = nullptr;
+    core::Label* _inGameCoinCounter_text = nullptr;
     core::Label* _totalCoin_text = nullptr;
+    int _inGameCoinCounter = 0;
+    int leveladscounter = 0;
+    int inAppReviewCounter = 0;
     int playerRank = 0;
-    bool isResumeGame = false;
-    bool isClaimClick = false;
+    core::Label* _timerText = nullptr;
+    core::Image* _progressBar = nullptr;
+    int coinToRespawnAmount = 0;
     bool pressHome = false;
     bool pressRestart = false;
 
+    // The four outside pages (build settings); opened as they stand.
+    std::string privacyPolicyAddress, termsAddress, moreGamesAddress, rateUsAddress;
+
+    // Match lifecycle.
     void OnPlayButton();
     void UpdateCoinInGamePlay();
     void OnGameOver_Event();
+    core::Routine waitforTimeroff();
+    core::WaitRealSeconds WaitForRealSeconds(float waitTime) const { return core::WaitRealSeconds{waitTime}; }
+    void AfterDoOrDiePanel();
+    void OnGameOverPlayButton();
+    void RestartGame();
+    void RestartGameFromGameOver();
+    void UpdateSnakeColor();
     bool CheckAdLoad();
     bool CheckAdLoadInterstitial();
-    void UpdateSnakeColor();
+
+    // Continue offers and the doubled reward.
+    void CoinToRespawn();
+    void ClickWatchVideoToRespawn();
+    void WatchVideoToRespawn();
+    void ClickClaimIntoDouble();
+    void GetClaimIntoDoubleReward();
+
+    // Menus and links.
+    void OpenAbilityPanel();
+    void CloseAbilityPanel();
+    void OpenShopPanel();
+    void CloseShopPanel();
+    void OpenSettingPanel();
+    void CloseSettingPanel();
+    void OpenPrivacyPolicy();
+    void OpenTermsAndCondition();
+    void OpenMoreGames();
+    void OpenRateUs();
 
 protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+
+private:
+    void ResetPlayerEffects();
+    void Respawn();
+    // True when a rewarded advert can be asked for; otherwise opens the no-advert dialog.
+    bool OfferAdvert();
+    // The bar-empty decision of a countdown begun in match `match`.
+    void OnCountdownBarEmpty(std::uint32_t match);
+    void ShowCoinBank();
+    static void SetLabel(core::Label* label, int value);
+    static void SetActive(core::GameObject* o, bool on);
+
+    // Counts restarts from the game-over screen: a countdown from before the latest restart
+    // belongs to a finished match and must not end the new one.
+    std::uint32_t match_ = 0;
 };

@@ -230,20 +230,6 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("gameManager", [] {
-        const GameManager* gm = GameManager::instance;
-        if (!gm) return nlohmann::json();
-        return nlohmann::json{{"isDie", gm->isDie},
-                              {"totalKill", gm->totalKill},
-                              {"foodPickupDistance", gm->foodPickupDistance},
-                              {"fiveXPowerValue", gm->fiveXPowerValue},
-                              {"_inGameCoinCounter", gm->_inGameCoinCounter},
-                              {"playerRank", gm->playerRank},
-                              {"isResumeGame", gm->isResumeGame},
-                              {"isClaimClick", gm->isClaimClick},
-                              {"pressHome", gm->pressHome},
-                              {"pressRestart", gm->pressRestart}};
-    });
     engine.AddInspector("bars", [] {
         nlohmann::json out = nlohmann::json::object();
         const GameManager* gm = GameManager::instance;

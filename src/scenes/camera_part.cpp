@@ -6,39 +6,6 @@
 
 namespace scenes {
 
-namespace {
-
-core::GameObject& MakeCanvas(core::Engine& engine, const DataFile& data, const std::string& key) {
-    core::GameObject& o = engine.Spawn(data.String(key + ".name"));
-    o.AddComponent<core::Canvas>().sortOrder = data.Int(key + ".sortOrder");
-    return o;
-}
-
-nlohmann::json ScreensSection(core::Engine& engine) {
-    nlohmann::json out = nlohmann::json::array();
-    engine.ForEachObject([&](core::GameObject& o) {
-        const auto* canvas = o.GetComponent<core::Canvas>();
-        if (!canvas || !o.activeInHierarchy()) return;
-        nlohmann::json labels = nlohmann::json::array(), buttons = nlohmann::json::array();
-        // Depth first over the canvas's subtree, in child order.
-        std::vector<const core::GameObject*> stack{&o};
-        while (!stack.empty()) {
-            const core::GameObject* n = stack.back();
-            stack.pop_back();
-            if (!n->activeInHierarchy()) continue;
-            if (const auto* l = n->GetComponent<core::Label>(); l && l->enabled()) labels.push_back(l->text);
-            if (const auto* b = n->GetComponent<core::Button>()) {
-                buttons.push_back({{"name", n->name()}, {"active", b->IsActiveAndEnabled()}, {"interactable", b->interactable}});
-            }
-            for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
-        }
-        out.push_back({{"canvas", o.name()}, {"sortOrder", canvas->sortOrder}, {"labels", labels}, {"buttons", buttons}});
-    });
-    return out;
-}
-
-}  // namespace
-
 void BuildCameraPart(SceneContext& ctx) {
     core::Engine& engine = ctx.engine;
     const DataFile data = LoadData("camera.json");
@@ -67,11 +34,6 @@ void BuildCameraPart(SceneContext& ctx) {
     ground.radius = data.Float("ground.radius");
     engine.Place(groundObject);
 
-    core::GameObject& inGame = MakeCanvas(engine, data, "canvases.inGame");
-    inGame.SetActive(false);  // the match start switches the in-game screen on
-    ctx.hudCanvas = &inGame;
-    ctx.menuCanvas = &MakeCanvas(engine, data, "canvases.menu");
-
     engine.AddInspector("camera", [&engine] {
         const CameraManager* m = CameraManager::instance;
         const core::Camera* c = engine.mainCamera();
@@ -84,7 +46,6 @@ void BuildCameraPart(SceneContext& ctx) {
                               {"effect", m->effectOn()},
                               {"following", static_cast<bool>(m->playerSnake)}};
     });
-    engine.AddInspector("screens", [&engine] { return ScreensSection(engine); });
 }
 
 }  // namespace scenes

@@ -1,17 +1,50 @@
+#include <cctype>
+#include <cstdio>
+
 #include "flow/game_manager.h"
+#include "scenes/data.h"
 #include "presentation/shop_manager.h"
 #include "scenes/scene_parts.h"
 #include "scenes/snake_templates.h"
 
 namespace scenes {
 
+namespace {
+
+// An https address as it stands; anything else names a page shipped under assets/, opened by its
+// absolute file address (percent-encoded, so a folder with spaces still makes one address).
+std::string PageAddress(const DataFile& data, const std::string& field) {
+    const std::string value = data.String(field);
+    if (value.rfind("https://", 0) == 0) return value;
+    if (value.empty() || value.find("://") != std::string::npos || value.front() == '/' || value.find("..") != std::string::npos) {
+        data.Fail(field, "expected an https address or a page under assets/ (a relative path without ..)");
+    }
+    const std::string path = (std::filesystem::absolute(AssetDir()) / value).lexically_normal().string();
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            url += hex;
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
 void BuildFlowPart(SceneContext& ctx) {
     core::Engine& engine = ctx.engine;
 
     core::GameObject& controller = engine.Create("GameManager");
     auto& gm = controller.AddComponent<GameManager>();
-    gm.mainMenuCanvas = ctx.menuCanvas;
-    gm.InGameCanvas = ctx.hudCanvas;
+    const DataFile links = LoadData("links.json");
+    gm.privacyPolicyAddress = PageAddress(links, "privacyPolicy");
+    gm.termsAddress = PageAddress(links, "terms");
+    gm.moreGamesAddress = PageAddress(links, "moreGames");
+    gm.rateUsAddress = PageAddress(links, "rateUs");
     engine.Place(controller);
 
     core::GameObject& shopObject = engine.Create("ShopManager");

@@ -2,6 +2,7 @@
 
 #include "flow/splash.h"
 #include "scenes/scene_parts.h"
+#include "scenes/services_part.h"
 
 namespace scenes {
 
@@ -15,9 +16,12 @@ void BuildGameScene(core::Engine& engine) {
     SceneContext ctx{engine};
     BuildCameraPart(ctx);
     BuildFlowPart(ctx);
+    BuildScreensPart(ctx);
     BuildArenaPart(ctx);
     BuildSnakesPart(ctx);
     BuildHudPart(ctx);
+    BuildMetaPart(ctx);
+    BuildServicesPart(engine);
 }
 
 void RegisterScenes(core::Engine& engine) {

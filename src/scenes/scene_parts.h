@@ -3,21 +3,27 @@
 // builder (game_scene.cpp). Each part creates its objects and managers, reads its own data file
 // under assets/, and registers its sections of the automation dump.
 
+#include <vector>
+
 #include "core/engine.h"
+#include "scenes/ui_builder.h"
 
 namespace scenes {
 
 struct SceneContext {
     core::Engine& engine;
-    core::GameObject* hudCanvas = nullptr;   // in-game screen widgets go under it (set by the camera part)
-    core::GameObject* menuCanvas = nullptr;  // menu widgets
+    core::GameObject* hudCanvas = nullptr;   // in-game screen widgets go under it (set by the screens part)
+    core::GameObject* menuCanvas = nullptr;  // menu widgets (set by the screens part)
     core::GameObject* joystickCanvas = nullptr;  // the joystick's screen layer (set by the snakes part)
+    std::vector<Screen> screens;  // every screen built from assets/screens/, for binding by name
 };
 
-void BuildCameraPart(SceneContext& ctx);    // camera, ground, HUD canvases
-void BuildFlowPart(SceneContext& ctx);      // match controller, shop's skin list
+void BuildCameraPart(SceneContext& ctx);    // camera, ground
+void BuildFlowPart(SceneContext& ctx);      // match controller, shop's skin list, page addresses
+void BuildScreensPart(SceneContext& ctx);   // every canvas, panel and dialog; the controller's fields
 void BuildArenaPart(SceneContext& ctx);     // population, food, power-ups, sound, power bars
 void BuildSnakesPart(SceneContext& ctx);    // joystick, showcase snake, first player snake
-void BuildHudPart(SceneContext& ctx);       // remaining screen widgets
+void BuildHudPart(SceneContext& ctx);       // the coin label
+void BuildMetaPart(SceneContext& ctx);      // upgrades, leaderboard, settings toggles; dump sections
 
 }  // namespace scenes

@@ -49,6 +49,8 @@ void BuildJoystick(SceneContext& ctx, const DataFile& d) {
     stick.stickImage = &MakeImage(engine, stick.baseImage->object(), "JoystickStick",
                                   core::Sprites::Intern(d.String("joystick.stickSprite")), stickSize, {0.5f, 0.5f});
     engine.Place(canvas);
+    // Awake has made it the joystick of the scene; the menu shows without it until Play.
+    canvas.SetActive(false);
 }
 
 void BuildShowcase(core::Engine& engine, const DataFile& d) {

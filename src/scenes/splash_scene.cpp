@@ -1,6 +1,7 @@
 #include "flow/splash.h"
 #include "flow/the_game_controller.h"
 #include "scenes/game_scene.h"
+#include "scenes/ui_builder.h"
 
 namespace scenes {
 
@@ -9,6 +10,9 @@ void BuildSplashScene(core::Engine& engine) {
     core::GameObject& controller = engine.Create("TheGameController");
     controller.AddComponent<TheGameController>();
     engine.Place(controller);
+
+    // The title shows for the splash's half second instead of a black frame.
+    BuildScreen(engine, "splash.json");
 
     core::GameObject& splash = engine.Create("Splash");
     splash.AddComponent<Splash>();

@@ -7,6 +7,7 @@
 
 #include "app/runner/dump.h"
 #include "app/runner/game.h"
+#include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
 
 namespace app {
@@ -78,10 +79,8 @@ int RunHeadlessDemo(const Options& base, double seconds) {
         const long frames = static_cast<long>(seconds / options.dt);
         bool played = false;
         for (long i = 0; i < frames; ++i) {
-            // Press Play as soon as the menu is up, as a player would.
-            if (!played && engine.activeSceneName() == "Game" && engine.HasAction("GameManager.OnPlayButton")) {
-                played = engine.InvokeAction("GameManager.OnPlayButton");
-            }
+            // Play as soon as the menu is up, and again after every game over, as a player would.
+            played = KeepPlaying(engine) || played;
             runner.RunFrames(1);
         }
         const nlohmann::json state = runner.Dump(true);

@@ -8,8 +8,10 @@
 #include <ostream>
 
 #include "app/runner/dump.h"
+#include "bots/population.h"
 #include "core/ui.h"
 #include "core/ui_layout.h"
+#include "snakes/snake.h"
 
 namespace app {
 
@@ -143,6 +145,7 @@ void ScriptRunner::RunFrames(long count) {
             finished_ = true;
             return;
         }
+        if (window_.beforeFrame) window_.beforeFrame();
         const auto begin = std::chrono::steady_clock::now();
         game_.Frame(game_.options().dt);
         frameTimes_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - begin).count());
@@ -272,8 +275,34 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         return kExitOk;
     }
     if (cmd == "expect") return Expect(w, line, lineNumber);
+    if (cmd == "internet" || cmd == "review") {
+        const bool isReview = cmd == "review";
+        const std::size_t at = isReview ? 2 : 1;
+        if (n != at + 1 || (isReview && w[1] != "card") || (w[at] != "on" && w[at] != "off")) {
+            return usage(isReview ? "review card on|off" : "internet on|off");
+        }
+        auto* device = dynamic_cast<core::RecordingServices*>(&engine.services());
+        if (!device) return Bad(lineNumber, line, "this run's device services are not simulated");
+        (isReview ? device->reviewCard : device->internet) = w[at] == "on";
+        return kExitOk;
+    }
+    if (cmd == "kill") {
+        if (n != 2) return usage("kill player|ID (ID: a bot's snakeId)");
+        return Kill(w[1], line, lineNumber);
+    }
+    if (cmd == "screenshot") {
+        if (n != 2) return usage("screenshot FILE.png");
+        if (!window_.arm) return Bad(lineNumber, line, "screenshot needs the window: run without --headless (--offscreen works anywhere)");
+        const std::string file = Unquote(w[1]);
+        window_.arm(file);
+        RunFrames(1);
+        if (!window_.taken()) return Bad(lineNumber, line, "cannot write the screenshot " + file);
+        out_ << "Screenshot written to " << file << std::endl;
+        return kExitOk;
+    }
     return Bad(lineNumber, line, "unknown command \"" + cmd +
-                                     "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect)");
+                                     "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, "
+                                     "internet, review, kill, screenshot)");
 }
 
 int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {
@@ -308,6 +337,38 @@ int ScriptRunner::Click(const std::string& name, const std::string& line, int li
     engine.input().Push(down);
     engine.input().Push(up);
     RunFrames(1);
+    return kExitOk;
+}
+
+int ScriptRunner::Kill(const std::string& who, const std::string& line, int lineNumber) {
+    Snake* snake = nullptr;
+    std::string name;
+    if (who == "player") {
+        snake = Snake::player.live();
+        name = "the player's snake";
+        if (!snake || !snake->started() || !snake->object().activeInHierarchy()) {
+            return Bad(lineNumber, line, "no player snake is alive");
+        }
+    } else {
+        long id = 0;
+        if (!ParseLong(who, id)) return Bad(lineNumber, line, "usage: kill player|ID (ID: a bot's snakeId)");
+        if (!Population::instance) return Bad(lineNumber, line, "there are no bots in this scene");
+        for (const core::ObjectRef& ref : Population::instance->snakes) {
+            Snake* s = ref ? ref->GetComponent<Snake>() : nullptr;
+            if (s && s->snakeId == id) {
+                snake = s;
+                break;
+            }
+        }
+        name = "bot " + who;
+        if (!snake) return Bad(lineNumber, line, "no bot has snakeId " + who);
+        if (!snake->started() || !snake->object().activeInHierarchy()) {
+            return Bad(lineNumber, line, name + " has not entered the arena yet");
+        }
+    }
+    if (snake->dieing) return Bad(lineNumber, line, name + " is already dying");
+    // As if its head had touched a body, but nobody touched it: no kill is credited.
+    snake->DeathRoutine();
     return kExitOk;
 }
 

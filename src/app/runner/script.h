@@ -2,6 +2,7 @@
 // The automation script: one command per line, `#` starts a comment. See docs/automation.md.
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ public:
     // The dump as a `dump` command would print it; consumes the log lines when `consumeLog`.
     nlohmann::json Dump(bool consumeLog);
 
+    // The window's part in a script run: `beforeFrame` runs ahead of every frame (window events),
+    // `arm` asks for a picture of the next frame drawn and `taken` says whether it was written.
+    struct WindowHooks {
+        std::function<void()> beforeFrame;
+        std::function<void(const std::string&)> arm;
+        std::function<bool()> taken;
+    };
+    void SetWindow(WindowHooks hooks) { window_ = std::move(hooks); }
+
     // Finger id the `click` command presses with; script touches use ids 0 and up.
     static constexpr int kClickFinger = -100;
 
@@ -43,6 +53,7 @@ private:
                 int lineNumber);
     int Click(const std::string& name, const std::string& line, int lineNumber);
     int Expect(const std::vector<std::string>& words, const std::string& line, int lineNumber);
+    int Kill(const std::string& who, const std::string& line, int lineNumber);
     void CollectLog();
 
     Game& game_;
@@ -53,6 +64,7 @@ private:
     std::string source_ = "script";
     std::vector<std::string> pendingLog_;
     std::vector<float> frameTimes_;
+    WindowHooks window_;
 };
 
 }  // namespace app

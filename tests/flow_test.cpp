@@ -1,0 +1,403 @@
+// A whole session as a player meets it, through the headless runner: the menu, a match, the
+// continue offer with its countdown, the game-over screen, and both ways out of it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "ads/ad_requests.h"
+#include "app/runner/dump.h"
+#include "app/runner/game.h"
+#include "app/runner/script.h"
+#include "flow/game_manager.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override { Launch(); }
+
+    // Starts the game on the test's profile (again, for a second launch) and waits for the menu.
+    void Launch() {
+        runner_.reset();
+        game_.reset();
+        app::Options o;
+        o.profileDir = profile_.path().string();
+        o.seedGiven = true;
+        o.seed = 5;
+        game_ = std::make_unique<app::Game>(o);
+        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
+        Run("seconds 0.6\nframes 2");
+    }
+
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        err_.str("");
+        ASSERT_EQ(runner_->Run(in, "flow"), app::kExitOk) << err_.str();
+    }
+
+    nlohmann::json At(const std::string& path) {
+        std::string error;
+        const nlohmann::json state = runner_->Dump(false);
+        const auto segments = app::ParsePath(path, error);
+        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
+        EXPECT_NE(v, nullptr) << error;
+        return v ? *v : nlohmann::json();
+    }
+
+    GameManager& gm() { return *GameManager::instance; }
+
+    // Play, let the player's snake come alive, then die; ends with the continue screen up.
+    void PlayAndDie() {
+        Run("click OnPlayButton\nseconds 1.2");
+        Die();
+    }
+    void Die() { Run("kill player\nseconds 1.3"); }
+    // The continue offer runs out: five seconds of game time from its opening.
+    void WaitForGameOver() { Run("seconds 5.1"); }
+
+    TempDir profile_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<app::Game> game_;
+    std::unique_ptr<app::ScriptRunner> runner_;
+};
+
+TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
+    EXPECT_EQ(At("scene"), "Game");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+    EXPECT_EQ(At("screens.InGameCanvas"), false);
+    EXPECT_EQ(At("screens.InGameJoystickCanvas"), false);
+    EXPECT_EQ(At("buttons.OnPlayButton.on"), true);
+
+    Run("prefs set Coins int 40\nclick OpenAbilityPanel\nclick CloseAbilityPanel");
+    EXPECT_EQ(At("labels._totalCoin_text"), "40");
+
+    Run("click OnPlayButton");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    EXPECT_EQ(At("screens.InGameJoystickCanvas"), true);
+    EXPECT_EQ(At("labels._totalCoin_text"), "0");
+    Run("seconds 1.2");
+    Die();
+    EXPECT_EQ(At("screens.doOrDieCanvas"), true);
+    EXPECT_EQ(At("screens.InGameCanvas"), false);
+    EXPECT_EQ(At("labels.coinRespawnText"), "100");
+    const std::string points = std::to_string(At("snakes.player.points").get<int>());
+    EXPECT_EQ(At("labels.doOrDieWeightText"), points);
+    EXPECT_EQ(At("labels._totalCoin_text"), "40");  // the bank again
+    EXPECT_EQ(At("prefs.adscount"), 1);
+
+    WaitForGameOver();
+    EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+    EXPECT_EQ(At("screens.gameOverCanvas"), true);
+    EXPECT_EQ(At("labels.GameOverLenghtText"), points);
+    EXPECT_EQ(At("labels.gameOverKillText"), "0");
+    EXPECT_EQ(At("gameManager.coinToRespawnAmount"), 0);
+
+    // Home: no interstitial is due after one death, so the scene reloads into a fresh menu.
+    Run("click OnGameOverPlayButton\nframes 2");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+    EXPECT_EQ(At("screens.gameOverCanvas"), false);
+    EXPECT_EQ(At("gameManager.totalKill"), 0);
+    EXPECT_EQ(At("gameManager._inGameCoinCounter"), 0);
+}
+
+TEST_F(Flow, TheReviewIsAskedAtEveryEleventhStartOfTheGameScene) {
+    struct Case {
+        int stored;     // "Review" before the start
+        bool asked;
+        int storedAfter;
+    };
+    for (const Case c : {Case{9, false, 10}, Case{10, true, 0}, Case{11, false, 12}}) {
+        SCOPED_TRACE(c.stored);
+        Run("prefs set Review int " + std::to_string(c.stored));
+        Launch();
+        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.stored + 1);
+        EXPECT_EQ(At("prefs.Review"), c.storedAfter);
+        EXPECT_EQ(At("review.requests"), c.asked ? 1 : 0);
+    }
+    // A return to the menu counts as a start too.
+    Run("prefs set Review int 10");
+    PlayAndDie();
+    WaitForGameOver();
+    Run("click OnGameOverPlayButton\nframes 3");
+    EXPECT_EQ(At("gameManager.inAppReviewCounter"), 11);
+    EXPECT_EQ(At("review.requests"), 1);
+}
+
+TEST_F(Flow, TheCountdownDigitsRunOnRealTimeAndTheBarOnGameTime) {
+    PlayAndDie();
+    EXPECT_EQ(At("labels._timerText"), "4");
+    // In the background no frame runs: real time passes, game time does not.
+    Run("realtime 30\nframes 1");
+    EXPECT_EQ(At("labels._timerText"), "3");  // only the pending digit wait was over
+    EXPECT_GT(At("gameManager._progressBar").get<double>(), 0.6);
+    EXPECT_EQ(At("screens.doOrDieCanvas"), true);
+    Run("seconds 2.2");
+    EXPECT_EQ(At("labels._timerText"), "1");
+    EXPECT_EQ(At("screens.doOrDieCanvas"), true);  // "1" stays while the bar drains
+    Run("seconds 2.8");
+    EXPECT_EQ(At("screens.gameOverCanvas"), true);
+    EXPECT_NEAR(At("gameManager._progressBar").get<double>(), 0.0, 1e-6);
+}
+
+TEST_F(Flow, TheBarsEndDecidesFromTheContinueFlags) {
+    struct Case {
+        const char* situation;
+        bool resume, watching;
+        bool gameOver;
+    };
+    const Case cases[] = {
+        {"nothing chosen", false, false, true},
+        {"advert continue asked, not yet paid", true, true, true},
+        {"a continue was taken", true, false, false},
+        {"advert failed to show", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Launch();
+        PlayAndDie();
+        gm().isResumeGame = c.resume;
+        gm().isWatchVideoToRespawn = c.watching;
+        WaitForGameOver();
+        EXPECT_EQ(At("screens.gameOverCanvas"), c.gameOver);
+        if (c.watching && c.resume) {
+            EXPECT_EQ(At("gameManager.isResumeGame"), false);
+        }
+    }
+}
+
+TEST_F(Flow, CoinContinuesCostOneHundredMoreEachDeathUntilTheGameOverScreen) {
+    Run("prefs set Coins int 150");
+    PlayAndDie();
+    EXPECT_EQ(At("labels.coinRespawnText"), "100");
+    const nlohmann::json points = At("snakes.player.points");
+    Run("click CoinToRespawn\nframes 1");
+    EXPECT_EQ(At("snakes.player.points"), points);  // the new snake, with the length it had
+    Run("seconds 1.2");
+    EXPECT_EQ(At("prefs.Coins"), 50);
+    EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    EXPECT_EQ(At("snakes.player.dieing"), false);
+
+    Die();
+    EXPECT_EQ(At("labels.coinRespawnText"), "200");
+    Run("click CoinToRespawn\nframes 2");
+    EXPECT_EQ(At("prefs.Coins"), 50);
+    EXPECT_EQ(At("toasts"), nlohmann::json::array({"金币 不足"}));
+    EXPECT_EQ(At("screens.doOrDieCanvas"), true);
+
+    WaitForGameOver();
+    EXPECT_EQ(At("gameManager.coinToRespawnAmount"), 0);
+    Run("click RestartGame\nseconds 1.2");
+    Die();
+    EXPECT_EQ(At("labels.coinRespawnText"), "100");
+}
+
+TEST_F(Flow, ACoinContinueProtectsOnlyItsOwnCountdown) {
+    Run("prefs set Coins int 500");
+    PlayAndDie();
+    Run("seconds 1\nclick CoinToRespawn\nseconds 4.5");
+    EXPECT_EQ(At("screens.gameOverCanvas"), false);  // the first bar has emptied: nothing
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+}
+
+TEST_F(Flow, AnOldCountdownDoesNotEndTheMatchAfterARestart) {
+    Run("prefs set Coins int 500");
+    PlayAndDie();
+    // Continue at once, die again at once: the first bar then empties with no continue pending.
+    Run("click CoinToRespawn\nseconds 1.1");
+    Die();
+    Run("seconds 2.8");
+    ASSERT_EQ(At("screens.gameOverCanvas"), true);
+    Run("click RestartGame\nseconds 3");  // the second countdown empties in the new match
+    EXPECT_EQ(At("screens.gameOverCanvas"), false);
+    EXPECT_EQ(At("screens.InGameJoystickCanvas"), true);
+    EXPECT_EQ(At("gameManager.isDie"), false);
+}
+
+TEST_F(Flow, TheDoubledRewardAnnouncesTwiceTheCoinsButNeverLessThanOneHundred) {
+    for (const auto& [coins, label] : {std::pair{0, "X 100"}, std::pair{50, "X 100"}, std::pair{55, "X 110"}}) {
+        SCOPED_TRACE(coins);
+        Launch();
+        PlayAndDie();
+        gm()._inGameCoinCounter = coins;
+        WaitForGameOver();
+        EXPECT_EQ(At("labels.GameOverClaimDoubleText"), label);
+    }
+}
+
+TEST_F(Flow, PlayAgainKeepsTheArenaAndStartsTheMatchCountersAgain) {
+    PlayAndDie();
+    gm().totalKill = 3;
+    gm()._inGameCoinCounter = 25;
+    WaitForGameOver();
+    const nlohmann::json bots = At("bots");
+    const int pellets = At("pellets.count").get<int>();
+    ASSERT_GT(pellets, 0);
+    Run("click RestartGame\nframes 1");
+    EXPECT_EQ(At("screens.gameOverCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    EXPECT_EQ(At("gameManager.totalKill"), 0);
+    EXPECT_EQ(At("labels._totalCoin_text"), "0");
+    EXPECT_EQ(At("scene"), "Game");
+    const nlohmann::json after = At("bots");
+    ASSERT_EQ(after.size(), bots.size());
+    int same = 0;
+    for (std::size_t i = 0; i < bots.size(); ++i) same += after[i]["snakeId"] == bots[i]["snakeId"] && after[i]["snakeName"] == bots[i]["snakeName"];
+    EXPECT_GE(same, static_cast<int>(bots.size()) - 2);  // a bot or two may have died meanwhile
+    EXPECT_GT(At("pellets.count").get<int>(), pellets / 2);
+    EXPECT_EQ(At("buttons.ClickWatchVideoToRespawn.interactable"), true);
+}
+
+TEST_F(Flow, InterstitialsComeAfterThreeDeathsOnEitherWayOut) {
+    // Deaths count across launches.
+    Run("prefs set adscount int 2");
+    Launch();
+    PlayAndDie();
+    EXPECT_EQ(At("prefs.adscount"), 3);
+    WaitForGameOver();
+    // Play again with nothing loaded restarts at once without asking.
+    Run("dump log\nclick RestartGame");
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    EXPECT_EQ(At("log"), nlohmann::json::array());
+    EXPECT_EQ(At("prefs.adscount"), 3);
+
+    // Home while online asks the chain, which finds nothing and reloads at once.
+    Run("seconds 1.2\ninternet on");
+    Die();
+    WaitForGameOver();
+    Run("dump log\nclick OnGameOverPlayButton\nframes 2");
+    const nlohmann::json log = At("log");
+    EXPECT_NE(std::find(log.begin(), log.end(), "Network G: interstitial requested"), log.end()) << log.dump();
+    EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+    EXPECT_EQ(At("gameManager.pressHome"), false);
+
+    // Home while offline with nothing loaded goes straight back.
+    Run("internet off");
+    PlayAndDie();
+    WaitForGameOver();
+    Run("dump log\nclick OnGameOverPlayButton\nframes 2");
+    const nlohmann::json quiet = At("log");
+    EXPECT_EQ(std::find(quiet.begin(), quiet.end(), "Network G: interstitial requested"), quiet.end()) << quiet.dump();
+    EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+}
+
+TEST_F(Flow, AnInterstitialShownResetsTheCountAndItsContinuationRestarts) {
+    Run("prefs set adscount int 4\nprefs set U.I.A int 1");
+    PlayAndDie();
+    WaitForGameOver();
+    Run("click RestartGame\nframes 1");
+    EXPECT_EQ(At("prefs.adscount"), 0);
+    EXPECT_EQ(At("prefs[U.I.A]"), 0);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    EXPECT_EQ(At("gameManager.pressRestart"), false);
+}
+
+TEST_F(Flow, AdvertButtonsOpenTheNoAdvertDialogWhenNoNetworkHasOne) {
+    PlayAndDie();
+    Run("click ClickWatchVideoToRespawn");
+    EXPECT_EQ(At("screens.networkDialog"), true);
+    EXPECT_EQ(At("gameManager.isResumeGame"), false);
+    EXPECT_EQ(At("buttons.ClickWatchVideoToRespawn.interactable"), true);
+    Run("key down Escape\nframes 1\nkey up Escape\nframes 1");
+    EXPECT_EQ(At("screens.networkDialog"), false);
+    EXPECT_EQ(At("screens.doOrDieCanvas"), true);
+
+    // A flag says an advert is loaded, but no network holds it: the request fails and pays nothing.
+    Run("prefs set U.R.A int 1\nprefs set Coins int 7\nclick ClickWatchVideoToRespawn");
+    EXPECT_EQ(At("buttons.ClickWatchVideoToRespawn.interactable"), false);
+    EXPECT_EQ(At("gameManager.isResumeGame"), false);
+    EXPECT_EQ(At("gameManager.isWatchVideoToRespawn"), true);
+    WaitForGameOver();
+    EXPECT_EQ(At("screens.gameOverCanvas"), true);
+    // A reward that arrives now is no continue: it pays 100 coins.
+    ads::RouteReward();
+    EXPECT_EQ(At("prefs.Coins"), 107);
+}
+
+TEST_F(Flow, TheDoubledRewardPaysOnTopOfTheBankedCoins) {
+    for (const auto& [coins, paid] : {std::pair{30, 100}, std::pair{70, 140}}) {
+        SCOPED_TRACE(coins);
+        Launch();
+        Run("prefs set Coins int 1000");
+        PlayAndDie();
+        gm()._inGameCoinCounter = coins;
+        WaitForGameOver();
+        gm().isClaimClick = true;
+        ads::RouteReward();
+        EXPECT_EQ(At("prefs.Coins"), 1000 + paid);
+        EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(1000 + paid));
+    }
+}
+
+TEST_F(Flow, AnAdvertContinuePaidInTimeBringsThePlayerBack) {
+    PlayAndDie();
+    gm().isResumeGame = true;
+    gm().isWatchVideoToRespawn = true;
+    ads::RouteReward();
+    Run("seconds 1.2");
+    EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+    EXPECT_EQ(At("snakes.player.dieing"), false);
+    EXPECT_EQ(At("gameManager.isWatchVideoToRespawn"), false);
+    WaitForGameOver();
+    EXPECT_EQ(At("screens.gameOverCanvas"), false);
+}
+
+TEST_F(Flow, EnterPlaysAndEscapeClosesPanels) {
+    Run("click OpenSettingPanel");
+    EXPECT_EQ(At("screens._settingPanel"), true);
+    Run("key down Escape\nframes 1\nkey up Escape\nframes 1");
+    EXPECT_EQ(At("screens._settingPanel"), false);
+    EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+    Run("key down Return\nframes 1\nkey up Return\nframes 1");
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+}
+
+TEST_F(Flow, TheSoundSettingMutesEverySourceAndOutlivesAReload) {
+    Run("click OpenSettingPanel\nclick ClickSoundButton");
+    EXPECT_EQ(At("prefs.Sound"), 0);
+    EXPECT_EQ(At("settings.muted"), (nlohmann::json{{"bg", true}, {"click", true}, {"die", true}, {"pickup", true}, {"power", true}}));
+    Launch();
+    EXPECT_EQ(At("settings.soundPicture"), "off");
+    EXPECT_EQ(At("settings.muted.bg"), true);
+    Run("click OpenSettingPanel\nclick ClickSoundButton");
+    EXPECT_EQ(At("settings.muted.bg"), false);
+}
+
+TEST_F(Flow, UpgradesBoughtOnTheMenuShowTheReducedBank) {
+    Run("prefs set Coins int 250\nclick OpenAbilityPanel\nclick UpgradeMagnet");
+    EXPECT_EQ(At("labels.magnetPrize"), "X 200");
+    EXPECT_EQ(At("prefs.MagnetTime"), 18.0);
+    Run("click CloseAbilityPanel");
+    EXPECT_EQ(At("labels._totalCoin_text"), "150");
+    // The game-over section shows the same stored levels.
+    PlayAndDie();
+    WaitForGameOver();
+    EXPECT_EQ(At("labels.magnetPrize_GO"), "X 200");
+}
+
+TEST_F(Flow, TheLeaderboardListsThePlayerInGreen) {
+    Run("click OnPlayButton\nseconds 4");
+    const nlohmann::json board = At("leaderboard");
+    int green = 0;
+    for (const nlohmann::json& row : board["rows"]) green += row["color"] == nlohmann::json::array({0.0, 1.0, 0.0, 1.0});
+    EXPECT_EQ(green, 1);
+    EXPECT_GE(board["playerRank"].get<int>(), 1);
+    EXPECT_EQ(At("gameManager.playerRank"), board["playerRank"]);
+}
+
+TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
+    Run("click OpenPrivacyPolicy\nclick OpenRateUs");
+    const nlohmann::json pages = At("pages");
+    ASSERT_EQ(pages.size(), 2u) << pages.dump();
+    EXPECT_EQ(pages[0].get<std::string>().rfind("file:///", 0), 0u);
+    EXPECT_NE(pages[0].get<std::string>().find("privacy.html"), std::string::npos);
+    EXPECT_NE(pages[1].get<std::string>().find("home.html"), std::string::npos);
+}
+
+}  // namespace
