@@ -23,8 +23,8 @@ struct Drifter : Component {
 struct Listener : Component {
     Listener() : Component(kTriggers) {}
     int reports = 0;
-    void OnTriggerEnter(GameObject&) override { ++reports; }
-    void OnTriggerStay(GameObject&) override { ++reports; }
+    void OnTriggerEnter(const TriggerContact&) override { ++reports; }
+    void OnTriggerStay(const TriggerContact&) override { ++reports; }
 };
 
 void Populate(Engine& e, int n) {

@@ -247,8 +247,13 @@ TEST_F(EngineFixture, DelayedRemovalTakesEffectAtTheFirstFrameEndPastTheDelay) {
 struct Listener : Component {
     explicit Listener(Trace& t) : Component(kTriggers), trace(t) {}
     Trace& trace;
-    void OnTriggerEnter(GameObject& other) override { trace.push_back(object().name() + " enter " + other.name()); }
-    void OnTriggerStay(GameObject& other) override { trace.push_back(object().name() + " stay " + other.name()); }
+    std::function<void(Listener&)> onEnter;  // runs after the first report is traced
+    bool withTags = false;                   // the trace also shows the tag each report carries
+    void OnTriggerEnter(const TriggerContact& c) override {
+        trace.push_back(object().name() + " enter " + c.other.name() + (withTags ? ", tag " + c.otherTag : ""));
+        if (onEnter) std::exchange(onEnter, {})(*this);
+    }
+    void OnTriggerStay(const TriggerContact& c) override { trace.push_back(object().name() + " stay " + c.other.name()); }
 };
 
 TEST_F(EngineFixture, TriggersReportFirstThenContinuingOverlapsAndStartAgainAfterAnEnd) {
@@ -293,6 +298,53 @@ TEST_F(EngineFixture, TriggerReportsComeInCreationOrderToBothListeners) {
     objects[1]->SetPosition({-0.5f, 0, 0});
     e.physics().Step();
     EXPECT_EQ(trace, (Trace{"a enter b", "b enter a", "a enter c", "c enter a", "b enter c", "c enter b"}));
+}
+
+// Two listeners meet; the older one's report comes first, and its handler acts on the pair before
+// the younger one's report is due.
+TEST_F(EngineFixture, TriggerReportsCarryTheStepsTagsAndReachEveryListenerStillOn) {
+    enum Act { RetagBothAndSwitchSelfOff, SwitchOtherOff, RemoveOther, DisableOthersListener };
+    const struct {
+        const char* name;
+        Act act;
+        Trace reports;
+    } cases[] = {
+        {"switching itself off and re-tagging both leaves the other its report, with the old tag",
+         RetagBothAndSwitchSelfOff, {"older enter younger, tag Young", "younger enter older, tag Old"}},
+        {"switching the other off takes its report", SwitchOtherOff, {"older enter younger, tag Young"}},
+        {"removing the other takes its report", RemoveOther, {"older enter younger, tag Young"}},
+        {"switching the other's listener off takes its report", DisableOthersListener, {"older enter younger, tag Young"}},
+    };
+    for (const auto& c : cases) {
+        Engine engine;
+        Trace seen;
+        Listener* listeners[2];
+        GameObject* objects[2];
+        for (int k = 0; k < 2; ++k) {
+            GameObject& o = engine.Spawn(k == 0 ? "older" : "younger");
+            o.SetTag(k == 0 ? "Old" : "Young");
+            o.AddComponent<TriggerCircle>(1.0f);
+            listeners[k] = &o.AddComponent<Listener>(seen);
+            listeners[k]->withTags = true;
+            objects[k] = &o;
+        }
+        GameObject& older = *objects[0];
+        GameObject& younger = *objects[1];
+        listeners[0]->onEnter = [&](Listener&) {
+            switch (c.act) {
+                case RetagBothAndSwitchSelfOff:
+                    older.SetTag("Untagged");
+                    younger.SetTag("Untagged");
+                    older.SetActive(false);
+                    break;
+                case SwitchOtherOff: younger.SetActive(false); break;
+                case RemoveOther: engine.Remove(younger); break;
+                case DisableOthersListener: listeners[1]->SetEnabled(false); break;
+            }
+        };
+        engine.physics().Step();
+        EXPECT_EQ(seen, c.reports) << c.name;
+    }
 }
 
 TEST_F(EngineFixture, TriggerReportsSurviveManyRemovalsAndReachOnlyListeners) {

@@ -31,7 +31,8 @@ protected:
         o.seed = 5;
         game_ = std::make_unique<app::Game>(o);
         runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
-        Run("seconds 0.6\nframes 2");
+        // These tests are about the flow with no advert to be had; tests/ads_test.cpp has the adverts.
+        Run("ads off\nseconds 0.6\nframes 2");
     }
 
     void Run(const std::string& script) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/engine.h"
 #include "core/input_mapper.h"
@@ -58,9 +59,15 @@ Step MouseDown(core::MouseButton b, core::Vec2 at) { return [=](core::InputMappe
 Step MouseUp(core::MouseButton b, core::Vec2 at) { return [=](core::InputMapper& m) { m.MouseUp(b, at); }; }
 Step Key(const char* k) { return [=](core::InputMapper& m) { m.KeyDown(k); }; }
 Step KeyUp(const char* k) { return [=](core::InputMapper& m) { m.KeyUp(k); }; }
+Step Stick(float x, float y) { return [=](core::InputMapper& m) { m.PadStick({x, y}); }; }
+Step Pad(core::PadButton b) { return [=](core::InputMapper& m) { m.PadDown(b); }; }
+Step PadUp(core::PadButton b) { return [=](core::InputMapper& m) { m.PadUp(b); }; }
+Step Unplug() { return [](core::InputMapper& m) { m.PadLost(); }; }
 
 constexpr auto L = core::MouseButton::Left;
 constexpr auto R = core::MouseButton::Right;
+constexpr auto kSprint = core::PadButton::Sprint;
+constexpr auto kA = core::PadButton::A;
 
 TEST_F(InputTest, EveryDeviceGivesTheSamePressAndReleaseSequence) {
     const struct {
@@ -89,6 +96,20 @@ TEST_F(InputTest, EveryDeviceGivesTheSamePressAndReleaseSequence) {
         {"keys while the mouse steers add no finger", {MouseDown(L, kOnStick), Key("A"), KeyUp("A"), MouseUp(L, kOnStick)},
          {"down 1", "up 1"}},
         {"two steering keys are one finger", {Key("W"), Key("D"), KeyUp("W"), KeyUp("D")}, {"down 1", "up 1"}},
+        {"pad: sprint lifts first", {Stick(0, 1), Pad(kSprint), PadUp(kSprint), Stick(0, 0)}, {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: A sprints while the joystick is up", {Stick(1, 0), Pad(kA), PadUp(kA), Stick(0, 0)}, {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: letting the stick go lifts both fingers", {Stick(-1, 0), Pad(kSprint), Stick(0.1f, 0), PadUp(kSprint)},
+         {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: a trigger held before the stick moves sprints from the start", {Pad(kSprint), Stick(0, -1), Stick(0, 0), PadUp(kSprint)},
+         {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: two sprint buttons are one finger", {Stick(0, 1), Pad(kSprint), Pad(kA), PadUp(kSprint), PadUp(kA), Stick(0, 0)},
+         {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: unplugged while sprinting", {Stick(0, 1), Pad(kSprint), Unplug()}, {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad: a thumb resting in the dead zone does nothing", {Stick(0.2f, 0.15f), Stick(0, 0)}, {}},
+        {"pad sprint while the mouse steers", {MouseDown(L, kOnStick), Pad(kSprint), PadUp(kSprint), MouseUp(L, kOnStick)},
+         {"down 1", "down 2", "up 2", "up 1"}},
+        {"pad stick while the mouse steers adds no finger", {MouseDown(L, kOnStick), Stick(1, 0), Stick(0, 0), MouseUp(L, kOnStick)},
+         {"down 1", "up 1"}},
     };
     for (const auto& c : cases) {
         area->events.clear();
@@ -112,6 +133,120 @@ TEST_F(InputTest, KeysGiveTheAxesWhileTheySteer) {
         for (const char* k : c.keys) mapper.KeyUp(k);
         EXPECT_FALSE(mapper.keysSteering());
     }
+}
+
+TEST_F(InputTest, ThePadsStickGivesTheAxesWhileItSteers) {
+    const struct {
+        core::Vec2 stick, axes;
+    } cases[] = {{{0, 1}, {0, 1}}, {{0.6f, -0.8f}, {0.6f, -0.8f}}, {{-0.5f, 0}, {-0.5f, 0}}, {{1, 1}, {0.70710677f, 0.70710677f}}};
+    for (const auto& c : cases) {
+        mapper.PadStick(c.stick);
+        // The joystick's own press handling runs in the frame; the axes must hold through it.
+        Run({[](core::InputMapper&) {}});
+        EXPECT_NEAR(axes.x, c.axes.x, 1e-5f);
+        EXPECT_NEAR(axes.y, c.axes.y, 1e-5f);
+        mapper.PadStick({0, 0});
+        EXPECT_FALSE(mapper.padSteering());
+    }
+}
+
+// Menus have no joystick: the pad's D-pad and A work the buttons, B is Escape. A menu of four
+// buttons in a square and a dialog above it with two buttons over a shade.
+class PadMenus : public ::testing::Test {
+protected:
+    struct Owner : core::Component {};
+
+    PadMenus() {
+        core::GameObject& menu = Canvas("Menu", 0);
+        owner = &menu.AddComponent<Owner>();
+        Button(menu, "TopLeft", {-150, -100});
+        Button(menu, "TopRight", {150, -100});
+        Button(menu, "BottomLeft", {-150, 100});
+        Button(menu, "BottomRight", {150, 100}).shortcutKeys = {"Escape"};
+        dialog = &Canvas("Dialog", 10);
+        core::GameObject& shade = engine.Create("Shade", dialog);
+        auto& image = shade.AddComponent<core::Image>();
+        image.anchorMin = {0, 0};
+        image.anchorMax = {1, 1};
+        image.size = {0, 0};
+        image.raycastTarget = true;
+        engine.Place(shade);
+        Button(*dialog, "Yes", {-110, 0});
+        Button(*dialog, "No", {110, 0}).shortcutKeys = {"Escape"};
+        dialog->SetActive(false);
+        for (const char* name : {"TopLeft", "TopRight", "BottomLeft", "Yes"}) Bind(name, [this, name] { pressed.push_back(name); });
+        // The bottom right button opens the dialog, whose No closes it.
+        Bind("BottomRight", [this] { dialog->SetActive(true); });
+        Bind("No", [this] { dialog->SetActive(false); });
+        mapper.SetJoystick(core::JoystickLink{[] { return std::optional<core::Rect>(); }, [](float, float) {}});
+        engine.Frame(1.0 / 60.0);
+    }
+
+    core::GameObject& Canvas(const char* name, int sortOrder) {
+        core::GameObject& o = engine.Spawn(name);
+        o.AddComponent<core::Canvas>().sortOrder = sortOrder;
+        return o;
+    }
+    core::Button& Button(core::GameObject& canvas, const char* name, core::Vec2 offset) {
+        core::GameObject& o = engine.Create(name, &canvas);
+        auto& b = o.AddComponent<core::Button>();
+        b.offset = offset;
+        b.size = {200, 100};
+        b.action = std::string("Test.") + name;
+        engine.Place(o);
+        return b;
+    }
+    void Bind(const std::string& name, std::function<void()> call) { engine.BindAction("Test." + name, *owner, std::move(call)); }
+
+    // Presses and releases a pad button, a frame after each, and names the focused button.
+    std::string Press(core::PadButton b) {
+        mapper.PadDown(b);
+        engine.Frame(1.0 / 60.0);
+        mapper.PadUp(b);
+        engine.Frame(1.0 / 60.0);
+        const core::Button* f = engine.buttonFocus().focused(engine);
+        return f ? f->object().name() : "none";
+    }
+
+    core::Engine engine;
+    core::InputMapper mapper{engine.input()};
+    Owner* owner = nullptr;
+    core::GameObject* dialog = nullptr;
+    std::vector<std::string> pressed;
+};
+
+TEST_F(PadMenus, TheDpadWalksTheButtonsAndAPressesTheFocusedOne) {
+    using B = core::PadButton;
+    // The first press only shows the focus, on the button nearest the middle (the topmost of equals).
+    EXPECT_EQ(Press(B::Right), "BottomRight");
+    const struct {
+        B button;
+        const char* focus;
+    } walk[] = {{B::Up, "TopRight"}, {B::Right, "TopRight"}, {B::Left, "TopLeft"}, {B::Down, "BottomLeft"}, {B::Up, "TopLeft"}};
+    for (const auto& step : walk) EXPECT_EQ(Press(step.button), step.focus);
+    EXPECT_EQ(Press(B::A), "TopLeft");
+    EXPECT_EQ(pressed, std::vector<std::string>{"TopLeft"});
+}
+
+TEST_F(PadMenus, TheFocusFollowsIntoADialogStaysThereAndBClosesIt) {
+    using B = core::PadButton;
+    Press(B::Down);
+    ASSERT_EQ(Press(B::Down), "BottomRight");
+    // Opening the dialog takes the focus onto it, to the nearer of its two buttons; the menu's
+    // buttons under the shade cannot be reached.
+    EXPECT_EQ(Press(B::A), "No");
+    EXPECT_EQ(Press(B::Left), "Yes");
+    EXPECT_EQ(Press(B::Up), "Yes");
+    EXPECT_EQ(Press(B::Left), "Yes");
+    // B is Escape: the topmost button listing it, the dialog's No, closes the dialog, and the
+    // focus comes back to the menu.
+    EXPECT_EQ(Press(B::B), "BottomRight");
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_TRUE(pressed.empty());
+    Press(B::A);
+    EXPECT_EQ(Press(B::Left), "Yes");
+    EXPECT_EQ(Press(B::A), "Yes");
+    EXPECT_EQ(pressed, std::vector<std::string>{"Yes"});
 }
 
 }  // namespace

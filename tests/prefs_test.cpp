@@ -240,15 +240,11 @@ TEST(SqliteStore, AnUnreadableFileIsKeptAsideAndAFreshStoreStarts) {
              Open(f).prefs.store->SetInt("Coins", 3);
              Exec(f, "PRAGMA user_version = 9");
          }},
-        {"a value beyond 32 bits",
+        // A bad row alone costs only itself (tests/reliability_test.cpp); a table that is not ours is set aside.
+        {"our mark without our table",
          [](const fs::path& f) {
              Open(f).prefs.store->SetInt("Coins", 3);
-             Exec(f, "UPDATE prefs SET value = 5000000000 WHERE key = 'Coins'");
-         }},
-        {"a text value",
-         [](const fs::path& f) {
-             Open(f).prefs.store->SetFloat("MagnetTime", 15.0f);
-             Exec(f, "UPDATE prefs SET value = 'fifteen' WHERE key = 'MagnetTime'");
+             Exec(f, "DROP TABLE prefs");
          }},
         {"a truncated file",
          [](const fs::path& f) {

@@ -40,6 +40,10 @@ struct Duel {
         a.Grow(*B.get());
         for (Snake* s : {A.get(), B.get()}) s->SnakeHead->timerToBeActive = -1.0f;
         a.engine.Frame(kFrame);
+        // The player's sprint cost may have taken its first bite at the start; the contact rule
+        // compares the points the case names.
+        A->points = aPoints;
+        B->points = bPoints;
     }
     void BHeadTo(core::Vec3 at) { B->SnakeHead->object().SetPosition(at); }
     // Two frames hold at least one physics step.
@@ -47,39 +51,57 @@ struct Duel {
     core::Vec3 ASegment(std::size_t i) { return A->snakePieces[i]->position(); }
 };
 
-TEST(SnakeContacts, TheContactRule) {
-    enum Touch { HeadOnSegment, HeadOnHead, Nothing, ImmuneOnSegment };
+// Both heads of a contact get their own report, the older snake's first. The outcome must not
+// depend on that order, so every case runs with A older and with B older.
+TEST(SnakeContacts, TheContactRuleInEitherCreationOrder) {
+    enum Touch { HeadOnSegment, HeadOnHead, Crossing, Nothing, ImmuneOnSegment };
     const struct {
         const char* name;
         int a, b;
-        bool aPlayer, bOlder;
+        bool aPlayer;
         Touch touch;
         bool aDies, bDies;
         int kills;
     } cases[] = {
-        {"a segment kills the smaller head", 800, 500, false, false, HeadOnSegment, false, true, 0},
-        {"a segment kills the larger head", 500, 800, false, false, HeadOnSegment, false, true, 0},
-        {"head to head the larger dies", 500, 800, false, false, HeadOnHead, false, true, 0},
-        {"head to head the larger dies, other way", 800, 500, false, false, HeadOnHead, true, false, 0},
-        {"equal heads both live", 600, 600, false, false, HeadOnHead, false, false, 0},
-        {"own body never kills", 600, 600, false, false, Nothing, false, false, 0},
-        {"immune head lives on a body", 800, 500, false, false, ImmuneOnSegment, false, false, 0},
-        {"the player's body scores a kill", 800, 500, true, false, HeadOnSegment, false, true, 1},
-        {"a smaller bot head on the player's head: kill, and the player dies", 800, 500, true, true, HeadOnHead, true, false, 1},
-        {"a larger bot head on the player's head: kill, the bot dies", 500, 800, true, false, HeadOnHead, false, true, 1},
+        {"a segment kills the smaller head", 800, 500, false, HeadOnSegment, false, true, 0},
+        {"a segment kills the larger head", 500, 800, false, HeadOnSegment, false, true, 0},
+        {"head to head the larger dies", 500, 800, false, HeadOnHead, false, true, 0},
+        {"head to head the larger dies, other way", 800, 500, false, HeadOnHead, true, false, 0},
+        {"equal heads both live", 600, 600, false, HeadOnHead, false, false, 0},
+        {"equal heads with the player: a kill, both live", 600, 600, true, HeadOnHead, false, false, 1},
+        {"own body never kills", 600, 600, false, Nothing, false, false, 0},
+        {"immune head lives on a body", 800, 500, false, ImmuneOnSegment, false, false, 0},
+        {"the player's body scores a kill", 800, 500, true, HeadOnSegment, false, true, 1},
+        {"a smaller bot head on the player's head: kill, and the player dies", 800, 500, true, HeadOnHead, true, false, 1},
+        {"a larger bot head on the player's head: kill, the bot dies", 500, 800, true, HeadOnHead, false, true, 1},
+        // Whichever report runs first, its snake dies and is untagged; the other head touched a
+        // live body in the same step and dies too.
+        {"each head on the other's body: both die", 700, 700, false, Crossing, true, true, 0},
+        {"each head on the other's body, with the player: both die, a kill", 500, 900, true, Crossing, true, true, 1},
     };
     for (const auto& c : cases) {
-        Duel d(c.a, c.b, c.aPlayer, c.bOlder);
-        if (c.touch == ImmuneOnSegment) d.B->SnakeHead->timerToBeActive = 2.0f;
-        if (c.touch == HeadOnSegment || c.touch == ImmuneOnSegment) d.BHeadTo(d.ASegment(12));
-        // Just ahead of A's head: the heads overlap, A's first segment is out of reach.
-        if (c.touch == HeadOnHead) d.BHeadTo(d.A->SnakeHead->object().position() + core::Vec3(0.0f, 0.0f, 3.2f));
-        d.Touch();
-        // A lasting overlap is reported once: the immune head survives it after its grace ends too.
-        if (c.touch == ImmuneOnSegment) d.a.Seconds(2.5);
-        EXPECT_EQ(Died(d.A), c.aDies) << c.name;
-        EXPECT_EQ(Died(d.B), c.bDies) << c.name;
-        EXPECT_EQ(d.a.gm().totalKill, c.kills) << c.name;
+        for (const bool bOlder : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bOlder ? ", B older" : ", A older"));
+            Duel d(c.a, c.b, c.aPlayer, bOlder);
+            if (c.touch == ImmuneOnSegment) d.B->SnakeHead->timerToBeActive = 2.0f;
+            if (c.touch == HeadOnSegment || c.touch == ImmuneOnSegment) d.BHeadTo(d.ASegment(12));
+            // Just ahead of A's head: the heads overlap, A's first segment is out of reach.
+            if (c.touch == HeadOnHead) d.BHeadTo(d.A->SnakeHead->object().position() + core::Vec3(0.0f, 0.0f, 3.2f));
+            if (c.touch == Crossing) {
+                const core::Vec3 onA = d.ASegment(12), onB = d.B->snakePieces[12]->position();
+                d.A->SnakeHead->object().SetPosition(onB);
+                d.BHeadTo(onA);
+                // One step, before any segment can follow its moved head.
+                d.a.engine.physics().Step();
+            } else {
+                d.Touch();
+            }
+            // A lasting overlap is reported once: the immune head survives it after its grace ends too.
+            if (c.touch == ImmuneOnSegment) d.a.Seconds(2.5);
+            EXPECT_EQ(Died(d.A), c.aDies);
+            EXPECT_EQ(Died(d.B), c.bDies);
+            EXPECT_EQ(d.a.gm().totalKill, c.kills);
+        }
     }
 }
 

@@ -1,5 +1,9 @@
 #include "ads/ad_requests.h"
 
+#include "ads/ad_net_g.h"
+#include "ads/ad_net_i.h"
+#include "ads/ad_net_u.h"
+#include "core/ad_networks.h"
 #include "core/prefs.h"
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
@@ -8,44 +12,76 @@ namespace ads {
 
 namespace {
 
-core::Engine* Engine() { return GameManager::instance ? &GameManager::instance->engine() : nullptr; }
-
 void Log(const std::string& line) {
-    if (core::Engine* e = Engine()) e->log().Line(line);
-}
-
-// Nothing was paid: the request flags of the match controller are cleared.
-void RewardedFailed() {
-    if (GameManager* gm = GameManager::instance) {
-        gm->isResumeGame = false;
-        gm->isClaimClick = false;
-    }
+    if (GameManager* gm = GameManager::instance) gm->engine().log().Line(line);
 }
 
 }  // namespace
 
-bool NetworkIRewardedAvailable() { return false; }
+void ClearRewardedRequest() {
+    if (GameManager* gm = GameManager::instance) {
+        gm->isClaimClick = false;
+        gm->isResumeGame = false;
+    }
+}
+
+bool NetworkIRewardedAvailable() { return core::AdNetworks::I().IsRewardedVideoAvailable(); }
+
+// ---- the rewarded chain: G, U, I ----
 
 void ShowRewardedAd() {
-    auto& prefs = core::PlayerPrefs::Get();
+    if (AdNetGRewarded* g = AdNetGRewarded::instance) {
+        g->ShowRewardedAd();
+        return;
+    }
     Log("Network G: rewarded ad is not created yet");
+    RewardedStepU();
+}
+
+void RewardedStepU() {
+    if (AdNetURewarded* u = AdNetURewarded::instance) {
+        u->ShowAd();
+        return;
+    }
+    auto& prefs = core::PlayerPrefs::Get();
     if (prefs.GetInt("U.R.A") == 1) {
-        // The flag outlived its advert: the show fails, as a network reports it.
+        // The flag outlived its advert: the show fails, as the network would report it.
         prefs.SetInt("U.R.A", 0);
         Log("Network U: rewarded show failed: no advert loaded");
-        RewardedFailed();
+        ClearRewardedRequest();
+        return;
+    }
+    RewardedStepI();
+}
+
+void RewardedStepI() {
+    if (AdNetIScript* i = AdNetIScript::instance) {
+        i->ShowRewardedVideo();
         return;
     }
     Log("Network I: rewarded video requested");
     Log("Network I: no rewarded video available");
-    RewardedFailed();
+    ClearRewardedRequest();
 }
 
+// ---- the interstitial chain: G, U, I ----
+
 void ShowInterstitialAd() {
-    auto& prefs = core::PlayerPrefs::Get();
+    if (AdNetGInterstitial* g = AdNetGInterstitial::instance) {
+        g->ShowInterstitialAd();
+        return;
+    }
     Log("Network G: interstitial requested");
     Log("Network G: interstitial is not created yet");
-    Log("Showing Ad: Interstitial_Desktop");
+    InterstitialStepU();
+}
+
+void InterstitialStepU() {
+    if (AdNetUInterstitial* u = AdNetUInterstitial::interstitial) {
+        u->ShowAd();
+        return;
+    }
+    auto& prefs = core::PlayerPrefs::Get();
     if (prefs.GetInt("U.I.A") == 1) {
         prefs.SetInt("U.I.A", 0);
         prefs.SetInt("adscount", 0);
@@ -53,10 +89,20 @@ void ShowInterstitialAd() {
         InterstitialContinuation();
         return;
     }
+    InterstitialStepI();
+}
+
+void InterstitialStepI() {
+    if (AdNetIScript* i = AdNetIScript::instance) {
+        i->ShowInterstitialAds();
+        return;
+    }
     Log("Network I: interstitial requested");
     Log("Network I: no interstitial ready");
     InterstitialContinuation();
 }
+
+// ---- rewards and the continuation ----
 
 void RouteReward() {
     GameManager* gm = GameManager::instance;
@@ -77,8 +123,21 @@ void InterstitialContinuation() {
     }
 }
 
-// No network is set up to load from, and a load that finds no network does nothing.
-void PreloadInterstitials() {}
-void PreloadRewarded() {}
+// ---- preload points ----
+
+void PreloadInterstitials() {
+    auto& prefs = core::PlayerPrefs::Get();
+    if (prefs.GetInt("I.I.A") == 0 && AdNetIScript::instance) AdNetIScript::instance->LoadInterstialAds();
+    if (prefs.GetInt("U.I.A") == 0 && AdNetUInterstitial::interstitial) AdNetUInterstitial::interstitial->LoadAd();
+    if (prefs.GetInt("G.I.A") == 0 && AdNetGInterstitial::instance) {
+        AdNetGInterstitial::instance->RequestAndLoadInterstitialAd();
+    }
+}
+
+void PreloadRewarded() {
+    auto& prefs = core::PlayerPrefs::Get();
+    if (prefs.GetInt("G.R.A") == 0 && AdNetGRewarded::instance) AdNetGRewarded::instance->RequestAndLoadRewardedAd();
+    if (prefs.GetInt("U.R.A") == 0 && AdNetURewarded::instance) AdNetURewarded::instance->LoadAd();
+}
 
 }  // namespace ads

@@ -1,7 +1,8 @@
 #pragma once
-// The advert requests the game makes. Every network is tried in turn; while the game ships with no
-// network holding an advert, a rewarded request ends in its failure path and an interstitial request
-// runs its continuation at once, so no screen ever waits for an advert.
+// The advert requests the game makes, above the network adapters: both chains try networks G, U
+// and I in turn, a finished rewarded advert is paid by the reward routing, and an interstitial ends
+// in the continuation. The adapters live in the game scene; a step whose adapter is missing goes on
+// as if that network had nothing, so no screen ever waits for an advert.
 
 namespace ads {
 
@@ -23,5 +24,12 @@ void InterstitialContinuation();
 // Preload points: a load request for each network whose flag says it holds nothing.
 void PreloadInterstitials();  // game-over screen: I, U, G
 void PreloadRewarded();       // the no-advert dialog's close: G, U
+
+// For the adapters: the chains' later steps, and the rewarded failure path.
+void RewardedStepU();
+void RewardedStepI();
+void InterstitialStepU();
+void InterstitialStepI();
+void ClearRewardedRequest();
 
 }  // namespace ads

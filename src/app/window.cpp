@@ -17,6 +17,7 @@
 #include "core/ui_layout.h"
 #include "platform/desktop_services.h"
 #include "platform/display.h"
+#include "platform/gamepads.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_renderer.h"
 #include "snakes/simple_joystick.h"
@@ -102,11 +103,14 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                           SDL_Event e;
                           while (SDL_PollEvent(&e)) {
                               if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) services.CardCancel();
+                              // Closing the window ends the script run as the game's own Quit would.
+                              if (e.type == SDL_QUIT) engine.RequestQuit();
                           }
                           engine.input().screenSize = display.pixelSize();
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
-                      [&renderer] { return renderer.captured(); }});
+                      [&renderer] { return renderer.captured(); },
+                      [&renderer, &engine] { renderer.Render(engine); }});
     try {
         return runner.Run(*in, options.script == "-" ? "stdin" : options.script);
     } catch (const std::exception& e) {
@@ -124,7 +128,7 @@ int RunWindow(const Options& options) {
     platform::DisplayOptions shown{options.screenWidth, options.screenHeight, options.offscreen, options.fullscreen,
                                    !options.stats};
     if (!display.Open(shown, error)) {
-        std::cerr << "snake: no display (" << error << ")" << std::endl;
+        std::cout << "No display (" << error << "): running a short headless demo instead." << std::endl;
         return kNoDisplay;
     }
     const std::filesystem::path assets = platform::GeneratedAssetDir();
@@ -138,6 +142,7 @@ int RunWindow(const Options& options) {
     log.Connect([&engine](const std::string& line) { engine.log().Line(line); });
     platform::SdlRenderer renderer(display.renderer(), assets, log, &services);
     engine.SetRenderer(&renderer);
+    renderer.SetAdverts(&game.ads());
     core::InputMapper mapper(engine.input());
     mapper.SetJoystick(JoystickOf(engine));
 
@@ -148,6 +153,9 @@ int RunWindow(const Options& options) {
         return scripted;
     }
 
+    // Pads plugged in now or later; B closes the store's card first, as Escape does.
+    platform::Gamepads pads(mapper, log, [&services] { return services.CardCancel(); });
+
     std::vector<double> work, interval;
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -156,9 +164,13 @@ int RunWindow(const Options& options) {
     bool running = true;
     int status = 0;
     using Card = platform::DesktopServices::Pointer;
-    // The store's card sees every pointer event first; what it takes never reaches the game.
-    const auto card = [&services, &display](Card kind, std::int64_t pointer, core::Vec2 at) {
-        return services.CardPointer(kind, pointer, at, display.pixelSize());
+    // An advert's card, then the store's, see every pointer event first; what they take never
+    // reaches the game.
+    const auto card = [&services, &display, &game](Card kind, std::int64_t pointer, core::Vec2 at) {
+        using Advert = platform::HouseAds::Pointer;
+        const Advert advert = kind == Card::Down ? Advert::Down : kind == Card::Move ? Advert::Move : Advert::Up;
+        return game.ads().CardPointer(advert, pointer, at, display.pixelSize()) ||
+               services.CardPointer(kind, pointer, at, display.pixelSize());
     };
     while (running) {
         SDL_Event e;
@@ -186,6 +198,8 @@ int RunWindow(const Options& options) {
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
+                    // Under an advert only its card listens: Escape is the phone's back key.
+                    else if (e.key.keysym.sym == SDLK_ESCAPE ? game.ads().CardBack() : game.ads().showing()) break;
                     else if (e.key.keysym.sym == SDLK_ESCAPE && services.CardCancel()) break;
                     else mapper.KeyDown(KeyName(e.key.keysym.sym));
                     break;
@@ -219,7 +233,7 @@ int RunWindow(const Options& options) {
                 case SDL_FINGERUP:
                     if (!card(Card::Up, e.tfinger.fingerId, fingerAt())) mapper.TouchUp(e.tfinger.fingerId, fingerAt());
                     break;
-                default: break;
+                default: pads.Handle(e); break;
             }
         }
         if (!running) break;
@@ -230,6 +244,7 @@ int RunWindow(const Options& options) {
         }
 
         engine.input().screenSize = display.pixelSize();
+        pads.Update();
         mapper.ApplyKeyAxes();
         const bool capture = !options.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options.frames;
         if (capture) renderer.CaptureNextFrame(options.screenshot);
@@ -239,13 +254,16 @@ int RunWindow(const Options& options) {
         last = now;
         // Offscreen frames come as fast as they can be drawn; a fixed step keeps them reproducible.
         const bool first = engine.clock().frame == 0;
-        game.Frame(options.offscreen ? options.dt : (first ? 1.0 / 60.0 : elapsed));
+        // Under an advert the game is in the background: only real time passes, and the window
+        // draws the advert's card over the last picture.
+        if (!game.Frame(options.offscreen ? options.dt : (first ? 1.0 / 60.0 : elapsed))) renderer.Render(engine);
         const double done = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
         if (options.stats) {
             work.push_back(done * 1000.0);
             if (!first) interval.push_back(elapsed * 1000.0);
         }
 
+        if (engine.quitRequested()) running = false;
         if (capture) {
             status = renderer.captured() ? 0 : 1;
             if (status == 0) std::cout << "Screenshot written to " << options.screenshot << std::endl;

@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Returned by RunWindow when there is no display to open a window on.
+// Returned by RunWindow when there is no display to open a window on, after one line saying so,
+// and why, and that the short headless demo plays instead (the caller runs it).
 inline constexpr int kNoDisplay = 75;
 
 int RunWindow(const Options& options);

@@ -51,8 +51,8 @@ void AI::Escape(core::GameObject& /*obj*/) {
     sprint = engine().random().Range(0, 7) == 0;
 }
 
-void AI::React(core::GameObject& other) {
-    if (other.tag() != "Snake" && other.tag() != "SnakePart") return;
-    if (&other.root() == &object().root()) return;
-    Escape(other);
+void AI::React(const core::TriggerContact& contact) {
+    if (contact.otherTag != "Snake" && contact.otherTag != "SnakePart") return;
+    if (&contact.other.root() == &object().root()) return;
+    Escape(contact.other);
 }

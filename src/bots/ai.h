@@ -25,13 +25,13 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnTriggerEnter(core::GameObject& other) override { React(other); }
-    void OnTriggerStay(core::GameObject& other) override { React(other); }
+    void OnTriggerEnter(const core::TriggerContact& contact) override { React(contact); }
+    void OnTriggerStay(const core::TriggerContact& contact) override { React(contact); }
 
 private:
     core::Routine changeDirectionRandomlyForRoaming();
     core::Routine sprintRandomly();
-    void React(core::GameObject& other);
+    void React(const core::TriggerContact& contact);
 
     float waitTime = 15.0f;
     core::Vec3 startingPoint{0.0f};

@@ -45,6 +45,7 @@ void Engine::Frame(double realElapsed) {
 
     // 4. Tasks posted since the last frame, from any thread, in posting order.
     phase_ = Phase::Posted;
+    if (postingHook_) postingHook_();
     posted_->Drain();
 
     // 5. Physics steps.

@@ -21,6 +21,7 @@
 #include "core/scheduler.h"
 #include "core/services.h"
 #include "core/tween.h"
+#include "core/ui_focus.h"
 
 namespace core {
 
@@ -63,6 +64,10 @@ public:
     void Post(std::function<void()> task) { posted_->Post(std::move(task)); }
     // The same queue for a worker that may outlive the engine: what it posts then is dropped unrun.
     std::shared_ptr<PostQueue> postQueue() const { return posted_; }
+    // The posting point: runs at the start of every Posted phase, before the queue drains, so a
+    // service that keeps its own clock (the advert networks) posts what it owes by this frame's
+    // real time in time for this frame.
+    void SetPostingHook(std::function<void()> hook) { postingHook_ = std::move(hook); }
 
     // ---- objects ----
     // Creates an object that is not yet in the scene, even under a placed parent: add components and
@@ -101,6 +106,12 @@ public:
     const std::string& activeSceneName() const;
     bool loadPending() const { return pendingScene_ >= 0; }
 
+    // ---- leaving ----
+    // The player asked to quit: the runner ends the run once the current frame is done. Every
+    // write is already durable, so nothing needs saving first.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // ---- named operations that buttons are bound to ----
     void BindAction(const std::string& name, Component& owner, std::function<void()> call);
     bool InvokeAction(const std::string& name);
@@ -111,6 +122,8 @@ public:
     Tweens& tweens() { return tweens_; }
     Physics& physics() { return physics_; }
     Input& input() { return input_; }
+    // Which button the pad's D-pad and A act on (and the screen shows framed).
+    const ButtonFocus& buttonFocus() const { return buttonFocus_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
     Camera* mainCamera() const;
@@ -171,6 +184,7 @@ private:
     Log log_;
     Random random_;
     std::shared_ptr<PostQueue> posted_ = std::make_shared<PostQueue>();
+    std::function<void()> postingHook_;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
@@ -210,6 +224,7 @@ private:
     std::vector<SceneEntry> scenes_;
     int activeScene_ = -1;
     int pendingScene_ = -1;
+    bool quitRequested_ = false;
 
     std::vector<Action> actions_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> inspectors_;
@@ -224,6 +239,7 @@ private:
     // Pointer routing state (ui_input.cpp): which widget each finger pressed.
     friend struct InputRouter;
     std::unordered_map<int, ObjectHandle> fingerTargets_;
+    ButtonFocus buttonFocus_;
 
     friend class Camera;
     friend class GameObject;

@@ -6,7 +6,18 @@
 namespace core {
 
 namespace {
-std::int32_t CellOf(float v, float size) { return static_cast<std::int32_t>(std::floor(v / size)); }
+
+// Cell coordinates are kept within ±2^30, so spans and their products never overflow; anything
+// farther out (or not a number at all) shares the outermost cells.
+constexpr double kCellLimit = 1 << 30;
+
+std::int32_t CellOf(float v, float size) {
+    const double c = std::floor(static_cast<double>(v) / static_cast<double>(size));
+    if (!(c > -kCellLimit)) return static_cast<std::int32_t>(-kCellLimit);
+    if (!(c < kCellLimit)) return static_cast<std::int32_t>(kCellLimit);
+    return static_cast<std::int32_t>(c);
+}
+
 }  // namespace
 
 std::uint32_t UniformGrid::Bucket(std::int32_t cx, std::int32_t cz) const {
@@ -14,20 +25,51 @@ std::uint32_t UniformGrid::Bucket(std::int32_t cx, std::int32_t cz) const {
     return h & bucketMask_;
 }
 
+std::uint64_t UniformGrid::Spans(const std::vector<Vec2>& centres, const std::vector<float>& radii, float cell) {
+    const std::size_t n = centres.size();
+    std::uint64_t entries = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float r = radii[i];
+        Span s{CellOf(centres[i].x - r, cell), CellOf(centres[i].y - r, cell), CellOf(centres[i].x + r, cell),
+               CellOf(centres[i].y + r, cell)};
+        // A NaN radius makes an inverted span; it covers the centre's cell only.
+        if (s.x1 < s.x0) s.x1 = s.x0;
+        if (s.z1 < s.z0) s.z1 = s.z0;
+        spans_[i] = s;
+        const std::uint64_t covered = static_cast<std::uint64_t>(std::int64_t{s.x1} - s.x0 + 1) *
+                                      static_cast<std::uint64_t>(std::int64_t{s.z1} - s.z0 + 1);
+        entries = covered > UINT64_MAX / 2 - entries ? UINT64_MAX / 2 : entries + covered;
+    }
+    return entries;
+}
+
 void UniformGrid::Build(const std::vector<Vec2>& centres, const std::vector<float>& radii) {
     const std::size_t n = centres.size();
     entryCount_ = n;
     spans_.resize(n);
-    std::size_t entries = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float r = radii[i];
-        Span s{CellOf(centres[i].x - r, cellSize_), CellOf(centres[i].y - r, cellSize_),
-               CellOf(centres[i].x + r, cellSize_), CellOf(centres[i].y + r, cellSize_)};
-        spans_[i] = s;
-        entries += static_cast<std::size_t>(s.x1 - s.x0 + 1) * static_cast<std::size_t>(s.z1 - s.z0 + 1);
+    // Each disc covers at least one cell and, however coarse the cells, at most four.
+    const std::uint64_t cap = std::max<std::uint64_t>(kMaxEntries, 4 * static_cast<std::uint64_t>(n));
+    buildCell_ = cellSize_ > 0.0f ? cellSize_ : 1.0f;
+    std::uint64_t entries = Spans(centres, radii, buildCell_);
+    while (entries > cap && buildCell_ < 1e37f) {
+        buildCell_ *= 4.0f;
+        entries = Spans(centres, radii, buildCell_);
     }
-    std::uint32_t buckets = 16;
-    while (buckets < entries) buckets <<= 1;
+    if (entries > cap) {
+        // Only discs of infinite size get here; they keep the cell of their centre, and the cap holds.
+        entries = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            Span& s = spans_[i];
+            if (std::int64_t{s.x1} - s.x0 > 1 || std::int64_t{s.z1} - s.z0 > 1) {
+                s.x0 = s.x1 = CellOf(centres[i].x, buildCell_);
+                s.z0 = s.z1 = CellOf(centres[i].y, buildCell_);
+            }
+            entries += static_cast<std::uint64_t>(s.x1 - s.x0 + 1) * static_cast<std::uint64_t>(s.z1 - s.z0 + 1);
+        }
+    }
+    std::uint64_t wide = 16;
+    while (wide < entries) wide <<= 1;
+    const auto buckets = static_cast<std::uint32_t>(wide);
     bucketMask_ = buckets - 1;
     bucketStart_.assign(buckets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
@@ -53,8 +95,20 @@ void UniformGrid::Candidates(Vec2 centre, float reach, std::vector<std::uint32_t
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
     }
-    const std::int32_t x0 = CellOf(centre.x - reach, cellSize_), x1 = CellOf(centre.x + reach, cellSize_);
-    const std::int32_t z0 = CellOf(centre.y - reach, cellSize_), z1 = CellOf(centre.y + reach, cellSize_);
+    const std::int32_t x0 = CellOf(centre.x - reach, buildCell_), x1 = CellOf(centre.x + reach, buildCell_);
+    const std::int32_t z0 = CellOf(centre.y - reach, buildCell_), z1 = CellOf(centre.y + reach, buildCell_);
+    if (x1 < x0 || z1 < z0) return;
+    const std::uint64_t cells = static_cast<std::uint64_t>(std::int64_t{x1} - x0 + 1) *
+                                static_cast<std::uint64_t>(std::int64_t{z1} - z0 + 1);
+    if (cells > items_.size()) {
+        // A query wider than the whole grid's contents: looking at each disc once is cheaper
+        // than visiting its cells, and ids come out in order by themselves.
+        for (std::uint32_t id = 0; id < entryCount_; ++id) {
+            const Span& s = spans_[id];
+            if (s.x1 >= x0 && s.x0 <= x1 && s.z1 >= z0 && s.z0 <= z1) out.push_back(id);
+        }
+        return;
+    }
     for (std::int32_t z = z0; z <= z1; ++z) {
         for (std::int32_t x = x0; x <= x1; ++x) {
             const std::uint32_t b = Bucket(x, z);

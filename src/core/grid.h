@@ -2,6 +2,10 @@
 // A uniform grid over the arena's x-z plane, rebuilt in one pass from a list of discs. Cells are
 // hashed into a table sized to the entry count, so the grid has no bounds and its memory follows the
 // number of things in it, not the arena's size.
+//
+// Its size is worked out in 64-bit arithmetic and capped: when the discs would cover more than
+// kMaxEntries cells (very large discs, or discs far apart in a hostile scene), the build coarsens
+// its cells until they fit. Queries stay exact, only slower; memory stays bounded.
 
 #include <cstdint>
 #include <vector>
@@ -12,10 +16,15 @@ namespace core {
 
 class UniformGrid {
 public:
-    explicit UniformGrid(float cellSize = 4.0f) : cellSize_(cellSize) {}
+    // Cell-disc entries kept at most (4 bytes each), unless the discs alone need more.
+    static constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 22;
+
+    explicit UniformGrid(float cellSize = 4.0f) : cellSize_(cellSize), buildCell_(cellSize) {}
 
     void SetCellSize(float size) { cellSize_ = size; }
     float cellSize() const { return cellSize_; }
+    // The cell size of the last build: cellSize(), or coarser when the cap required it.
+    float builtCellSize() const { return buildCell_; }
 
     // Rebuilds from discs (x, z, radius); ids are their positions in the arrays.
     void Build(const std::vector<Vec2>& centres, const std::vector<float>& radii);
@@ -30,8 +39,11 @@ public:
 private:
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
     void Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const;
+    // The spans of every disc at `cell`, and the number of cell entries they make (saturating).
+    std::uint64_t Spans(const std::vector<Vec2>& centres, const std::vector<float>& radii, float cell);
 
     float cellSize_;
+    float buildCell_;
     std::size_t entryCount_ = 0;
     std::uint32_t bucketMask_ = 0;
     std::vector<std::uint32_t> bucketStart_;  // bucket b holds items_[bucketStart_[b] .. bucketStart_[b+1])

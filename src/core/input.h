@@ -1,6 +1,7 @@
 #pragma once
-// Input as the engine receives it: touches (fingers) in screen pixels and named keys, queued by
-// the platform or the automation script and dispatched in arrival order during the input phase.
+// Input as the engine receives it: touches (fingers) in screen pixels, named keys and the pad's
+// moves of the button focus, queued by the platform or the automation script and dispatched in
+// arrival order during the input phase.
 
 #include <map>
 #include <set>
@@ -12,12 +13,12 @@
 
 namespace core {
 
-enum class InputType : std::uint8_t { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp };
+enum class InputType : std::uint8_t { TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, FocusMove, FocusPress };
 
 struct InputEvent {
     InputType type;
     int finger = 0;
-    Vec2 screen{0.0f};  // pixels, top-left origin
+    Vec2 screen{0.0f};  // pixels, top-left origin; for FocusMove the direction, y down
     std::string key;    // "W", "Left", "Space", ...
 };
 

@@ -88,7 +88,7 @@ Vec2 InputMapper::KeyAxes() const {
 
 bool InputMapper::Steering() const {
     for (const auto& [finger, at] : down_) {
-        if (finger != kKeySecondFinger && finger != kMouseSecondFinger) return true;
+        if (finger != kKeySecondFinger && finger != kMouseSecondFinger && finger != kPadSecondFinger) return true;
     }
     return false;
 }
@@ -126,10 +126,95 @@ void InputMapper::KeyUp(const std::string& key) {
     }
 }
 
+void InputMapper::PadStick(Vec2 axes) {
+    const float length = glm::length(axes);
+    if (length < kPadDeadZone) {
+        padAxes_ = Vec2{0.0f};
+        if (down_.count(kPadFinger)) {
+            // Both of the pad's fingers lift, the second first, as a hand leaving the stick would.
+            if (down_.count(kPadSecondFinger)) Up(kPadSecondFinger, down_[kPadSecondFinger]);
+            Up(kPadFinger, down_[kPadFinger]);
+        }
+        return;
+    }
+    padAxes_ = length > 1.0f ? axes / length : axes;
+    if (!down_.count(kPadFinger)) {
+        // Another device steers already, or there is no joystick to steer.
+        if (!down_.empty()) return;
+        const auto p = AreaPoint(std::nullopt);
+        if (!p) return;
+        Down(kPadFinger, *p);
+        // A sprint button held before the stick moved counts from the moment it steers.
+        if (padSprints_ > 0) Down(kPadSecondFinger, *p);
+    }
+    ApplyKeyAxes();
+}
+
+void InputMapper::PadSprintDown() {
+    if (++padSprints_ != 1 || !Steering()) return;
+    if (const auto p = AreaPoint(down_.begin()->second)) Down(kPadSecondFinger, *p);
+}
+
+void InputMapper::PadSprintUp() {
+    if (padSprints_ > 0) --padSprints_;
+    if (padSprints_ == 0 && down_.count(kPadSecondFinger)) Up(kPadSecondFinger, down_[kPadSecondFinger]);
+}
+
+void InputMapper::PadDown(PadButton button) {
+    const auto focus = [this](Vec2 direction) {
+        InputEvent e{InputType::FocusMove};
+        e.screen = direction;
+        input_.Push(e);
+    };
+    switch (button) {
+        case PadButton::A:
+            // In play A is a sprint button; where there is no joystick it presses the focused button.
+            if (padSteering() || AreaPoint(std::nullopt)) {
+                padASprints_ = true;
+                PadSprintDown();
+            } else {
+                input_.Push(InputEvent{InputType::FocusPress});
+            }
+            break;
+        case PadButton::B:
+            if (!padBHeld_) input_.Push(InputEvent{InputType::KeyDown, 0, {}, "Escape"});
+            padBHeld_ = true;
+            break;
+        case PadButton::Sprint: PadSprintDown(); break;
+        case PadButton::Up: focus({0.0f, -1.0f}); break;
+        case PadButton::Down: focus({0.0f, 1.0f}); break;
+        case PadButton::Left: focus({-1.0f, 0.0f}); break;
+        case PadButton::Right: focus({1.0f, 0.0f}); break;
+    }
+}
+
+void InputMapper::PadUp(PadButton button) {
+    if (button == PadButton::A && padASprints_) {
+        padASprints_ = false;
+        PadSprintUp();
+    } else if (button == PadButton::Sprint) {
+        PadSprintUp();
+    } else if (button == PadButton::B && padBHeld_) {
+        padBHeld_ = false;
+        input_.Push(InputEvent{InputType::KeyUp, 0, {}, "Escape"});
+    }
+}
+
+void InputMapper::PadLost() {
+    padSprints_ = 0;
+    padASprints_ = false;
+    if (down_.count(kPadSecondFinger)) Up(kPadSecondFinger, down_[kPadSecondFinger]);
+    PadStick(Vec2{0.0f});
+    PadUp(PadButton::B);
+}
+
 void InputMapper::ApplyKeyAxes() {
-    if (keysSteering() && joystick_.setAxes) {
+    if (!joystick_.setAxes) return;
+    if (keysSteering()) {
         const Vec2 a = KeyAxes();
         joystick_.setAxes(a.x, a.y);
+    } else if (padSteering()) {
+        joystick_.setAxes(padAxes_.x, padAxes_.y);
     }
 }
 

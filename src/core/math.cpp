@@ -30,6 +30,12 @@ float Yaw(const Quat& q) {
 
 Quat FromYaw(float radians) { return glm::angleAxis(radians, kWorldUp); }
 
-int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(float value) {
+    const double rounded = std::nearbyint(static_cast<double>(value));
+    if (!(rounded == rounded)) return 0;
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
 
 }  // namespace core

@@ -2,6 +2,8 @@
 // Vectors, colours and orientation helpers shared by the engine and the game.
 // The arena lies in the x-z plane with y up; an object's forward axis is its +z axis.
 
+#include <limits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,7 +55,16 @@ inline Vec3 Forward(const Quat& q) { return q * kForward; }
 float Yaw(const Quat& q);
 Quat FromYaw(float radians);
 
-// Rounds halves to the even neighbour, as the game's point rounding requires.
+// Rounds halves to the even neighbour, as the game's point rounding requires. Values beyond the
+// 32-bit range (and NaN, as 0) come back at its ends instead of overflowing.
 int RoundHalfEven(float value);
+
+// a + b held at the 32-bit limits: every addition to coins and points goes through this, so a bank
+// or a score at 2147483647 stays there instead of overflowing.
+inline int AddSaturated(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 }  // namespace core

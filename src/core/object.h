@@ -25,6 +25,14 @@ namespace core {
 class Engine;
 class GameObject;
 
+// One trigger report: the other object, and its tag as it was when the physics step found the
+// overlap. Every overlap of a step is found before any of its reports runs, so a handler that
+// re-tags or switches off an object does not change what the step's other reports carry.
+struct TriggerContact {
+    GameObject& other;
+    const std::string& otherTag;
+};
+
 // Which engine calls a component wants; the engine only walks lists of components that asked.
 enum Callbacks : std::uint32_t {
     kNoCallbacks = 0,
@@ -80,9 +88,10 @@ protected:
     virtual void Start() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
-    // Trigger reports: `other` first overlaps this object's volume, or keeps overlapping it this step.
-    virtual void OnTriggerEnter(GameObject& /*other*/) {}
-    virtual void OnTriggerStay(GameObject& /*other*/) {}
+    // Trigger reports: another object first overlaps this object's volume, or keeps overlapping it
+    // this step.
+    virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
+    virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
     virtual void OnDestroy() {}
 
 private:

@@ -110,30 +110,45 @@ void Physics::Step() {
     current_.reserve(found_.size());
     for (const Found& f : found_) current_.push_back(f.key);
 
+    // The tags are taken before any report runs: a report must not depend on whether another
+    // report of the same step, delivered first, re-tagged its object.
+    tags_.resize(2 * found_.size());
+    for (std::size_t k = 0; k < found_.size(); ++k) {
+        tags_[2 * k] = found_[k].lo->tag();
+        tags_[2 * k + 1] = found_[k].hi->tag();
+    }
+
     // Reports come after the whole step, so handlers see a settled set of overlaps. An object
     // without a listening component has nothing to report to, so its components are not visited.
-    for (const Found& f : found_) {
+    for (std::size_t k = 0; k < found_.size(); ++k) {
+        const Found& f = found_[k];
         const bool first = !std::binary_search(previous_.begin(), previous_.end(), f.key);
-        GameObject* a = f.lo;
-        GameObject* b = f.hi;
-        if (!a->activeInHierarchy() || !b->activeInHierarchy()) continue;
-        if (f.loListens) Deliver(*a, *b, first);
-        if (!f.hiListens || !a->activeInHierarchy() || !b->activeInHierarchy()) continue;
-        Deliver(*b, *a, first);
+        if (f.loListens) Deliver(*f.lo, TriggerContact{*f.hi, tags_[2 * k + 1]}, first);
+        if (f.hiListens) Deliver(*f.hi, TriggerContact{*f.lo, tags_[2 * k]}, first);
     }
     previous_.swap(current_);
 }
 
-void Physics::Deliver(GameObject& self, GameObject& other, bool first) {
+namespace {
+// Removal waits for the frame's end, so an object whose removal (or an ancestor's) has been asked
+// for is still in place; it takes no more reports.
+bool Leaving(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent()) {
+        if (p->removing()) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void Physics::Deliver(GameObject& self, const TriggerContact& contact, bool first) {
     const auto& comps = self.components();
     for (std::size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!(c->callbacks() & kTriggers) || !c->IsActiveAndEnabled()) continue;
+        if (!(c->callbacks() & kTriggers) || !c->IsActiveAndEnabled() || Leaving(self)) continue;
         // A component is started before its first report.
         engine_.RunStart(*c);
-        if (first) c->OnTriggerEnter(other);
-        else c->OnTriggerStay(other);
-        if (!self.activeInHierarchy() || !other.activeInHierarchy()) return;
+        if (first) c->OnTriggerEnter(contact);
+        else c->OnTriggerStay(contact);
     }
 }
 

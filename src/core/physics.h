@@ -1,11 +1,15 @@
 #pragma once
 // Trigger volumes: circles in the arena's x-z plane (height is ignored), radius scaled by the
 // object's world scale. Each physics step places every active volume, finds the overlapping pairs
-// on a uniform grid, then reports them after the step in a fixed order: pairs sorted by the creation
-// order of their objects, the lower object's components first. A pair reports "enter" on the first
-// step it overlaps and "stay" on every step while it lasts.
+// on a uniform grid with each object's tag at that moment, then reports them after the step in a
+// fixed order: pairs sorted by the creation order of their objects, the lower object's components
+// first. A pair reports "enter" on the first step it overlaps and "stay" on every step while it
+// lasts. Each report reaches its listener unless the listener itself has been switched off or its
+// removal asked for by an earlier report of the step, so what one handler does to the other party
+// never takes away that party's own report.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,7 +67,7 @@ private:
         std::uint64_t sequence;  // the object's, copied while it is in cache
     };
 
-    void Deliver(GameObject& self, GameObject& other, bool first);
+    void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;
     UniformGrid grid_;
@@ -77,6 +81,7 @@ private:
     std::vector<Vec2> centres_;
     std::vector<float> radii_;
     std::vector<Found> found_;
+    std::vector<std::string> tags_;  // per found pair: the lower object's tag, then the higher's
     std::vector<Pair> previous_, current_;
 };
 

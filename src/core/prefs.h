@@ -7,11 +7,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace core {
 
 using PrefValue = std::variant<std::int32_t, float>;
+
+// Keys are short printable text: the game's own are ASCII names such as "PremiumSnake16".
+inline constexpr std::size_t kMaxPrefKeyBytes = 128;
+
+// Empty when `key` can name a preference; otherwise why not (empty, longer than kMaxPrefKeyBytes,
+// not valid UTF-8, or holding a NUL or another control character). A key with a NUL would read back
+// cut short in C strings and stand for another key.
+std::string PrefKeyProblem(std::string_view key);
 
 // Where values live between launches. Load reads everything once; Write is called for each change
 // and must make it durable before returning.

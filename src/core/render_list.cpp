@@ -137,6 +137,7 @@ void DrawListBuilder::Build(Engine& engine, Vec2 screen, DrawList& out) {
         Flash(engine);
     }
     Vignette();
+    focus_ = engine.buttonFocus().focused(engine);
     Widgets();
     out_ = nullptr;
 }
@@ -392,10 +393,12 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         const core::Rect r = WidgetRect(*img, screen);
         if (!view_.Visible({r.x + r.w * 0.5f, r.y + r.h * 0.5f}, std::max(r.w, r.h)) && r.w < screen.x) return;
         Rgba color = img->color;
-        if (const auto* b = img->object().GetComponent<Button>()) {
+        const auto* b = img->object().GetComponent<Button>();
+        if (b) {
             if (!b->interactable) color = Rgba{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.7f};
             else if (b->pressed) color = Times(color, 0.8f);
         }
+        if (b && b == focus_) FocusFrame(r, k);
         if (color.a <= 0.0f) return;
         const float fill = img->fillAmount();
         if (img->fill == FillMode::Horizontal) {
@@ -416,6 +419,16 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         else if (label->align == TextAlign::Right) anchor.x = r.x + r.w;
         Text(TextRun{label->text, anchor, label->fontSize * k, label->color, label->align, label->bold, label->shadow});
     }
+}
+
+void DrawListBuilder::FocusFrame(const core::Rect& r, float k) {
+    const SpriteFrame white = atlas_.Frame(SpriteId{}, 4.0f);
+    const float gap = 6.0f * k, t = std::max(3.0f, 5.0f * k);
+    const core::Rect o{r.x - gap - t, r.y - gap - t, r.w + 2.0f * (gap + t), r.h + 2.0f * (gap + t)};
+    const Rgba gold{1.0f, 0.86f, 0.25f, 1.0f};
+    const core::Rect bars[] = {{o.x, o.y, o.w, t}, {o.x, o.y + o.h - t, o.w, t}, {o.x, o.y + t, t, o.h - 2.0f * t},
+                               {o.x + o.w - t, o.y + t, t, o.h - 2.0f * t}};
+    for (const core::Rect& bar : bars) Rect(white, Blend::Alpha, bar, 0.5f, 0.5f, 0.5f, 0.5f, gold);
 }
 
 void DrawListBuilder::NineSlice(const Image& img, const core::Rect& r, Rgba color, float k) {

@@ -134,6 +134,8 @@ private:
     void Vignette();
     void Widgets();
     void DrawWidget(const Widget& w, const Canvas* canvas);
+    // A bright frame around the button the pad's focus is on.
+    void FocusFrame(const core::Rect& r, float canvasScale);
     void NineSlice(const Image& img, const core::Rect& r, Rgba color, float canvasScale);
     void RadialFill(const Image& img, const core::Rect& r, Rgba color, float fill);
     // Concentric ellipses around the screen centre (the outermost through the corners), each ring
@@ -158,6 +160,7 @@ private:
     std::vector<WorldItem> items_;  // on screen only
     std::vector<const core::Ground*> grounds_;
     std::vector<const Canvas*> canvases_;
+    const Button* focus_ = nullptr;
     bool groundShaded_ = false;
 };
 

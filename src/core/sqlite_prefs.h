@@ -3,10 +3,19 @@
 // at start; each write is its own transaction with a full sync, so a value is on disk when the write
 // returns and survives a crash or a kill.
 //
-// A file that cannot be used is never overwritten: a damaged or foreign file is renamed aside
-// (prefs.db.damaged-YYYYMMDD-HHMMSS) and a fresh store takes its place; a file or folder the game
-// may not write leaves the game on a memory-only store. Either way one message names the file.
+// A file that cannot be used is never overwritten. Only a file SQLite calls corrupt or not a
+// database, or one that is not this game's, is renamed aside (prefs.db.damaged-YYYYMMDD-HHMMSS) and
+// a fresh store takes its place. A file that is busy, locked, read-only, on a full disk or cannot be
+// opened is left as it is and the game runs on a memory-only store. One message names the file.
+// A single bad row (a key that is not printable text, a value of the wrong kind or beyond 32 bits)
+// is skipped with one message of its own; the rest of the store is kept.
+//
+// One copy of the game owns a profile at a time: the store holds an advisory lock on
+// prefs.db.lock beside the file for as long as it is open. A second copy waits a moment for it,
+// then plays on with the values it could read, in memory only, so two copies never race on the
+// coin bank.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,9 +41,10 @@ public:
 private:
     friend struct PrefsOpener;
     SqlitePrefs(sqlite3* db, std::filesystem::path path, std::map<std::string, PrefValue> values,
-                PrefReport report);
+                PrefReport report, int lockFd);
 
     sqlite3* db_;
+    int lockFd_;  // the profile's lock, released when the store closes
     std::filesystem::path path_;
     std::map<std::string, PrefValue> loaded_;
     PrefReport report_;
@@ -44,13 +54,20 @@ private:
 struct OpenedPrefs {
     std::unique_ptr<PreferenceStore> store;
     bool persistent = false;  // false: memory only, nothing will be saved
+    bool inUse = false;       // another copy of the game holds the profile
     std::filesystem::path movedAside;  // where a damaged file went, if one was found
 };
 
+// How long a second copy waits for the profile before it plays on without saving: long enough for
+// a copy that is just quitting to let go.
+inline constexpr std::chrono::milliseconds kProfileWait{1500};
+
 // Opens (creating when needed) the store file at `file`, recovering as described above. Never
-// throws for a bad file; `report` gets at most one message for the opening.
-OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const PrefReport& report);
+// throws for a bad file; `report` gets one message for the opening at most, plus one per skipped row.
+OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const PrefReport& report,
+                          std::chrono::milliseconds waitForProfile = kProfileWait);
 
 inline constexpr const char* kPrefsFileName = "prefs.db";
+inline constexpr const char* kPrefsLockSuffix = ".lock";
 
 }  // namespace core

@@ -24,15 +24,19 @@ void PressShortcut(Engine& engine, const std::string& key) {
 }
 }  // namespace
 
-// The input phase: every queued event in arrival order, touches to the widget they hit.
+// The input phase: every queued event in arrival order, touches to the widget they hit, the pad's
+// focus moves and presses to the focused button.
 void Engine::DispatchInput() {
-    for (const InputEvent& e : input_.TakeQueue()) {
+    const std::vector<InputEvent> queue = input_.TakeQueue();
+    for (const InputEvent& e : queue) {
         switch (e.type) {
             case InputType::KeyDown:
                 if (!input_.KeyHeld(e.key)) PressShortcut(*this, e.key);
                 input_.SetKey(e.key, true);
                 break;
             case InputType::KeyUp: input_.SetKey(e.key, false); break;
+            case InputType::FocusMove: buttonFocus_.Move(*this, e.screen); break;
+            case InputType::FocusPress: buttonFocus_.Press(*this); break;
             case InputType::TouchDown: {
                 input_.BeginTouch(e.finger, e.screen);
                 Widget* w = HitTest(*this, e.screen);
@@ -75,6 +79,7 @@ void Engine::DispatchInput() {
             }
         }
     }
+    buttonFocus_.Refresh(*this, !queue.empty());
 }
 
 }  // namespace core

@@ -37,6 +37,9 @@ void GameManager::Awake() {
         {"OpenTermsAndCondition", &GameManager::OpenTermsAndCondition},
         {"OpenMoreGames", &GameManager::OpenMoreGames},
         {"OpenRateUs", &GameManager::OpenRateUs},
+        {"OpenQuitDialog", &GameManager::OpenQuitDialog},
+        {"CloseQuitDialog", &GameManager::CloseQuitDialog},
+        {"Quit", &GameManager::Quit},
     };
     for (const auto& [name, operation] : operations) {
         engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
@@ -70,6 +73,8 @@ void GameManager::Start() {
     }
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(true);
     ShowCoinBank();
+    // A phone leaves an app through the system, never from the menu.
+    if (engine().services().IsMobile()) SetActive(quit_Btn, false);
 }
 
 void GameManager::OnPlayButton() {
@@ -89,7 +94,7 @@ void GameManager::OnPlayButton() {
 }
 
 void GameManager::UpdateCoinInGamePlay() {
-    _inGameCoinCounter += 5;
+    _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, 5);
     SetLabel(_totalCoin_text, _inGameCoinCounter);
 }
 
@@ -153,7 +158,7 @@ void GameManager::AfterDoOrDiePanel() {
     SetLabel(GameOverLenghtText, Snake::player ? Snake::player->points : 0);
     SetLabel(gameOverKillText, totalKill);
     SetLabel(GamoverRankText, playerRank);
-    const int doubled = 2 * _inGameCoinCounter;
+    const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
     if (GameOverClaimDoubleText) GameOverClaimDoubleText->text = "X " + std::to_string(doubled > 100 ? doubled : 100);
 
     if (CameraManager::instance) CameraManager::instance->isOnPower = false;
@@ -300,9 +305,9 @@ void GameManager::ClickClaimIntoDouble() {
 }
 
 void GameManager::GetClaimIntoDoubleReward() {
-    const int doubled = 2 * _inGameCoinCounter;
+    const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
     const int reward = doubled > 100 ? doubled : 100;
-    TheGameController::SetTotalCoin(TheGameController::GetTotalCoin() + reward);
+    TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), reward));
     ShowCoinBank();
 }
 
@@ -344,3 +349,10 @@ void GameManager::OpenPrivacyPolicy() { engine().services().OpenUrl(privacyPolic
 void GameManager::OpenTermsAndCondition() { engine().services().OpenUrl(termsAddress); }
 void GameManager::OpenMoreGames() { engine().services().OpenUrl(moreGamesAddress); }
 void GameManager::OpenRateUs() { engine().services().OpenUrl(rateUsAddress); }
+
+void GameManager::OpenQuitDialog() { SetActive(quitDialog, true); }
+
+void GameManager::CloseQuitDialog() { SetActive(quitDialog, false); }
+
+// Every write is already on disk, so leaving needs no saving first.
+void GameManager::Quit() { engine().RequestQuit(); }

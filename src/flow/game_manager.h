@@ -45,6 +45,9 @@ public:
     core::GameObject* _abilityPanel = nullptr;
     core::GameObject* _shopPanel = nullptr;
     core::GameObject* _settingPanel = nullptr;
+    // Desktop only: the menu's QUIT button and the "Quit?" dialog it opens (a phone has neither).
+    core::GameObject* quit_Btn = nullptr;
+    core::GameObject* quitDialog = nullptr;
     core::Label* _inGameCoinCounter_text = nullptr;
     core::Label* _totalCoin_text = nullptr;
     int _inGameCoinCounter = 0;
@@ -92,6 +95,11 @@ public:
     void OpenTermsAndCondition();
     void OpenMoreGames();
     void OpenRateUs();
+
+    // Leaving the game (desktop): the "Quit?" dialog, and the quit itself.
+    void OpenQuitDialog();
+    void CloseQuitDialog();
+    void Quit();
 
 protected:
     void Awake() override;

@@ -4,8 +4,9 @@ void PointGrid::Build(const std::vector<core::Vec3>& points) {
     const auto n = static_cast<std::uint32_t>(points.size());
     points_ = points;
     coverReach_ = -1.0f;
-    std::uint32_t buckets = 16;
-    while (buckets < 2 * n) buckets <<= 1;
+    std::uint64_t wide = 16;
+    while (wide < 2 * std::uint64_t{n}) wide <<= 1;
+    const auto buckets = static_cast<std::uint32_t>(wide);
     mask_ = buckets - 1;
     start_.assign(buckets + 1, 0);
     cx_.resize(n);
@@ -25,12 +26,21 @@ void PointGrid::Build(const std::vector<core::Vec3>& points) {
 
 void PointGrid::Cover(float reach, float maskCell) {
     coverReach_ = reach;
-    maskInv_ = 1.0f / maskCell;
-    const auto span = static_cast<std::size_t>(2.0f * reach * maskInv_) + 2;
-    std::uint32_t bits = 1024;
-    while (bits < 8 * points_.size() * span * span) bits <<= 1;
-    maskBitMask_ = bits - 1;
-    mask_bits_.assign(bits / 64, 0);
+    // A point marks at most kMaxSpan cells a side: a wider reach takes coarser mask cells, which
+    // only lets more queries through to the grid. The mask itself is capped at kMaxBits.
+    constexpr double kMaxSpan = 64;
+    constexpr std::uint64_t kMaxBits = std::uint64_t{1} << 26;
+    const double wanted = std::isfinite(reach) && reach > 0.0f ? 2.0 * reach : 0.0;
+    double cell = maskCell > 0.0f ? maskCell : 1.0;
+    if (wanted / cell > kMaxSpan) cell = wanted / kMaxSpan;
+    maskInv_ = static_cast<float>(1.0 / cell);
+    const auto span = static_cast<std::uint64_t>(wanted / cell) + 2;
+    std::uint64_t bits = 1024;
+    while (bits < 8 * points_.size() * span * span && bits < kMaxBits) bits <<= 1;
+    maskBitMask_ = static_cast<std::uint32_t>(bits - 1);
+    // A reach without bounds is near everything.
+    mask_bits_.assign(bits / 64, wanted > 0.0 || reach == 0.0f ? 0 : ~std::uint64_t{0});
+    if (wanted == 0.0 && reach != 0.0f) return;
     for (const core::Vec3& p : points_) {
         const std::int32_t x0 = MaskCell(p.x - reach), x1 = MaskCell(p.x + reach);
         const std::int32_t z0 = MaskCell(p.z - reach), z1 = MaskCell(p.z + reach);

@@ -32,12 +32,20 @@ public:
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
 
 private:
-    std::int32_t Cell(float v) const { return static_cast<std::int32_t>(std::floor(v * inv_)); }
+    // Cell coordinates stay within ±2^30 whatever the position (a NaN lands in the outermost cell),
+    // so the conversion is defined and neighbours never overflow.
+    static std::int32_t Clamped(double c) {
+        constexpr double kLimit = 1 << 30;
+        if (!(c > -kLimit)) return static_cast<std::int32_t>(-kLimit);
+        if (!(c < kLimit)) return static_cast<std::int32_t>(kLimit);
+        return static_cast<std::int32_t>(c);
+    }
+    std::int32_t Cell(float v) const { return Clamped(std::floor(static_cast<double>(v) * inv_)); }
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const {
         return (static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u) & mask_;
     }
 
-    std::int32_t MaskCell(float v) const { return static_cast<std::int32_t>(std::floor(v * maskInv_)); }
+    std::int32_t MaskCell(float v) const { return Clamped(std::floor(static_cast<double>(v) * maskInv_)); }
     std::uint32_t MaskBit(std::int32_t cx, std::int32_t cz) const {
         return (static_cast<std::uint32_t>(cx) * 83492791u ^ static_cast<std::uint32_t>(cz) * 2654435761u) & maskBitMask_;
     }

@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <cstdlib>
 #include <string>
 
 #include <SDL_image.h>
@@ -14,6 +15,17 @@ Display::~Display() {
 }
 
 bool Display::Open(const DisplayOptions& o, std::string& error) {
+    // With no display server named SDL would only probe its way to nothing, and Wayland's probe
+    // complains on standard error on the way. SDL_VIDEODRIVER still chooses any driver (a console's
+    // kmsdrm, say) for whoever sets it.
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!o.offscreen && !set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

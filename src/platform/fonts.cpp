@@ -45,12 +45,15 @@ FontFile FindGameFont() {
 
 Fonts::Fonts(LogSink& log) : file_(FindGameFont()), log_(log) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        log_.Line(std::string("Text: SDL_ttf cannot start: ") + TTF_GetError());
+        log_.Notice(std::string("text cannot be drawn (SDL_ttf: ") + TTF_GetError() + "); the game shows no text");
         file_ = {};
         return;
     }
-    if (file_.path.empty()) log_.Line("Text: fontconfig found no font; labels will not be drawn");
-    else log_.Line("Text: using " + file_.path);
+    if (file_.path.empty()) {
+        log_.Notice("no font found (fontconfig offers none; install fonts-dejavu-core); the game shows no text");
+    } else {
+        log_.Line("Text: using " + file_.path);
+    }
 }
 
 Fonts::~Fonts() {
@@ -71,7 +74,7 @@ TTF_Font* Fonts::Get(int size, bool bold) {
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     TTF_Font* f = TTF_OpenFontIndex(file_.path.c_str(), size, file_.index);
     if (!f) {
-        log_.Line("Text: cannot open " + file_.path + ": " + TTF_GetError());
+        log_.Notice("cannot open the font " + file_.path + " (" + TTF_GetError() + "); the game shows no text");
         file_ = {};
         return nullptr;
     }

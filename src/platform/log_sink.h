@@ -4,6 +4,7 @@
 // error with --verbose).
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ public:
     void Line(const std::string& text) {
         if (target_) target_(text);
         else pending_.push_back(text);
+    }
+    // Something the player notices is missing (a sound device, a font): one line on standard
+    // error saying what the game does instead, and the same in the debug log.
+    void Notice(const std::string& text) {
+        std::cerr << "snake: " << text << std::endl;
+        Line(text);
     }
     void Connect(std::function<void(const std::string&)> target) {
         target_ = std::move(target);

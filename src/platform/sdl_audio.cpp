@@ -1,15 +1,39 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform {
 
+namespace {
+
+// ALSA prints every failed look for a sound card on standard error by itself, several lines for
+// a machine with none; the game says it once instead. SDL loads ALSA on its own, so its error
+// handler is set through the same shared library, when there is one.
+void SilentAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&SilentAlsaReport);
+        // Kept loaded: the handler must stay for as long as SDL may call into ALSA.
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
 SdlAudio::SdlAudio(const std::filesystem::path& dir, LogSink& log) : dir_(dir), log_(log) {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log_.Line(std::string("Audio: no audio device (") + SDL_GetError() + "); the game runs silent");
+        log_.Notice(std::string("no sound device (") + SDL_GetError() + "); the game plays without sound");
         return;
     }
     open_ = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "core/engine.h"
@@ -57,6 +58,7 @@ void SdlRenderer::Render(core::Engine& engine) {
                            list_.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
         ++drawCalls_;
     }
+    DrawAdvertCard();
     DrawReviewCard();
     DrawToast();
     if (!capture_.empty()) Capture();
@@ -185,6 +187,136 @@ void SdlRenderer::DrawReviewCard() {
     DrawLine("Not now", 21.0f * k, true, {mid, l.notNow.y + l.notNow.h * 0.5f}, white);
 }
 
+void SdlRenderer::DrawTurned(const char* sprite, core::Vec2 centre, float size, core::Vec2 forward, SDL_Color tint) {
+    const core::SpriteFrame f = atlas_->Frame(core::Sprites::Intern(sprite), size);
+    SDL_Texture* page = atlas_->Page(f.page);
+    if (!page) return;
+    // The image's top is its forward: turn (0, -1) onto `forward`.
+    const float len = std::hypot(forward.x, forward.y);
+    const float sn = len > 0.0f ? forward.x / len : 0.0f, cs = len > 0.0f ? -forward.y / len : 1.0f;
+    const float h = size * 0.5f;
+    const float corners[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    const float us[4] = {f.u0, f.u1, f.u1, f.u0}, vs[4] = {f.v0, f.v0, f.v1, f.v1};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0], y = corners[i][1];
+        v[i] = {{centre.x + cs * x - sn * y, centre.y + sn * x + cs * y}, tint, {us[i], vs[i]}};
+    }
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl_, page, v, 4, idx, 6);
+}
+
+// The house advert: the creative's premium skin gliding over its ground, the title, the offer, a
+// countdown ring with the seconds left, a bar of the advert's length and, once it may be closed, a
+// close button. It animates on the advert's own clock, so scripted pictures repeat exactly.
+void SdlRenderer::DrawAdvertCard() {
+    if (!ads_) return;
+    const std::optional<HouseAds::Card> card = ads_->card();
+    if (!card) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    const core::Vec2 screen(static_cast<float>(w), static_cast<float>(h));
+    const float k = std::min(screen.x / 1280.0f, screen.y / 720.0f);
+    const HouseAds::CardLayout l = HouseAds::LayoutCard(screen);
+    const float t = static_cast<float>(card->elapsed);
+    const float in = std::min(1.0f, t / 0.25f);
+    const SDL_Color white{255, 255, 255, 255};
+
+    // The last game picture stays behind, dimmed, as the app's window does under a phone's advert.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, Byte(0.7f * in));
+    SDL_RenderFillRect(sdl_, nullptr);
+
+    const core::Rect& p = l.panel;
+    const SDL_Rect clip{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w), static_cast<int>(p.h)};
+    SDL_RenderSetClipRect(sdl_, &clip);
+    const std::string ground = "ground_" + std::to_string(card->creative.ground);
+    // Whole pixels, each tile a pixel wider than its step, so no seam shows between tiles.
+    const float tile = std::round(256.0f * k);
+    const float drift = std::round(std::fmod(t * 14.0f * k, tile));
+    for (float y = std::floor(p.y) - drift; y < p.y + p.h; y += tile) {
+        for (float x = std::floor(p.x) - drift; x < p.x + p.w; x += tile) {
+            DrawSprite(ground.c_str(), {x, y, tile + 1.0f, tile + 1.0f}, white, 0.0f, k);
+        }
+    }
+    // A veil darker towards the edges keeps the title and the offer readable on any ground.
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, 6, 8, 18, 120);
+    SDL_RenderFillRect(sdl_, &clip);
+    // and deepens towards the right, where the text sits.
+    const int steps = 16;
+    const float from = p.x + p.w * 0.42f, across = p.w * 0.16f;
+    for (int i = 0; i < steps; ++i) {
+        const float x0 = std::round(from + across * static_cast<float>(i) / steps);
+        const float x1 = i + 1 == steps ? p.x + p.w : std::round(from + across * static_cast<float>(i + 1) / steps);
+        const SDL_FRect band{x0, p.y, x1 - x0, p.h};
+        SDL_SetRenderDrawColor(sdl_, 6, 8, 18, static_cast<Uint8>(6 * (i + 1)));
+        SDL_RenderFillRectF(sdl_, &band);
+    }
+
+    // The skin: a glow that breathes, and the snake gliding on a wave through it.
+    const core::Rect& a = l.art;
+    const core::Vec2 mid{a.x + a.w * 0.5f, a.y + a.h * 0.5f};
+    const float breath = 0.9f + 0.1f * std::sin(t * 2.4f);
+    const float glow = a.w * 0.95f * breath;
+    DrawSprite("glow", {mid.x - glow * 0.5f, mid.y - glow * 0.5f, glow, glow}, SDL_Color{255, 214, 110, 150}, 0.0f, k);
+    char id[8];
+    std::snprintf(id, sizeof id, "%02d", card->creative.skin);
+    const std::string skin = std::string("skin_") + id;
+    const int pieces = 11;
+    const float piece = a.w * 0.16f, step = piece * 0.5f;
+    const float wave = a.h * 0.12f, length = step * static_cast<float>(pieces);
+    const auto at = [&](float s) {
+        const float u = s / length;
+        return core::Vec2{mid.x - length * 0.5f + s, mid.y + wave * std::sin(u * 6.2832f * 1.2f - t * 3.0f)};
+    };
+    // Tail first, so the head is drawn on top.
+    for (int i = pieces; i >= 0; --i) {
+        const float s = length - static_cast<float>(i) * step;
+        const core::Vec2 c = at(s), ahead = at(s + 1.0f);
+        const core::Vec2 forward{ahead.x - c.x, ahead.y - c.y};
+        const std::string part = i == 0 ? skin + "_head" : skin + "_body_" + std::to_string(i % 2);
+        DrawTurned(part.c_str(), c, i == 0 ? piece * 1.15f : piece, forward, white);
+    }
+
+    // The title and the offer.
+    DrawSprite("ui_logo", l.logo, white, 0.0f, k);
+    const float right = l.headline.x + l.headline.w * 0.5f;
+    DrawLine(card->creative.headline, 44.0f * k, true, {right, l.headline.y + 30.0f * k}, SDL_Color{255, 221, 120, 255});
+    DrawLine(card->kind == AdKind::rewarded ? "Watch to the end for your reward" : "A premium skin, now in the shop",
+             22.0f * k, false, {right, l.headline.y + 76.0f * k}, SDL_Color{215, 222, 240, 255});
+    const float pulse = 1.0f + 0.04f * std::sin(t * 5.0f);
+    // Whole pixels: a nine-slice at fractional corners shows hairlines between its pieces.
+    const core::Rect action{std::round(l.action.x - l.action.w * (pulse - 1.0f) * 0.5f),
+                            std::round(l.action.y - l.action.h * (pulse - 1.0f) * 0.5f), std::round(l.action.w * pulse),
+                            std::round(l.action.h * pulse)};
+    DrawSprite("ui_button_gold", action, white, 40.0f, k);
+    DrawLine("GET IT NOW", 30.0f * k * pulse, true, {right, action.y + action.h * 0.45f}, SDL_Color{60, 34, 0, 255});
+
+    // The countdown: the whole seconds left in the ring, and the bar of the advert's length.
+    const double left = std::max(0.0, card->length - card->elapsed);
+    DrawSprite("ui_ring_bg", l.countdown, white, 0.0f, k);
+    DrawLine(std::to_string(static_cast<int>(std::ceil(left - 1e-6))), 34.0f * k, true,
+             {l.countdown.x + l.countdown.w * 0.5f, l.countdown.y + l.countdown.h * 0.5f}, white);
+    DrawSprite("ui_bar_bg", l.progress, white, 14.0f, l.progress.h / 32.0f);
+    const float done = static_cast<float>(std::clamp(card->elapsed / card->length, 0.0, 1.0));
+    if (done > 0.0f) {
+        DrawSprite("ui_bar_fill", {l.progress.x, l.progress.y, std::round(std::max(l.progress.h, l.progress.w * done)), l.progress.h},
+                   SDL_Color{255, 200, 70, 255}, 14.0f, l.progress.h / 32.0f);
+    }
+    const std::string tag = std::string("Advert  \u00b7  network ") + card->network + "  \u00b7  " +
+                            (card->kind == AdKind::rewarded ? "rewarded" : "interstitial");
+    DrawLine(tag, 16.0f * k, false, {l.progress.x + l.progress.w * 0.5f, l.progress.y - 18.0f * k}, SDL_Color{200, 206, 222, 200});
+
+    if (card->closable) {
+        DrawSprite("ui_round_button", l.close, SDL_Color{34, 38, 54, 235}, 0.0f, k);
+        const float g = l.close.w * 0.56f;
+        DrawSprite("ui_close", {l.close.x + (l.close.w - g) * 0.5f, l.close.y + (l.close.h - g) * 0.5f, g, g}, white, 0.0f, k);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+}
+
 void SdlRenderer::DrawToast() {
     DesktopServices::Toast toast;
     if (!device_ || !device_->CurrentToast(SDL_GetTicks64(), toast)) return;
@@ -198,7 +330,8 @@ void SdlRenderer::DrawToast() {
     const float k = px / static_cast<float>(Fonts::LadderSize(px));
     const float tw = static_cast<float>(t->w) * k, th = static_cast<float>(t->h) * k;
     const float padX = 28.0f * scale, padY = 12.0f * scale;
-    const core::Rect box{(static_cast<float>(w) - tw) * 0.5f - padX, static_cast<float>(h) * 0.8f - th * 0.5f - padY,
+    // Low on the screen, below every card's buttons, where a phone shows its toasts.
+    const core::Rect box{(static_cast<float>(w) - tw) * 0.5f - padX, static_cast<float>(h) * 0.9f - th * 0.5f - padY,
                          tw + 2 * padX, th + 2 * padY};
     // A dark pill like a phone's toast.
     DrawSprite("ui_panel", box, SDL_Color{20, 24, 34, Byte(0.88f * fade)}, 0.0f, scale);

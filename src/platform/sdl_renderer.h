@@ -14,6 +14,7 @@
 #include "core/services.h"
 #include "platform/desktop_services.h"
 #include "platform/fonts.h"
+#include "platform/house_ads.h"
 #include "platform/sprite_atlas.h"
 
 namespace platform {
@@ -31,6 +32,9 @@ public:
     // After a capture: true when the file was written.
     bool captured() const { return captured_; }
 
+    // The house adverts whose card is drawn over the game while one shows.
+    void SetAdverts(const HouseAds* ads) { ads_ = ads; }
+
     const core::DrawList& lastList() const { return list_; }
     int lastDrawCalls() const { return drawCalls_; }
     const SpriteAtlas& atlas() const { return *atlas_; }
@@ -46,6 +50,9 @@ private:
     CachedText* Line(const std::string& text, int size, bool bold);
     void DrawToast();
     void DrawReviewCard();
+    void DrawAdvertCard();
+    // A sprite of `size` pixels centred on `centre`, its top turned towards `forward`.
+    void DrawTurned(const char* sprite, core::Vec2 centre, float size, core::Vec2 forward, SDL_Color tint);
     // A sprite over `box`, tinted: stretched, or nine-sliced with corners `inset` pixels of the
     // sprite wide, drawn `scale` times that on screen.
     void DrawSprite(const char* sprite, const core::Rect& box, SDL_Color tint, float inset, float scale);
@@ -56,6 +63,7 @@ private:
     SDL_Renderer* sdl_;
     LogSink& log_;
     const DesktopServices* device_;
+    const HouseAds* ads_ = nullptr;
     std::unique_ptr<SpriteAtlas> atlas_;
     Fonts fonts_;
     core::DrawListBuilder builder_;

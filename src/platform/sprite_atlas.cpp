@@ -115,14 +115,19 @@ struct Placed {
 
 }  // namespace
 
-std::filesystem::path GeneratedAssetDir() {
-    if (const char* env = std::getenv("SNAKE_ASSETS_DIR"); env && *env) return env;
+namespace {
+std::filesystem::path& generatedAssetDir() {
 #ifdef SNAKE_GENERATED_ASSET_DIR
-    return SNAKE_GENERATED_ASSET_DIR;
+    static std::filesystem::path dir = SNAKE_GENERATED_ASSET_DIR;
 #else
-    return "assets/gen";
+    static std::filesystem::path dir = "assets/gen";
 #endif
+    return dir;
 }
+}  // namespace
+
+std::filesystem::path GeneratedAssetDir() { return generatedAssetDir(); }
+void SetGeneratedAssetDir(std::filesystem::path dir) { generatedAssetDir() = std::move(dir); }
 
 SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& dir, LogSink& log) : log_(log) {
     std::vector<std::string> names;
@@ -157,7 +162,7 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& di
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
         if (e.path().extension() == ".png") files.push_back(e.path());
     }
-    if (ec || files.empty()) log_.Line("Sprites: no pictures found in " + dir.string() + " (set SNAKE_ASSETS_DIR)");
+    if (ec || files.empty()) log_.Line("Sprites: no pictures found in " + dir.string() + " (the build draws them with -DSNAKE_ASSETS=ON)");
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         Picture p;

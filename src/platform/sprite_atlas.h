@@ -16,8 +16,10 @@
 
 namespace platform {
 
-// The folder of the generated pictures and sounds: $SNAKE_ASSETS_DIR, else the build's folder.
+// The folder of the generated pictures and sounds: the build's folder unless the start-up data
+// lookup has set another.
 std::filesystem::path GeneratedAssetDir();
+void SetGeneratedAssetDir(std::filesystem::path dir);
 
 class SpriteAtlas : public core::SpriteAtlas {
 public:

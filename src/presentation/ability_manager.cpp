@@ -98,7 +98,7 @@ void AbilityManager::ClickWatchVideo() { ClickWatchVideo(Panel::menu); }
 void AbilityManager::ClickWatchVideo_GO() { ClickWatchVideo(Panel::gameOver); }
 
 void AbilityManager::WatchVideoToGetCoin() {
-    const int bank = TheGameController::GetTotalCoin() + kAdvertCoins;
+    const int bank = core::AddSaturated(TheGameController::GetTotalCoin(), kAdvertCoins);
     TheGameController::SetTotalCoin(bank);
     ShowBank(bank);
 }

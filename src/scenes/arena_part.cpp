@@ -26,20 +26,20 @@ namespace {
 std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
     const DataFile themes = LoadData(file);
     const nlohmann::json& list = themes.Array("foods");
-    if (list.empty()) themes.Fail("foods", "needs at least one theme");
+    if (list.empty() || list.size() > 64) themes.Fail("foods", "needs from 1 to 64 themes");
     std::vector<ShopFood> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "foods[" + std::to_string(i) + "]";
         const nlohmann::json& t = list[i];
-        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() || t["id"].get<int>() != static_cast<int>(i)) {
+        if (!t.is_object() || !t.contains("id") || !t["id"].is_number_integer() ||
+            themes.Whole(t["id"], at + ".id", 0, 63) != static_cast<int>(i)) {
             themes.Fail(at + ".id", "must equal the theme's position in the list");
         }
-        if (!t.contains("sprites") || !t["sprites"].is_number_integer() || t["sprites"].get<int>() < 1) {
-            themes.Fail(at + ".sprites", "needs a whole number of at least 1");
-        }
+        if (!t.contains("sprites")) themes.Fail(at + ".sprites", "missing");
+        const int sprites = themes.Whole(t["sprites"], at + ".sprites", 1, 64);
         ShopFood theme;
         const std::string prefix = "food_" + std::to_string(i) + "_";
-        for (int k = 0; k < t["sprites"].get<int>(); ++k) theme.foodSpriteRandomList.push_back(core::Sprites::Intern(prefix + std::to_string(k)));
+        for (int k = 0; k < sprites; ++k) theme.foodSpriteRandomList.push_back(core::Sprites::Intern(prefix + std::to_string(k)));
         theme.deathSprite = core::Sprites::Intern(prefix + "death");
         out.push_back(std::move(theme));
     }
@@ -48,9 +48,9 @@ std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
 
 // The pellet: tagged "Food"; child 0 shows the theme's sprite, child 1 (off) the death look.
 core::Template PelletTemplate(const DataFile& data) {
-    const float startScale = data.Positive("food.pellet.startScale");
-    const float spriteSize = data.Positive("food.pellet.spriteSize");
-    const float deathSize = data.Positive("food.pellet.deathSpriteSize");
+    const float startScale = data.Float("food.pellet.startScale", 0.01f, 100.0f);
+    const float spriteSize = data.Float("food.pellet.spriteSize", 0.01f, 100.0f);
+    const float deathSize = data.Float("food.pellet.deathSpriteSize", 0.01f, 100.0f);
     return [=](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("Food");
         root.SetTag("Food");
@@ -83,11 +83,11 @@ constexpr std::array<PowerKind, 5> kPowerKinds{{
 }};
 
 std::vector<core::Template> PowerTemplates(const DataFile& data) {
-    const float startScale = data.Positive("powerUps.startScale");
-    const float spriteSize = data.Positive("powerUps.spriteSize");
+    const float startScale = data.Float("powerUps.startScale", 0.01f, 100.0f);
+    const float spriteSize = data.Float("powerUps.spriteSize", 0.01f, 100.0f);
     const nlohmann::json& list = data.Array("powerUps.powers");
     // Entry 1 is every dropped power-up's template, so a shorter list cannot run a match.
-    if (list.size() < 2) data.Fail("powerUps.powers", "needs at least two entries (entry 1 is the dropped kind)");
+    if (list.size() < 2 || list.size() > 64) data.Fail("powerUps.powers", "needs from 2 to 64 entries (entry 1 is the dropped kind)");
     std::vector<core::Template> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "powerUps.powers[" + std::to_string(i) + "]";
@@ -116,10 +116,10 @@ std::vector<core::Template> PowerTemplates(const DataFile& data) {
 core::Template SpawnEffectTemplate(const DataFile& data) {
     const core::SpriteId sprite = core::Sprites::Intern(data.String("spawnEffect.sprite"));
     const core::Rgba color = data.Color("spawnEffect.color");
-    const int count = data.Count("spawnEffect.count");
-    const float duration = data.Positive("spawnEffect.duration");
-    const float speed = data.NonNegative("spawnEffect.speed");
-    const float size = data.Positive("spawnEffect.size");
+    const int count = data.Count("spawnEffect.count", 1000);
+    const float duration = data.Float("spawnEffect.duration", 0.01f, 60.0f);
+    const float speed = data.Float("spawnEffect.speed", 0.0f, 1000.0f);
+    const float size = data.Float("spawnEffect.size", 0.01f, 100.0f);
     return [=](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("SpawnEffect");
         auto& fx = root.AddComponent<core::ParticleEffect>();
@@ -146,11 +146,10 @@ core::AudioSource& AddSource(core::GameObject& o, const char* clip, bool loop) {
 // off until its power is taken.
 core::GameObject& MakeBar(core::Engine& engine, core::GameObject& canvas, const DataFile& data, int row,
                           const char* name, const char* icon, PowerProgress::powers kind) {
-    const float left = data.Float("bars.left"), top = data.Float("bars.top"), spacing = data.Float("bars.spacing");
-    const nlohmann::json& barSize = data.Array("bars.barSize");
-    if (barSize.size() != 2 || !barSize[0].is_number() || !barSize[1].is_number()) data.Fail("bars.barSize", "needs [width, height]");
-    const core::Vec2 bar{barSize[0].get<float>(), barSize[1].get<float>()};
-    const float iconSize = data.Positive("bars.iconSize");
+    const float left = data.Float("bars.left", -10000.0f, 10000.0f), top = data.Float("bars.top", -10000.0f, 10000.0f);
+    const float spacing = data.Float("bars.spacing", -10000.0f, 10000.0f);
+    const core::Vec2 bar = data.Pair("bars.barSize", 0.0f, 10000.0f);
+    const float iconSize = data.Float("bars.iconSize", 1.0f, 1000.0f);
 
     core::GameObject& root = engine.Create(name, &canvas);
     auto& frame = root.AddComponent<core::Widget>();
@@ -274,15 +273,15 @@ void BuildArenaPart(SceneContext& ctx) {
 
     core::GameObject& populationObject = engine.Create("Population");
     auto& population = populationObject.AddComponent<Population>();
-    population.small = data.Count("population.small");
-    population.medium = data.Count("population.medium");
-    population.big = data.Count("population.big");
-    population.spawnCircleLenght = data.Positive("population.spawnCircleLenght");
+    population.small = data.Count("population.small", 10000);
+    population.medium = data.Count("population.medium", 10000);
+    population.big = data.Count("population.big", 10000);
+    population.spawnCircleLenght = data.Float("population.spawnCircleLenght", 10.0f, 100000.0f);
     const nlohmann::json& names = data.Array("population.boatSnakeName");
-    if (names.empty()) data.Fail("population.boatSnakeName", "needs at least one name");
+    if (names.empty() || names.size() > 10000) data.Fail("population.boatSnakeName", "needs from 1 to 10000 names");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].is_string() || names[i].get<std::string>().empty()) {
-            data.Fail("population.boatSnakeName[" + std::to_string(i) + "]", "expected a non-empty name");
+        if (!names[i].is_string() || names[i].get<std::string>().empty() || names[i].get<std::string>().size() > 32) {
+            data.Fail("population.boatSnakeName[" + std::to_string(i) + "]", "expected a name of 1 to 32 bytes");
         }
         population.boatSnakeName.push_back(names[i].get<std::string>());
     }
@@ -292,14 +291,14 @@ void BuildArenaPart(SceneContext& ctx) {
 
     core::GameObject& foodObject = engine.Create("FoodManager");
     auto& food = foodObject.AddComponent<FoodManager>();
-    food.foodQuantity = data.Count("food.foodQuantity");
+    food.foodQuantity = data.Count("food.foodQuantity", 200000);
     food.totalFoodObject = ReadFoodThemes(data.String("food.themes"));
     food.foodTemplate = PelletTemplate(data);
     engine.Place(foodObject);
 
     core::GameObject& powerObject = engine.Create("PowerManager");
     auto& power = powerObject.AddComponent<PowerManager>();
-    power.PowerQuantity = data.Count("powerUps.PowerQuantity");
+    power.PowerQuantity = data.Count("powerUps.PowerQuantity", 10000);
     power.powers = PowerTemplates(data);
     engine.Place(powerObject);
 

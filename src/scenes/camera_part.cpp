@@ -11,18 +11,18 @@ void BuildCameraPart(SceneContext& ctx) {
     const DataFile data = LoadData("camera.json");
 
     core::GameObject& camObject = engine.Create("Main Camera");
-    camObject.SetPosition({0.0f, data.Float("camera.height"), 0.0f});
+    camObject.SetPosition({0.0f, data.Float("camera.height", 1.0f, 10000.0f), 0.0f});
     auto& cam = camObject.AddComponent<core::Camera>();
-    cam.orthographicSize = data.Positive("camera.orthographicSize");
+    cam.orthographicSize = data.Float("camera.orthographicSize", 1.0f, 1000.0f);
     cam.background = data.Color("camera.background");
     auto& flash = camObject.AddComponent<core::ScreenFlashEffect>();
-    flash.strength = data.Float("flash.strength");
+    flash.strength = data.Float("flash.strength", 0.0f, 1.0f);
     flash.SetEnabled(false);  // on only while the player sprints
     camObject.AddComponent<CameraManager>();
     engine.Place(camObject);
 
     const nlohmann::json& materials = data.Array("ground.materials");
-    if (materials.empty()) data.Fail("ground.materials", "needs at least one ground");
+    if (materials.empty() || materials.size() > 64) data.Fail("ground.materials", "needs from 1 to 64 grounds");
     int selected = core::PlayerPrefs::Get().GetInt("CurrentBG");
     // A stored index from an older build with more grounds falls back to the first one.
     if (selected < 0 || selected >= static_cast<int>(materials.size())) selected = 0;
@@ -30,8 +30,8 @@ void BuildCameraPart(SceneContext& ctx) {
     core::GameObject& groundObject = engine.Create("Ground");
     auto& ground = groundObject.AddComponent<core::Ground>();
     ground.material = core::Sprites::Intern(materials[static_cast<std::size_t>(selected)].get<std::string>());
-    ground.tileSize = data.Positive("ground.tileSize");
-    ground.radius = data.Float("ground.radius");
+    ground.tileSize = data.Float("ground.tileSize", 1.0f, 10000.0f);
+    ground.radius = data.Float("ground.radius", 0.0f, 100000.0f);
     engine.Place(groundObject);
 
     engine.AddInspector("camera", [&engine] {

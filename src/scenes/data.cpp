@@ -1,6 +1,9 @@
 #include "scenes/data.h"
 
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace scenes {
@@ -14,6 +17,35 @@ std::filesystem::path& assetDir() {
 #endif
     return dir;
 }
+
+// How deeply `text` nests [ and { outside strings: JSON copies and prints recurse once per level, so
+// the depth is checked before the text is parsed.
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// A number for a message: the value as written (to double precision), a limit to float precision.
+std::string Shown(double v, int digits = 10) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    return buf;
+}
+
 }  // namespace
 
 std::filesystem::path AssetDir() { return assetDir(); }
@@ -23,10 +55,21 @@ DataFile LoadData(const std::string& relative) {
     const std::filesystem::path path = AssetDir() / relative;
     std::ifstream in(path);
     if (!in) throw DataError(path.string() + ": cannot be opened");
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); ec || size > kMaxDataBytes) {
+        throw DataError(path.string() + ": " + (ec ? "cannot be read (" + ec.message() + ")"
+                                                    : "is larger than " + std::to_string(kMaxDataBytes) + " bytes"));
+    }
     std::stringstream text;
     text << in.rdbuf();
+    if (NestingDepth(text.str()) > kMaxDataDepth) {
+        throw DataError(path.string() + ": nests lists and objects deeper than " + std::to_string(kMaxDataDepth) + " levels");
+    }
     try {
         return DataFile(path.string(), nlohmann::json::parse(text.str()));
+    } catch (const nlohmann::json::out_of_range& e) {
+        // A number too large for a double ("1e400") is refused by the parser before any field sees it.
+        throw DataError(path.string() + ": not valid JSON (" + e.what() + ")");
     } catch (const nlohmann::json::parse_error& e) {
         // The byte offset becomes a line number, which is what an editor shows.
         const std::string s = text.str();
@@ -64,17 +107,49 @@ const nlohmann::json& DataFile::Need(const std::string& path) const {
 
 bool DataFile::Has(const std::string& path) const { return Find(path) != nullptr; }
 
-float DataFile::Float(const std::string& path) const {
-    const auto& v = Need(path);
+float DataFile::Number(const nlohmann::json& v, const std::string& path, float min, float max) const {
     if (!v.is_number()) Fail(path, "expected a number");
-    return v.get<float>();
+    // Read as a double, so a value past the float range is seen as such and not as infinity.
+    const double x = v.get<double>();
+    if (!std::isfinite(x)) Fail(path, "must be a finite number");
+    if (x < 0.0 && min == 0.0f) Fail(path, "must not be negative");
+    if (x < static_cast<double>(min) || x > static_cast<double>(max)) {
+        Fail(path, "must be from " + Shown(min, 7) + " to " + Shown(max, 7) + ", not " + Shown(x));
+    }
+    return static_cast<float>(x);
 }
 
-int DataFile::Int(const std::string& path) const {
-    const auto& v = Need(path);
+int DataFile::Whole(const nlohmann::json& v, const std::string& path, int min, int max) const {
     if (!v.is_number_integer()) Fail(path, "expected a whole number");
-    return v.get<int>();
+    // Read at full width, so 4294967296 is refused rather than wrapped to 0.
+    const bool huge = v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t{INT64_MAX};
+    const std::int64_t x = huge ? INT64_MAX : v.get<std::int64_t>();
+    if (x < 0 && min == 0) Fail(path, "must not be negative");
+    if (x < min || x > max) {
+        Fail(path, "must be from " + std::to_string(min) + " to " + std::to_string(max) + ", not " + v.dump());
+    }
+    return static_cast<int>(x);
 }
+
+float DataFile::Float(const std::string& path) const { return Number(Need(path), path, -kLooseLimit, kLooseLimit); }
+
+int DataFile::Int(const std::string& path) const {
+    return Whole(Need(path), path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+float DataFile::Float(const std::string& path, float min, float max) const { return Number(Need(path), path, min, max); }
+
+float DataFile::Float(const std::string& path, float min, float max, float fallback) const {
+    return Has(path) ? Float(path, min, max) : fallback;
+}
+
+int DataFile::Int(const std::string& path, int min, int max) const { return Whole(Need(path), path, min, max); }
+
+int DataFile::Int(const std::string& path, int min, int max, int fallback) const {
+    return Has(path) ? Int(path, min, max) : fallback;
+}
+
+int DataFile::Count(const std::string& path, int max) const { return Int(path, 0, max); }
 
 bool DataFile::Bool(const std::string& path) const {
     const auto& v = Need(path);
@@ -91,6 +166,7 @@ std::string DataFile::String(const std::string& path) const {
 float DataFile::Positive(const std::string& path) const {
     const float v = Float(path);
     if (!(v > 0.0f)) Fail(path, "must be greater than 0");
+    if (v < 1e-6f) Fail(path, "must be at least 1e-06");
     return v;
 }
 
@@ -106,10 +182,12 @@ int DataFile::Count(const std::string& path) const {
     return v;
 }
 
-core::Vec2 DataFile::Pair(const std::string& path) const {
+core::Vec2 DataFile::Pair(const std::string& path) const { return Pair(path, -kLooseLimit, kLooseLimit); }
+
+core::Vec2 DataFile::Pair(const std::string& path, float min, float max) const {
     const nlohmann::json& a = Array(path);
-    if (a.size() != 2 || !a[0].is_number() || !a[1].is_number()) Fail(path, "needs two numbers");
-    return {a[0].get<float>(), a[1].get<float>()};
+    if (a.size() != 2) Fail(path, "needs two numbers");
+    return {Number(a[0], path + "[0]", min, max), Number(a[1], path + "[1]", min, max)};
 }
 
 core::Rgba DataFile::Color(const std::string& path) const {
@@ -117,7 +195,7 @@ core::Rgba DataFile::Color(const std::string& path) const {
     if (c.size() < 3 || c.size() > 4) Fail(path, "needs 3 or 4 numbers (r, g, b[, a]) in 0..1");
     float v[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < c.size(); ++i) {
-        if (!c[i].is_number() || c[i].get<float>() < 0.0f || c[i].get<float>() > 1.0f) Fail(path, "needs numbers in 0..1");
+        if (!c[i].is_number() || !(c[i].get<double>() >= 0.0 && c[i].get<double>() <= 1.0)) Fail(path, "needs numbers in 0..1");
         v[i] = c[i].get<float>();
     }
     return core::Rgba{v[0], v[1], v[2], v[3]};

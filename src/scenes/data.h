@@ -1,6 +1,11 @@
 #pragma once
 // Scene data: JSON files under assets/, read once and checked field by field. Every error names the
 // file and the field, so a bad edit is found at once.
+//
+// Every number is checked three ways before the game sees it: it is finite, it is of its type
+// without wrapping (a whole number fits 32 bits, a float is a finite 32-bit float), and it lies in
+// the field's own range, which the reader states and the file's "notes" document beside the field.
+// A file is at most kMaxDataBytes long and nests at most kMaxDataDepth levels.
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -15,6 +20,12 @@ class DataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+inline constexpr std::size_t kMaxDataBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxDataDepth = 64;
+// The range of the readers that do not state one: well inside a 32-bit float, so sums and products
+// of a few such values stay finite.
+inline constexpr float kLooseLimit = 1.0e6f;
 
 // A JSON document with its file name, for error messages.
 class DataFile {
@@ -37,12 +48,24 @@ public:
     float Float(const std::string& path, float fallback) const;
     int Int(const std::string& path, int fallback) const;
     bool Bool(const std::string& path, bool fallback) const;
-    // Checked numbers: greater than 0, at least 0, a count of at least 0.
+    // Numbers in the field's range, both ends included; with a default when the field is absent.
+    float Float(const std::string& path, float min, float max) const;
+    float Float(const std::string& path, float min, float max, float fallback) const;
+    int Int(const std::string& path, int min, int max) const;
+    int Int(const std::string& path, int min, int max, int fallback) const;
+    // A count from 0 to `max`.
+    int Count(const std::string& path, int max) const;
+    // Checked numbers without a range of their own (within ±kLooseLimit): greater than 0 (and at
+    // least 1e-6, so its inverse stays finite), at least 0, a count of at least 0.
     float Positive(const std::string& path) const;
     float NonNegative(const std::string& path) const;
     int Count(const std::string& path) const;
-    // Two numbers, such as a size or an anchor.
+    // Two numbers, such as a size or an anchor; each within [min, max] when given.
     core::Vec2 Pair(const std::string& path) const;
+    core::Vec2 Pair(const std::string& path, float min, float max) const;
+    // The same checks for a value the caller found itself (an entry of a list); `path` names it.
+    float Number(const nlohmann::json& value, const std::string& path, float min, float max) const;
+    int Whole(const nlohmann::json& value, const std::string& path, int min, int max) const;
     // A colour as 3 or 4 numbers (r, g, b[, a]) in 0..1; alpha defaults to 1.
     core::Rgba Color(const std::string& path) const;
 

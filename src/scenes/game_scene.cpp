@@ -1,6 +1,7 @@
 #include "scenes/game_scene.h"
 
 #include "flow/splash.h"
+#include "scenes/ads_part.h"
 #include "scenes/scene_parts.h"
 #include "scenes/services_part.h"
 
@@ -21,7 +22,9 @@ void BuildGameScene(core::Engine& engine) {
     BuildSnakesPart(ctx);
     BuildHudPart(ctx);
     BuildMetaPart(ctx);
+    BuildShopPart(ctx);
     BuildServicesPart(engine);
+    BuildAdsPart(engine);
 }
 
 void RegisterScenes(core::Engine& engine) {

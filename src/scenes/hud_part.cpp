@@ -11,8 +11,8 @@ namespace {
 // Anchors the widget at `anchor` (pivot on the same point) with the size and offset of `path`.
 void Lay(core::Widget& w, const DataFile& data, const std::string& path, core::Vec2 anchor) {
     w.anchorMin = w.anchorMax = w.pivot = anchor;
-    w.size = data.Pair(path + ".size");
-    w.offset = data.Pair(path + ".offset");
+    w.size = data.Pair(path + ".size", 0.0f, 10000.0f);
+    w.offset = data.Pair(path + ".offset", -10000.0f, 10000.0f);
 }
 
 }  // namespace
@@ -24,13 +24,13 @@ void BuildHudPart(SceneContext& ctx) {
     const DataFile data = LoadData("hud.json");
 
     core::GameObject& canvas = engine.Create(data.String("coins.canvas"));
-    canvas.AddComponent<core::Canvas>().sortOrder = data.Int("coins.sortOrder");
+    canvas.AddComponent<core::Canvas>().sortOrder = data.Int("coins.sortOrder", -1000, 1000);
 
     core::GameObject& pill = engine.Create("CoinPill", &canvas);
     auto& panel = pill.AddComponent<core::Image>();
     Lay(panel, data, "coins.panel", {0.5f, 0.0f});
     panel.sprite = core::Sprites::Intern(data.String("coins.panel.sprite"));
-    panel.nineSlice = data.Float("coins.panel.nineSlice");
+    panel.nineSlice = data.Float("coins.panel.nineSlice", 0.0f, 1000.0f);
     panel.color = data.Color("coins.panel.color");
 
     core::GameObject& iconObject = engine.Create("CoinIcon", &pill);
@@ -41,7 +41,7 @@ void BuildHudPart(SceneContext& ctx) {
     core::GameObject& labelObject = engine.Create("_totalCoin_text", &pill);
     auto& label = labelObject.AddComponent<core::Label>();
     Lay(label, data, "coins.label", {0.0f, 0.5f});
-    label.fontSize = data.Float("coins.label.fontSize");
+    label.fontSize = data.Float("coins.label.fontSize", 1.0f, 500.0f);
     label.color = data.Color("coins.label.color");
     label.align = core::TextAlign::Left;
     label.bold = true;

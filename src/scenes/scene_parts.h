@@ -25,5 +25,9 @@ void BuildArenaPart(SceneContext& ctx);     // population, food, power-ups, soun
 void BuildSnakesPart(SceneContext& ctx);    // joystick, showcase snake, first player snake
 void BuildHudPart(SceneContext& ctx);       // the coin label
 void BuildMetaPart(SceneContext& ctx);      // upgrades, leaderboard, settings toggles; dump sections
+void BuildShopPart(SceneContext& ctx);      // the shop panel's fields, the floor's grounds; its dump section
+
+// Lists a screen object in the `screens` dump section under the name of the field that holds it.
+void ListScreen(const std::string& field, core::GameObject& screen);
 
 }  // namespace scenes

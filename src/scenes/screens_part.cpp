@@ -71,6 +71,8 @@ void BindGameManager(GameManager& gm, const Screens& s, ScreenDirectory& dir) {
     screen("_abilityPanel", gm._abilityPanel);
     screen("_shopPanel", gm._shopPanel);
     screen("_settingPanel", gm._settingPanel);
+    screen("quitDialog", gm.quitDialog);
+    gm.quit_Btn = &s.Object("OpenQuitDialog");
     label("GameOverLenghtText", gm.GameOverLenghtText);
     label("GameOverCoinText", gm.GameOverCoinText);
     label("GameOverClaimDoubleText", gm.GameOverClaimDoubleText);
@@ -223,6 +225,10 @@ void BuildScreensPart(SceneContext& ctx) {
     auto& dir = directoryObject.AddComponent<ScreenDirectory>();
     engine.Place(directoryObject);
     if (GameManager* gm = GameManager::instance) BindGameManager(*gm, s, dir);
+}
+
+void ListScreen(const std::string& field, core::GameObject& screen) {
+    if (ScreenDirectory::instance) ScreenDirectory::instance->screens[field] = &screen;
 }
 
 void BuildMetaPart(SceneContext& ctx) {

@@ -48,27 +48,27 @@ core::SpriteId Sprite(const DataFile& d, const std::string& path) {
 }
 
 Body ReadBody(const DataFile& d, const std::string& part) {
-    return Body{Sprite(d, part + ".sprite"), d.Positive(part + ".size"), d.Positive(part + ".triggerRadius")};
+    return Body{Sprite(d, part + ".sprite"), d.Float(part + ".size", 0.01f, 100.0f),
+                d.Float(part + ".triggerRadius", 0.01f, 20.0f)};
 }
 
 SnakeData ReadSnakeData() {
     const DataFile d = LoadData(kSnakeFile);
     SnakeData s;
-    s.rotatingSpeed = d.Float("snake.rotatingSpeed", 0.7f);
-    s.speedMultiplier = d.Int("snake.speedMultiplier", 2);
-    if (s.speedMultiplier < 1) d.Fail("snake.speedMultiplier", "must be 1 or more");
-    s.referenceScale = d.Positive("snake.referenceScale");
-    s.objectScale = d.Positive("snake.objectScale");
+    s.rotatingSpeed = d.Float("snake.rotatingSpeed", 0.0f, 100.0f, 0.7f);
+    s.speedMultiplier = d.Int("snake.speedMultiplier", 1, 10, 2);
+    s.referenceScale = d.Float("snake.referenceScale", 0.01f, 10.0f);
+    s.objectScale = d.Float("snake.objectScale", 0.1f, 10.0f);
     s.head = ReadBody(d, "head");
     s.segment = ReadBody(d, "segment");
-    s.brainRadius = d.Positive("brain.triggerRadius");
+    s.brainRadius = d.Float("brain.triggerRadius", 0.01f, 100.0f);
     s.glow.sprite = Sprite(d, "glow.sprite");
     s.glow.color = ParseColor(d, "glow.color", d.String("glow.color"));
     s.glow.color.a = 0.0f;  // glows start dark and light up with the sprint
-    s.glow.sizeFactor = d.Positive("glow.sizeFactor");
-    s.glow.height = d.Float("glow.height");
+    s.glow.sizeFactor = d.Float("glow.sizeFactor", 0.01f, 100.0f);
+    s.glow.height = d.Float("glow.height", -1000.0f, 1000.0f);
     s.textColor = ParseColor(d, "scoreText.color", d.String("scoreText.color"));
-    s.textSize = d.Positive("scoreText.size");
+    s.textSize = d.Float("scoreText.size", 0.01f, 100.0f);
     return s;
 }
 
@@ -179,7 +179,7 @@ core::Template SnakeTemplate() {
 std::vector<core::GameObject*> BuildSkinTemplates(core::Engine& engine, core::GameObject& parent, const std::string& file) {
     const DataFile d = LoadData(file);
     const nlohmann::json& list = d.Array("skins");
-    if (list.empty()) d.Fail("skins", "must list at least one skin");
+    if (list.empty() || list.size() > 100) d.Fail("skins", "must list from 1 to 100 skins");
     std::vector<core::GameObject*> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "skins[" + std::to_string(i) + "]";
@@ -191,23 +191,23 @@ std::vector<core::GameObject*> BuildSkinTemplates(core::Engine& engine, core::Ga
             return *it;
         };
         const auto& id = need("id");
-        if (!id.is_number_integer() || id.get<int>() != static_cast<int>(i)) {
+        if (!id.is_number_integer() || d.Whole(id, at + ".id", 0, 99) != static_cast<int>(i)) {
             d.Fail(at + ".id", "must be " + std::to_string(i) + ", the skin's place in the list");
         }
         const auto& name = need("name");
         if (!name.is_string()) d.Fail(at + ".name", "expected a string");
         if (!need("premium").is_boolean()) d.Fail(at + ".premium", "expected true or false");
         const auto& bodies = need("bodySprites");
-        if (!bodies.is_number_integer() || bodies.get<int>() < 1) d.Fail(at + ".bodySprites", "expected a whole number of 1 or more");
+        const int bodyCount = d.Whole(bodies, at + ".bodySprites", 1, 64);
         const auto& colors = need("colors");
-        if (!colors.is_array()) d.Fail(at + ".colors", "expected a list");
+        if (!colors.is_array() || colors.size() > 16) d.Fail(at + ".colors", "expected a list of at most 16 colours");
 
         core::GameObject& skin = engine.Create(name.get<std::string>(), &parent);
         auto& sprites = skin.AddComponent<SpriteTemplates>();
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "skin_%02d_", static_cast<int>(i));
         sprites.snackHead = core::Sprites::Intern(std::string(prefix) + "head");
-        for (int k = 0; k < bodies.get<int>(); ++k) {
+        for (int k = 0; k < bodyCount; ++k) {
             sprites.snackPart.push_back(core::Sprites::Intern(std::string(prefix) + "body_" + std::to_string(k)));
         }
         auto& palette = skin.AddComponent<ColorTemplate>();

@@ -28,24 +28,24 @@ void BuildJoystick(SceneContext& ctx, const DataFile& d) {
     core::Engine& engine = ctx.engine;
     // Its own layer, on from the start: the joystick must exist before the player's snake reads it.
     core::GameObject& canvas = engine.Create(d.String("joystick.canvasName"));
-    canvas.AddComponent<core::Canvas>().sortOrder = d.Int("joystick.sortOrder");
+    canvas.AddComponent<core::Canvas>().sortOrder = d.Int("joystick.sortOrder", -1000, 1000);
     ctx.joystickCanvas = &canvas;
     if (GameManager::instance) GameManager::instance->InGameJoystickCanvas = &canvas;
 
     core::GameObject& area = engine.Create("Joystick", &canvas);
     auto& stick = area.AddComponent<SimpleJoystick>();
-    stick.anchorMin = d.Pair("joystick.areaAnchorMin");
-    stick.anchorMax = d.Pair("joystick.areaAnchorMax");
+    stick.anchorMin = d.Pair("joystick.areaAnchorMin", 0.0f, 1.0f);
+    stick.anchorMax = d.Pair("joystick.areaAnchorMax", 0.0f, 1.0f);
     stick.size = {0.0f, 0.0f};
     stick.SnapsToFinger = d.Bool("joystick.SnapsToFinger");
     stick.HideOnRelease = d.Bool("joystick.HideOnRelease");
-    stick.movementRange = d.Positive("joystick.movementRange");
-    const float baseSize = d.Positive("joystick.baseSize");
-    const float stickSize = d.Positive("joystick.stickSize");
+    stick.movementRange = d.Float("joystick.movementRange", 1.0f, 10000.0f);
+    const float baseSize = d.Float("joystick.baseSize", 1.0f, 10000.0f);
+    const float stickSize = d.Float("joystick.stickSize", 1.0f, 10000.0f);
 
     stick.baseImage = &MakeImage(engine, area, "JoystickBase", core::Sprites::Intern(d.String("joystick.baseSprite")),
                                  baseSize, {0.0f, 0.0f});
-    stick.baseImage->offset = d.Pair("joystick.baseRest");
+    stick.baseImage->offset = d.Pair("joystick.baseRest", -10000.0f, 10000.0f);
     stick.stickImage = &MakeImage(engine, stick.baseImage->object(), "JoystickStick",
                                   core::Sprites::Intern(d.String("joystick.stickSprite")), stickSize, {0.5f, 0.5f});
     engine.Place(canvas);
@@ -57,8 +57,7 @@ void BuildShowcase(core::Engine& engine, const DataFile& d) {
     core::GameObject& root = SnakeTemplate()(engine);
     root.SetName("ShowcaseSnake");
     auto* snake = root.GetComponent<Snake>();
-    snake->points = d.Int("showcase.points");
-    if (snake->points < 300) d.Fail("showcase.points", "must be 300 or more");
+    snake->points = d.Int("showcase.points", 300, 100000);
     snake->snakeName = "Showcase";
     snake->aiModule->isDummyPlayer = true;
     engine.Place(root);

@@ -1,5 +1,6 @@
 #include "flow/splash.h"
 #include "flow/the_game_controller.h"
+#include "scenes/ads_part.h"
 #include "scenes/game_scene.h"
 #include "scenes/ui_builder.h"
 
@@ -13,6 +14,9 @@ void BuildSplashScene(core::Engine& engine) {
 
     // The title shows for the splash's half second instead of a black frame.
     BuildScreen(engine, "splash.json");
+
+    // Network G starts once per launch: this scene loads once, and its manager outlives it.
+    BuildAdNetGManager(engine);
 
     core::GameObject& splash = engine.Create("Splash");
     splash.AddComponent<Splash>();

@@ -33,6 +33,7 @@ public:
         return *c;
     }
     bool Has(const std::string& name) const { return byName_.count(name) != 0; }
+    const std::string& file() const { return file_; }  // as error messages name it
 
 private:
     friend class ScreenBuilder;

@@ -213,11 +213,11 @@ void Snake::FoodCount(float foodVal) {
     if (isPlayer && gm && !gm->isDie) {
         if (SoundManager::instance) Play(SoundManager::instance->pickupSource);
         const float value = static_cast<float>(gm->fiveXPowerValue) * foodVal;
-        points += core::RoundHalfEven(value);
+        points = core::AddSaturated(points, core::RoundHalfEven(value));
         ShowScoreText(value);
         return;
     }
-    points += core::RoundHalfEven(foodVal);
+    points = core::AddSaturated(points, core::RoundHalfEven(foodVal));
 }
 
 void Snake::ShowScoreText(float value) {
@@ -243,7 +243,7 @@ void Snake::PowerCount(const std::string& powerName) {
     if (!known || !gm) return;
     if (SoundManager::instance) Play(SoundManager::instance->powerPickSource);
     if (powerName == "Coin") {
-        engine().prefs().SetInt("Coins", engine().prefs().GetInt("Coins") + 5);
+        engine().prefs().SetInt("Coins", core::AddSaturated(engine().prefs().GetInt("Coins"), 5));
         gm->UpdateCoinInGamePlay();
     } else if (powerName == "Magnet") {
         gm->foodPickupDistance = 30.0f;

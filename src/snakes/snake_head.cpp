@@ -77,11 +77,14 @@ void SnakeHead::RotateTowardsCenter() { TurnToward(core::Vec3(0.0f) - object().p
 
 void SnakeHead::Die() { snakeParameters->DeathRoutine(); }
 
-void SnakeHead::OnTriggerEnter(core::GameObject& other) {
+// The other party's tag is the one it had when the step found the contact: two contacts of one
+// step happen together, whichever report runs first.
+void SnakeHead::OnTriggerEnter(const core::TriggerContact& contact) {
+    core::GameObject& other = contact.other;
     Snake& own = *snakeParameters;
     if (own.dieing) return;
     if (timerToBeActive > 0.0f) return;
-    if (other.tag() != "Snake" && other.tag() != "SnakePart") return;
+    if (contact.otherTag != "Snake" && contact.otherTag != "SnakePart") return;
     if (&other.root() == &object().root()) return;
     Snake* them = other.root().GetComponent<Snake>();
     if (!them) return;

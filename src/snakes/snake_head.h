@@ -24,7 +24,7 @@ public:
 protected:
     void Start() override;
     void Update() override;
-    void OnTriggerEnter(core::GameObject& other) override;
+    void OnTriggerEnter(const core::TriggerContact& contact) override;
 
 private:
     void Move();

@@ -17,6 +17,8 @@ void generateGrounds(const std::vector<GroundDef>& grounds, const std::filesyste
 void generateFoods(const std::vector<FoodDef>& foods, const std::filesystem::path& out, Written& written);
 void generatePowerups(const std::filesystem::path& out, Written& written);
 void generateUi(const std::filesystem::path& out, Written& written);
+// The desktop icon at the usual sizes, as `theme`/NxN/apps/snake-arena.png (a hicolor theme folder).
+void generateIcons(const std::filesystem::path& theme, Written& written);
 
 // Shared by skins (shop icon) and the logo: paints `sprite` centred at (x,y),
 // rotated so its top faces `heading` (radians, 0 = +x), scaled to `size` px.

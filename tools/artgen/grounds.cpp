@@ -233,8 +233,10 @@ void generateGrounds(const std::vector<GroundDef>& grounds, const std::filesyste
         cv.save(out / name);
         written.push_back(name);
 
-        Canvas icon(128, 128);
+        // Drawn at twice its 128 px layout: the shop shows it as a large swatch.
+        Canvas icon(256, 256);
         cairo_t* cr = icon.cr();
+        cairo_scale(cr, 2, 2);
         dropShadow(cr, 64, 68, 62, 60, 0.4);
         roundedRect(cr, 6, 6, 116, 116, 22);
         cairo_save(cr);

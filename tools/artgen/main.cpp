@@ -1,5 +1,6 @@
 // artgen: draws every sprite of the game from the manifests in assets/art.
 //   artgen --manifests <dir> --out <dir> [--contact-sheet <file.png> [--only prefix,prefix]]
+//   artgen --icons <dir>    (the desktop icon only, as a hicolor theme folder)
 #include "generators.hpp"
 
 #include <algorithm>
@@ -51,14 +52,15 @@ void contactSheet(const fs::path& dir, const Written& names, const fs::path& fil
 }
 
 int usage() {
-    std::cerr << "usage: artgen --manifests <dir> --out <dir> [--contact-sheet <file.png> [--only prefix,prefix]]\n";
+    std::cerr << "usage: artgen --manifests <dir> --out <dir> [--contact-sheet <file.png> [--only prefix,prefix]]\n"
+                 "       artgen --icons <dir>\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    fs::path manifests, out, sheet;
+    fs::path manifests, out, sheet, icons;
     std::string only;  // comma-separated name prefixes limiting the contact sheet
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -67,7 +69,20 @@ int main(int argc, char** argv) {
         else if (a == "--out") out = argv[++i];
         else if (a == "--contact-sheet") sheet = argv[++i];
         else if (a == "--only") only = argv[++i];
+        else if (a == "--icons") icons = argv[++i];
         else return usage();
+    }
+    if (!icons.empty()) {
+        if (!manifests.empty() || !out.empty()) return usage();
+        try {
+            Written written;
+            generateIcons(icons, written);
+            std::printf("artgen: wrote %zu icons to %s\n", written.size(), icons.string().c_str());
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "artgen: " << e.what() << "\n";
+            return 1;
+        }
     }
     if (manifests.empty() || out.empty()) return usage();
     try {

@@ -493,9 +493,11 @@ void generateSkins(const std::vector<SkinDef>& skins, const std::filesystem::pat
         head.save(out / (std::string(prefix) + "head.png"));
         written.push_back(std::string(prefix) + "head.png");
 
-        // Shop preview: a short curled snake, tail first so the head sits on top.
-        Canvas icon(kSize, kSize);
+        // Shop preview: a short curled snake, tail first so the head sits on top. Drawn at twice
+        // the sprite size, as the shop also shows it large for the selected skin.
+        Canvas icon(2 * kSize, 2 * kSize);
         cairo_t* cr = icon.cr();
+        cairo_scale(cr, 2, 2);
         const int segs = 9;
         struct P { double x, y; };
         std::vector<P> pts;

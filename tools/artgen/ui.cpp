@@ -1,5 +1,5 @@
 // Interface art: joystick, panels, dialog, buttons, bars, glyph icons, upgrade marks, medals,
-// countdown ring, rating stars, logo, title, splash tile and particles.
+// countdown ring, rating stars, logo, title, splash tile, particles and the shop's tabs and tiles.
 #include "generators.hpp"
 
 #include <algorithm>
@@ -1313,6 +1313,201 @@ void particles(const std::filesystem::path& out, Written& w) {
     save(star, out, "particle_star.png", w);
 }
 
+// Shop glyphs in a 64 px frame, filled white: a coiled snake, a honeycomb floor, an apple.
+void shopGlyph(cairo_t* cr, int kind) {
+    white(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    if (kind == 0) {
+        cairo_move_to(cr, 10, 52);
+        cairo_curve_to(cr, 26, 60, 34, 44, 26, 36);
+        cairo_curve_to(cr, 18, 28, 24, 14, 40, 16);
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 46, 16);
+        cairo_scale(cr, 1.15, 0.9);
+        cairo_arc(cr, 0, 0, 10, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_arc(cr, 49, 13, 2.8, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    } else if (kind == 1) {
+        const double r = 10.5, dx = r * std::sqrt(3.0), dy = r * 1.5;
+        const double centres[][2] = {{32 - dx / 2, 32 - dy}, {32 + dx / 2, 32 - dy}, {32 - dx, 32}, {32, 32},
+                                     {32 + dx, 32},          {32 - dx / 2, 32 + dy}, {32 + dx / 2, 32 + dy}};
+        for (const auto& c : centres) {
+            regularPolygon(cr, c[0], c[1], 6, r - 1.6, -kPi / 2);
+            cairo_fill(cr);
+        }
+    } else {
+        cairo_move_to(cr, 32, 22);
+        cairo_curve_to(cr, 22, 14, 8, 20, 10, 36);
+        cairo_curve_to(cr, 12, 50, 22, 60, 32, 55);
+        cairo_curve_to(cr, 42, 60, 52, 50, 54, 36);
+        cairo_curve_to(cr, 56, 20, 42, 14, 32, 22);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        cairo_move_to(cr, 32, 22);
+        cairo_curve_to(cr, 32, 16, 30, 11, 27, 7);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 34, 14);
+        cairo_curve_to(cr, 38, 4, 48, 4, 52, 7);
+        cairo_curve_to(cr, 48, 15, 40, 17, 34, 14);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_save(cr);
+        cairo_translate(cr, 20, 32);
+        cairo_rotate(cr, -0.5);
+        cairo_scale(cr, 1, 2.2);
+        cairo_arc(cr, 0, 0, 2.6, 0, 2 * kPi);
+        cairo_restore(cr);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+}
+
+// The shop's three tabs, shown at 260x72: lit blue when chosen, dark slate otherwise, each with
+// its glyph on the left; the game writes the tab's name beside it.
+void shopTab(const std::filesystem::path& out, const std::string& name, int kind, bool on, Written& w) {
+    Canvas cv(520, 144);
+    cairo_t* cr = cv.cr();
+    const Rgb c = on ? Rgb{0.24, 0.62, 1.0} : Rgb{0.2, 0.23, 0.35};
+    if (on) {
+        roundedRect(cr, 2, 2, 516, 140, 40);
+        cairo_set_source_rgba(cr, 0.4, 0.75, 1.0, 0.28);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, 8, 16, 504, 122, 34);
+    setSource(cr, darken(c, 0.55));
+    cairo_fill(cr);
+    roundedRect(cr, 8, 8, 504, 120, 34);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 128);
+    addStop(p, 0, lighten(c, on ? 0.35 : 0.12));
+    addStop(p, 0.55, c);
+    addStop(p, 1, darken(c, 0.22));
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setSource(cr, on ? lighten(c, 0.55) : Rgb{0.42, 0.48, 0.66}, on ? 0.95 : 0.7);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    roundedRect(cr, 24, 14, 472, 44, 22);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 14, 0, 58);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, on ? 0.45 : 0.14);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.02);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_push_group(cr);
+    cairo_translate(cr, 40, 24);
+    cairo_scale(cr, 1.4, 1.4);
+    shopGlyph(cr, kind);
+    cairo_pattern_t* glyph = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, 3);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+    cairo_mask(cr, glyph);
+    cairo_restore(cr);
+    if (on) cairo_set_source_rgb(cr, 1, 1, 1);
+    else cairo_set_source_rgb(cr, 0.6, 0.66, 0.8);
+    cairo_mask(cr, glyph);
+    cairo_pattern_destroy(glyph);
+    save(cv, out, name, w);
+}
+
+// A tile behind each shop item (9-slice, 30 px insets): slate for free items, purple with a gold
+// rim for premium skins; and the selection frame laid over the chosen one, clear in the middle.
+void shopSlot(const std::filesystem::path& out, const std::string& name, Rgb top, Rgb bottom, Rgb rim, double rimWidth,
+              Written& w) {
+    Canvas cv(128, 128);
+    cairo_t* cr = cv.cr();
+    roundedRect(cr, 3, 5, 122, 121, 22);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+    cairo_fill(cr);
+    roundedRect(cr, 3, 3, 122, 120, 22);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 3, 0, 123);
+    addStop(p, 0, top, 0.96);
+    addStop(p, 1, bottom, 0.96);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    setSource(cr, rim, 0.9);
+    cairo_set_line_width(cr, rimWidth);
+    cairo_stroke(cr);
+    roundedRect(cr, 3 + rimWidth, 3 + rimWidth, 122 - 2 * rimWidth, 120 - 2 * rimWidth, 22 - rimWidth);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.09);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    save(cv, out, name, w);
+}
+
+void shopArt(const std::filesystem::path& out, Written& w) {
+    const char* kinds[] = {"skins", "grounds", "food"};
+    for (int k = 0; k < 3; ++k) {
+        shopTab(out, std::string("ui_tab_") + kinds[k] + "_on.png", k, true, w);
+        shopTab(out, std::string("ui_tab_") + kinds[k] + "_off.png", k, false, w);
+    }
+    shopSlot(out, "ui_slot.png", {0.22, 0.26, 0.42}, {0.11, 0.13, 0.24}, {0.5, 0.6, 0.9}, 2, w);
+    shopSlot(out, "ui_slot_gold.png", {0.34, 0.2, 0.5}, {0.15, 0.08, 0.26}, {1.0, 0.78, 0.25}, 3, w);
+
+    Canvas sel(128, 128);
+    cairo_t* cr = sel.cr();
+    for (int i = 5; i >= 1; --i) {
+        roundedRect(cr, 6, 6, 116, 116, 20);
+        cairo_set_source_rgba(cr, 0.35, 1.0, 0.55, 0.07 * (6 - i));
+        cairo_set_line_width(cr, 2.0 * i + 4);
+        cairo_stroke(cr);
+    }
+    roundedRect(cr, 6, 6, 116, 116, 20);
+    cairo_set_source_rgb(cr, 0.45, 1.0, 0.6);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    roundedRect(cr, 10, 10, 108, 108, 17);
+    cairo_set_source_rgba(cr, 0.35, 1.0, 0.55, 0.05);
+    cairo_fill(cr);
+    save(sel, out, "ui_slot_selected.png", w);
+
+    Canvas badge(64, 64);
+    cr = badge.cr();
+    dropShadow(cr, 32, 36, 28, 26, 0.4);
+    cairo_arc(cr, 32, 31, 26, 0, 2 * kPi);
+    cairo_pattern_t* b = cairo_pattern_create_linear(0, 5, 0, 57);
+    addStop(b, 0, {0.5, 0.95, 0.45});
+    addStop(b, 1, {0.12, 0.6, 0.22});
+    cairo_set_source(cr, b);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(b);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 19, 32);
+    cairo_line_to(cr, 28, 41);
+    cairo_line_to(cr, 45, 22);
+    cairo_set_line_width(cr, 6.5);
+    cairo_stroke(cr);
+    save(badge, out, "ui_badge_check.png", w);
+
+    // Price tag pill (9-slice, 18 px insets).
+    Canvas tag(128, 40);
+    cr = tag.cr();
+    roundedRect(cr, 2, 2, 124, 36, 17);
+    cairo_pattern_t* t = cairo_pattern_create_linear(0, 2, 0, 38);
+    cairo_pattern_add_color_stop_rgba(t, 0, 0.1, 0.08, 0.16, 0.92);
+    cairo_pattern_add_color_stop_rgba(t, 1, 0.03, 0.02, 0.06, 0.92);
+    cairo_set_source(cr, t);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(t);
+    cairo_set_source_rgb(cr, 1.0, 0.78, 0.25);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    save(tag, out, "ui_tag.png", w);
+}
+
 }  // namespace
 
 void generateUi(const std::filesystem::path& out, Written& w) {
@@ -1347,6 +1542,7 @@ void generateUi(const std::filesystem::path& out, Written& w) {
     title(out, w);
     splash(out, w);
     particles(out, w);
+    shopArt(out, w);
 }
 
 }  // namespace artgen

@@ -5,10 +5,15 @@
 
 namespace app {
 
+std::string DumpText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 nlohmann::json DumpPrefs(const core::PreferenceStore& prefs) {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : prefs.All()) {
-        std::visit([&](auto v) { out[key] = v; }, value);
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (const auto& entry : prefs.All()) {
+        std::visit([&](auto v) { out[entry.first] = v; }, entry.second);
     }
     return out;
 }
@@ -54,7 +59,9 @@ std::optional<std::vector<std::string>> ParsePath(const std::string& path, std::
             segments.push_back(path.substr(i + 1, close - i - 1));
             i = close + 1;
         } else {
-            const std::size_t end = std::min(path.find('.', i), path.find('[', i));
+            // One search for either separator: two separate finds would each run to the end of a
+            // path that lacks one of them, once per segment.
+            const std::size_t end = path.find_first_of(".[", i);
             const std::string seg = path.substr(i, end == std::string::npos ? std::string::npos : end - i);
             if (seg.empty()) {
                 error = "empty segment in \"" + path + "\"";

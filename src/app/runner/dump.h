@@ -19,6 +19,10 @@ nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::stri
 // Registered once per engine, so they outlive every scene load.
 void AddServiceInspectors(core::Engine& engine);
 
+// One line of JSON as the runner prints it. Text that is not valid UTF-8 (a key stored by an older
+// build, say) is printed with U+FFFD in place of the bad bytes instead of failing the dump.
+std::string DumpText(const nlohmann::json& value);
+
 // The stored preferences, every key with its value (integers as integers, floats as floats).
 nlohmann::json DumpPrefs(const core::PreferenceStore& prefs);
 

@@ -5,6 +5,7 @@
 
 #include "app/runner/dump.h"
 #include "core/sqlite_prefs.h"
+#include "scenes/data.h"
 #include "scenes/game_scene.h"
 #include "snakes/simple_joystick.h"
 
@@ -33,6 +34,17 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     e.input().screenSize = core::Vec2(static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight));
     e.random().Seed(options.seedGiven ? options.seed : std::random_device{}());
 
+    // A player's window (its own services, no script, on screen) lets network G's worker run on its
+    // own clock; every other run steps it with the simulated real clock, so the same script always
+    // gives the same run.
+    const bool freeRunning = services && !options.headless && options.script.empty() && !options.offscreen;
+    ads_ = std::make_unique<platform::HouseAds>(platform::ReadHouseAdSettingsFile(scenes::AssetDir() / "ads.json"),
+                                                freeRunning ? platform::HouseAdWorker::Pace::free
+                                                            : platform::HouseAdWorker::Pace::stepped);
+    ads_->Attach(e);
+    e.SetPostingHook([ads = ads_.get()] { ads->HandOver(); });
+    e.AddInspector("ads", [ads = ads_.get()] { return ads->Inspect(); });
+
     // Store messages matter to the player (lost progress), so they always reach the terminal: here,
     // or through the log when it is copied there. The engine pointer is cleared before the engine
     // is torn down, so a late message is safe.
@@ -50,6 +62,7 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
 
     SimpleJoystick::autopilot = options.autoplay;
 
+    core::AdNetworks::Use(&ads_->networks());
     scenes::RegisterScenes(e);
     e.LoadScene(scenes::kSplashScene);
 }
@@ -57,10 +70,18 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
 Game::~Game() {
     // Components may still read the store while they are torn down.
     engine_.reset();
+    core::AdNetworks::Use(nullptr);
     core::PlayerPrefs::Use(nullptr);
     SimpleJoystick::autopilot = false;
 }
 
-void Game::Frame(double realElapsed) { engine_->Frame(realElapsed); }
+bool Game::Frame(double realElapsed) {
+    if (ads_->showing()) {
+        engine_->AdvanceRealTime(realElapsed);
+        return false;
+    }
+    engine_->Frame(realElapsed);
+    return true;
+}
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "app/runner/options.h"
 #include "core/engine.h"
+#include "platform/house_ads.h"
 
 namespace app {
 
@@ -23,14 +24,18 @@ public:
     core::PreferenceStore& prefs() { return *prefs_; }
 
     // One engine frame after `realElapsed` seconds of real time (plus per-frame hooks such as
-    // autoplay).
-    void Frame(double realElapsed);
+    // autoplay). While an advert is on screen the game is in the background: real time passes and
+    // no frame runs; then false.
+    bool Frame(double realElapsed);
+    // The house advert networks (assets/ads.json), on the engine's real clock.
+    platform::HouseAds& ads() { return *ads_; }
 
 private:
     Options options_;
     std::unique_ptr<core::LogFile> logFile_;  // none when no profile folder is known
     std::unique_ptr<core::PreferenceStore> prefs_;
     std::unique_ptr<core::Engine> engine_;
+    std::unique_ptr<platform::HouseAds> ads_;  // after the engine, whose queue may hold its answers
 };
 
 // Runs the game with no window, driven by the script of the options; returns the exit status.

@@ -1,7 +1,12 @@
 #include "app/runner/headless.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -68,17 +73,54 @@ int RunHeadless(const Options& options) {
     });
 }
 
+namespace {
+
+// A folder of its own under the system's temporary folder, removed with everything in it when the
+// demo ends, so the demo never reads or writes the player's progress.
+class ThrowAwayProfile {
+public:
+    ThrowAwayProfile() {
+        std::error_code ec;
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        where_ = ec ? std::string("/tmp") : tmp.string();
+        std::string pattern = (std::filesystem::path(where_) / "snake-demo-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+        else error_ = std::strerror(errno);
+    }
+    ~ThrowAwayProfile() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ThrowAwayProfile(const ThrowAwayProfile&) = delete;
+    ThrowAwayProfile& operator=(const ThrowAwayProfile&) = delete;
+
+    // Empty when no folder could be made; `Problem()` then says why.
+    const std::string& path() const { return path_; }
+    std::string Problem() const { return "cannot make a temporary folder in " + where_ + " (" + error_ + ")"; }
+
+private:
+    std::string where_, path_, error_;
+};
+
+}  // namespace
+
 int RunHeadlessDemo(const Options& base, double seconds) {
+    const ThrowAwayProfile profile;
+    if (profile.path().empty()) {
+        std::cerr << "snake: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
+        return kExitGameError;
+    }
     return Guarded([&] {
         Options options = base;
         options.headless = true;
         options.autoplay = true;
+        options.profileDir = profile.path();
         Game game(options);
         ScriptRunner runner(game, std::cout, std::cerr);
         core::Engine& engine = game.engine();
         const long frames = static_cast<long>(seconds / options.dt);
         bool played = false;
-        for (long i = 0; i < frames; ++i) {
+        for (long i = 0; i < frames && !runner.finished(); ++i) {
             // Play as soon as the menu is up, and again after every game over, as a player would.
             played = KeepPlaying(engine) || played;
             runner.RunFrames(1);

@@ -1,12 +1,15 @@
 #include "app/runner/keep_playing.h"
 
+#include "core/ad_networks.h"
 #include "flow/game_manager.h"
 
 namespace app {
 
 bool KeepPlaying(core::Engine& engine) {
     const GameManager* gm = GameManager::instance;
-    if (!gm || engine.activeSceneName() != "Game" || engine.loadPending()) return false;
+    if (!gm || engine.loadPending()) return false;
+    // Under an advert the player can press nothing but the advert's own card.
+    if (core::AdNetworks::FullScreenShowing()) return false;
     if (gm->mainMenuCanvas && gm->mainMenuCanvas->activeInHierarchy() && gm->started()) {
         return engine.InvokeAction("GameManager.OnPlayButton");
     }

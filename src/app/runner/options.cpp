@@ -1,7 +1,11 @@
 #include "app/runner/options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace app {
 
@@ -20,6 +24,48 @@ std::string CheckAnalyticsStatus(const std::string& status) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
     if (status.empty() || status.size() > 64 || !letters) return "expected a word of letters, for example available";
+    return {};
+}
+
+std::string CheckSeed(const std::string& text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    // from_chars takes no sign and reports a number past 64 bits instead of wrapping it.
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || p != end) return "expected a whole number from 0 to 18446744073709551615";
+    return {};
+}
+
+std::string CheckFrameTime(const std::string& text) {
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    // NaN fails every comparison, so it is turned away by name rather than by the range.
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 1e-4 || v > 1.0) {
+        return "expected a number of seconds from 0.0001 to 1";
+    }
+    return {};
+}
+
+std::string CheckScriptSource(const std::string& path) {
+    if (path == "-") return {};
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return "cannot read " + path + ": no such file";
+    if (std::filesystem::is_directory(status)) return "cannot read " + path + ": it is a folder, not a script file";
+    if (!std::ifstream(path)) return "cannot read " + path;
+    return {};
+}
+
+std::string CheckProfileDir(const std::string& path) {
+    if (path.empty()) return "needs a folder name (leave the option out for the usual save folder)";
+    return {};
+}
+
+std::string CheckOptionMix(const Options& options) {
+    if (options.headless && !options.screenshot.empty()) {
+        return "--screenshot: a headless run draws nothing; use --offscreen for a picture without a display";
+    }
+    if (!options.screenshot.empty() && options.frames < 0) return "--screenshot: needs --frames N (the frame to capture)";
     return {};
 }
 

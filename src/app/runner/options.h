@@ -30,4 +30,14 @@ std::string ResolveProfileDir(const Options& options);
 // Empty when `status` can be the analytics check's status (a word of letters), else what is wrong.
 std::string CheckAnalyticsStatus(const std::string& status);
 
+// Checks of single option values for the command line; each is empty when the value is good, else
+// says what is wrong (the caller names the option).
+std::string CheckSeed(const std::string& text);          // a whole number from 0 to 2^64 - 1
+std::string CheckFrameTime(const std::string& text);     // finite seconds from 0.0001 to 1
+std::string CheckScriptSource(const std::string& path);  // "-" or a file that can be read
+std::string CheckProfileDir(const std::string& path);    // a folder name, never empty
+
+// Options that cannot work together, as "--option: what is wrong"; empty when they can.
+std::string CheckOptionMix(const Options& options);
+
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "app/runner/dump.h"
 #include "bots/population.h"
+#include "core/text.h"
 #include "core/ui.h"
 #include "core/ui_layout.h"
 #include "snakes/snake.h"
@@ -16,6 +17,51 @@
 namespace app {
 
 namespace {
+
+// One line of a script is read whole before it is looked at, so it is bounded: a line past this is
+// refused rather than held in memory.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// An expected value nests lists and objects no deeper than this; the dump itself is far shallower,
+// and printing or comparing a deeper value would recurse once per level.
+constexpr int kMaxValueDepth = 64;
+
+// Reads up to the next newline into `line`, keeping at most kMaxLineBytes of it; false at the end
+// of the input. `tooLong` tells that bytes were dropped.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = in.rdbuf();
+    int c = 0;
+    bool any = false;
+    while ((c = buf->sbumpc()) != std::char_traits<char>::eof()) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
+        else tooLong = true;
+    }
+    in.setstate(std::ios::eofbit);
+    return any;
+}
+
+// How deeply `text` nests [ and { outside JSON strings.
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
 // Splits a line into words; a double-quoted word may hold spaces. `#` outside quotes ends the line.
 bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -122,15 +168,26 @@ int ScriptRunner::Run(std::istream& in, const std::string& source) {
     source_ = source;
     std::string line;
     int number = 0;
-    while (!finished_ && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!finished_ && ReadLine(in, line, tooLong)) {
         ++number;
+        if (tooLong) {
+            return Bad(number, core::Printable(line), "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
         if (const int status = RunLine(line, number); status != kExitOk) return status;
     }
     return kExitOk;
 }
 
 int ScriptRunner::Bad(int lineNumber, const std::string& line, const std::string& what) {
-    err_ << source_ << ":" << lineNumber << ": " << what << "\n    " << line << std::endl;
+    // A long line is quoted by its start, cut where a character begins.
+    std::size_t shown = line.size();
+    if (shown > 200) {
+        shown = 200;
+        while (shown > 0 && (static_cast<unsigned char>(line[shown]) & 0xC0) == 0x80) --shown;
+    }
+    err_ << source_ << ":" << lineNumber << ": " << what << "\n    " << line.substr(0, shown)
+         << (shown < line.size() ? "..." : "") << std::endl;
     return kExitBadInput;
 }
 
@@ -141,15 +198,21 @@ void ScriptRunner::CollectLog() {
 void ScriptRunner::RunFrames(long count) {
     core::Engine& engine = game_.engine();
     for (long i = 0; i < count; ++i) {
-        if (frameLimit_ >= 0 && static_cast<long>(engine.clock().frame) >= frameLimit_) {
+        if (engine.quitRequested() || (frameLimit_ >= 0 && static_cast<long>(engine.clock().frame) >= frameLimit_)) {
             finished_ = true;
             return;
         }
         if (window_.beforeFrame) window_.beforeFrame();
         const auto begin = std::chrono::steady_clock::now();
-        game_.Frame(game_.options().dt);
+        // Under an advert no frame runs and real time passes; the window still draws the advert.
+        if (!game_.Frame(game_.options().dt) && window_.background) window_.background();
         frameTimes_.push_back(std::chrono::duration<float>(std::chrono::steady_clock::now() - begin).count());
         CollectLog();
+        // A quit (the menu's Quit? dialog) ends the run as the window closes: cleanly, after its frame.
+        if (engine.quitRequested()) {
+            finished_ = true;
+            return;
+        }
     }
 }
 
@@ -163,6 +226,8 @@ nlohmann::json ScriptRunner::Dump(bool consumeLog) {
 int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
     std::vector<std::string> words;
     std::string error;
+    // Every word ends up in messages and JSON, which hold text only.
+    if (!core::IsValidUtf8(line)) return Bad(lineNumber, core::Printable(line), "the line is not valid UTF-8 text");
     if (!Tokenize(line, words, error)) return Bad(lineNumber, line, error);
     if (words.empty()) return kExitOk;
     // Everything after the command word, for names that hold spaces.
@@ -187,9 +252,15 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
     if (cmd == "seconds") {
         double s = 0;
         if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("seconds S (S >= 0)");
-        const double target = engine.clock().time + s;
+        double target = engine.clock().time + s;
         while (!finished_ && engine.clock().time + 1e-9 < target) {
+            // Under an advert game time stands still: the step's real time counts towards S instead.
+            const bool background = game_.ads().showing();
             RunFrames(1);
+            if (background) {
+                target -= game_.options().dt;
+                continue;
+            }
             if (!finished_ && engine.clock().deltaTime <= 0.0f) {
                 return Bad(lineNumber, line, "game time does not advance (the time scale is 0)");
             }
@@ -201,6 +272,14 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("realtime S (S >= 0)");
         engine.AdvanceRealTime(s);
         return kExitOk;
+    }
+    if (cmd == "ads") {
+        const std::vector<std::string> words(w.begin() + 1, w.end());
+        if (const std::string bad = game_.ads().Configure(words); !bad.empty()) return Bad(lineNumber, line, bad);
+        return kExitOk;
+    }
+    if ((cmd == "touch" || cmd == "key") && n > 1 && w[1] == "down" && game_.ads().showing()) {
+        return Bad(lineNumber, line, "an advert is on screen: only its card takes input (click CloseAdvert)");
     }
     if (cmd == "touch") {
         long id = 0;
@@ -232,6 +311,11 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
     }
     if (cmd == "prefs") {
         core::PreferenceStore& prefs = engine.prefs();
+        if ((n == 5 && w[1] == "set") || (n == 3 && w[1] == "get")) {
+            if (const std::string bad = core::PrefKeyProblem(Unquote(w[2])); !bad.empty()) {
+                return Bad(lineNumber, line, "bad key " + w[2] + ": " + bad);
+            }
+        }
         if (n == 5 && w[1] == "set") {
             const std::string key = Unquote(w[2]);
             if (w[3] == "int") {
@@ -255,7 +339,7 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
             const auto value = prefs.Find(Unquote(w[2]));
             nlohmann::json v = 0;
             if (value) std::visit([&](auto x) { v = x; }, *value);
-            out_ << v.dump() << std::endl;
+            out_ << DumpText(v) << std::endl;
             return kExitOk;
         }
         return usage("prefs set KEY int|float VALUE, or prefs get KEY");
@@ -264,14 +348,14 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         if (n > 2) return usage("dump [PATH]");
         const nlohmann::json state = Dump(true);
         if (n == 1) {
-            out_ << state.dump() << std::endl;
+            out_ << DumpText(state) << std::endl;
             return kExitOk;
         }
         std::string error;
         const auto path = ParsePath(w[1], error);
         const nlohmann::json* v = path ? FindPath(state, *path, error) : nullptr;
         if (!v) return Bad(lineNumber, line, "bad path " + w[1] + ": " + error);
-        out_ << v->dump() << std::endl;
+        out_ << DumpText(*v) << std::endl;
         return kExitOk;
     }
     if (cmd == "expect") return Expect(w, line, lineNumber);
@@ -302,11 +386,20 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
     }
     return Bad(lineNumber, line, "unknown command \"" + cmd +
                                      "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, "
-                                     "internet, review, kill, screenshot)");
+                                     "internet, review, kill, screenshot, ads)");
 }
 
 int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {
     core::Engine& engine = game_.engine();
+    // The advert card is the platform's, not the scene's, and takes every press while it is up.
+    platform::HouseAds& ads = game_.ads();
+    if (name == "CloseAdvert") {
+        if (!ads.showing()) return Bad(lineNumber, line, "no advert is on screen");
+        if (!ads.PressClose(engine.input().screenSize)) return Bad(lineNumber, line, "the advert has no close button yet");
+        RunFrames(1);
+        return kExitOk;
+    }
+    if (ads.showing()) return Bad(lineNumber, line, "the button \"" + name + "\" is covered by the advert card");
     core::Button* button = nullptr;
     bool foundInactive = false;
     engine.ForEachObject([&](core::GameObject& o) {
@@ -376,6 +469,9 @@ int ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& l
     if (w.size() < 4 || !IsOp(w[2])) return Bad(lineNumber, line, "usage: expect PATH OP VALUE (OP: == != < <= > >=)");
     std::string valueText = w[3];
     for (std::size_t i = 4; i < w.size(); ++i) valueText += " " + w[i];
+    if (NestingDepth(valueText) > kMaxValueDepth) {
+        return Bad(lineNumber, line, "the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
+    }
     const nlohmann::json expected = ParseExpected(valueText);
     const nlohmann::json state = Dump(false);
     std::string error;
@@ -385,7 +481,7 @@ int ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& l
     const auto result = Compare(*actual, w[2], expected);
     if (result && *result) return kExitOk;
     err_ << source_ << ":" << lineNumber << ": expect failed: " << line << "\n    expected: " << w[1] << " " << w[2]
-         << " " << expected.dump() << "\n    actual:   " << actual->dump();
+         << " " << DumpText(expected) << "\n    actual:   " << DumpText(*actual);
     if (!result) err_ << " (a " << actual->type_name() << " and a " << expected.type_name() << " cannot be ordered)";
     err_ << std::endl;
     return kExitExpectFailed;

@@ -24,7 +24,8 @@ public:
 
     // Runs every line of `in`; returns the exit status. `source` names the script in messages.
     int Run(std::istream& in, const std::string& source);
-    // One line; kExitOk to go on. `finished()` tells whether the frame limit was reached.
+    // One line; kExitOk to go on. `finished()` tells whether the frame limit was reached or the game
+    // asked to quit.
     int RunLine(const std::string& line, int lineNumber);
     bool finished() const { return finished_; }
 
@@ -36,11 +37,13 @@ public:
     nlohmann::json Dump(bool consumeLog);
 
     // The window's part in a script run: `beforeFrame` runs ahead of every frame (window events),
-    // `arm` asks for a picture of the next frame drawn and `taken` says whether it was written.
+    // `arm` asks for a picture of the next frame drawn and `taken` says whether it was written;
+    // `background` draws a step with no frame (an advert on screen).
     struct WindowHooks {
         std::function<void()> beforeFrame;
         std::function<void(const std::string&)> arm;
         std::function<bool()> taken;
+        std::function<void()> background;
     };
     void SetWindow(WindowHooks hooks) { window_ = std::move(hooks); }
 

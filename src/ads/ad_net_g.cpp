@@ -1,0 +1,160 @@
+#include "ads/ad_net_g.h"
+
+#include "ads/ad_requests.h"
+
+namespace {
+
+void Raise(const GameEvent& event) {
+    // A listener may rewire the event; this raise calls the listeners it started with.
+    const GameEvent listeners = event;
+    for (const auto& listener : listeners) listener();
+}
+
+// A listener for an event of network G's advert. It runs on the network's thread and only posts;
+// on the main loop the adapter, if it still exists, raises its game event. The event's arguments
+// are dropped.
+template <class Adapter>
+auto OnMainLoop(Adapter& adapter, GameEvent Adapter::*event) {
+    return [self = core::Ref<Adapter>(&adapter), queue = adapter.engine().postQueue(), event](const auto&...) {
+        queue->Post([self, event] {
+            if (Adapter* a = self.get()) Raise(a->*event);
+        });
+    };
+}
+
+}  // namespace
+
+// ---- AdNetGManager ----
+
+void AdNetGManager::Awake() {
+    object().KeepAliveAcrossLoads();
+    InitializeAds();
+}
+
+void AdNetGManager::InitializeAds() {
+    core::AdNetworkG& network = core::AdNetworks::G();
+    core::Engine* engine = &this->engine();
+    // Called on the network's thread: the line is written on the main loop.
+    network.Initialize([&network, engine](const core::GInitStatus&) {
+        network.RunOnMainThread([engine] { engine->log().Line("Network G: initialisation complete"); });
+    });
+}
+
+// ---- AdNetGInterstitial ----
+
+void AdNetGInterstitial::Awake() {
+    object().KeepAliveAcrossLoads();
+    if (!instance) instance = this;
+    else engine().Remove(object().root());
+    if (engine().prefs().GetInt("G.I.A") == 0) RequestAndLoadInterstitialAd();
+}
+
+void AdNetGInterstitial::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdNetGInterstitial::RequestAndLoadInterstitialAd() {
+    if (interstitialAd) interstitialAd->Destroy();
+    interstitialAd = core::AdNetworks::G().CreateInterstitialAd(adUnitId);
+    interstitialAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdLoadedEvent));
+    interstitialAd->OnAdFailedToLoad.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdFailedToLoadEvent));
+    interstitialAd->OnAdOpening.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdOpeningEvent));
+    interstitialAd->OnAdClosed.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdClosedEvent));
+    interstitialAd->OnAdFailedToShow.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdFailedToShowEvent));
+    interstitialAd->LoadAd(core::AdNetworkG::BuildRequest());
+}
+
+void AdNetGInterstitial::ShowInterstitialAd() {
+    core::Log& log = engine().log();
+    log.Line("Network G: interstitial requested");
+    if (interstitialAd && interstitialAd->IsLoaded()) {
+        engine().prefs().SetInt("G.I.A", 0);
+        engine().prefs().SetInt("adscount", 0);
+        log.Line("Network G: showing the interstitial");
+        interstitialAd->Show();
+        return;
+    }
+    log.Line(interstitialAd ? "Network G: interstitial is not ready yet" : "Network G: interstitial is not created yet");
+    ads::InterstitialStepU();
+}
+
+void AdNetGInterstitial::HandleOnAdLoaded() {
+    engine().log().Line("Network G interstitial: ad loaded");
+    engine().prefs().SetInt("G.I.A", 1);
+}
+
+void AdNetGInterstitial::HandleOnAdFailedToLoad() { engine().log().Line("Network G interstitial: ad failed to load"); }
+
+void AdNetGInterstitial::HandleOnAdOpened() { engine().log().Line("Network G interstitial: ad opened"); }
+
+void AdNetGInterstitial::HandleOnAdFailedToShow() {
+    engine().log().Line("Network G interstitial: ad failed to show");
+    ads::InterstitialContinuation();
+}
+
+void AdNetGInterstitial::HandleOnAdClosed() {
+    engine().log().Line("Network G interstitial: ad closed");
+    ads::InterstitialContinuation();
+    RequestAndLoadInterstitialAd();
+}
+
+// ---- AdNetGRewarded ----
+
+void AdNetGRewarded::Awake() {
+    object().KeepAliveAcrossLoads();
+    if (!instance) instance = this;
+    else engine().Remove(object().root());
+    if (engine().prefs().GetInt("G.R.A") == 0) RequestAndLoadRewardedAd();
+}
+
+void AdNetGRewarded::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AdNetGRewarded::RequestAndLoadRewardedAd() {
+    // The advert before is let go, not destroyed: an answer it still owes arrives as before.
+    rewardedAd = core::AdNetworks::G().CreateRewardedAd(adUnitId);
+    rewardedAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdLoadedEvent));
+    rewardedAd->OnAdFailedToLoad.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToLoadEvent));
+    rewardedAd->OnAdOpening.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdOpeningEvent));
+    rewardedAd->OnAdFailedToShow.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToShowEvent));
+    rewardedAd->OnAdClosed.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdClosedEvent));
+    rewardedAd->OnUserEarnedReward.Add(OnMainLoop(*this, &AdNetGRewarded::OnUserEarnedRewardEvent));
+    rewardedAd->LoadAd(core::AdNetworkG::BuildRequest());
+}
+
+void AdNetGRewarded::ShowRewardedAd() {
+    auto& prefs = engine().prefs();
+    if (rewardedAd && prefs.GetInt("G.R.A") == 1) {
+        // Cleared first: a second request before the next load goes on to the next network.
+        prefs.SetInt("G.R.A", 0);
+        rewardedAd->Show();
+        return;
+    }
+    engine().log().Line(rewardedAd ? "Network G: rewarded ad is not ready yet" : "Network G: rewarded ad is not created yet");
+    ads::RewardedStepU();
+}
+
+void AdNetGRewarded::HandleOnAdLoaded() {
+    engine().log().Line("Network G reward: ad loaded");
+    engine().prefs().SetInt("G.R.A", 1);
+}
+
+void AdNetGRewarded::HandleOnAdFailedToLoad() { engine().log().Line("Network G reward: ad failed to load"); }
+
+void AdNetGRewarded::HandleOnAdOpened() { engine().log().Line("Network G reward: ad opened"); }
+
+void AdNetGRewarded::HandleOnAdFailedToShow() {
+    engine().log().Line("Network G reward: ad failed to show");
+    ads::ClearRewardedRequest();
+}
+
+void AdNetGRewarded::HandleUserEarnReward() {
+    engine().log().Line("Network G reward: user earned the reward");
+    ads::RouteReward();
+}
+
+void AdNetGRewarded::HandleOnAdClosed() {
+    engine().log().Line("Network G reward: ad closed");
+    RequestAndLoadRewardedAd();
+}

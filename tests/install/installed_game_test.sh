@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Installs the game from a build tree into a temporary folder, moves the installed copy elsewhere,
+# and plays it there with a clean environment: headless with a script, and offscreen with a
+# screenshot that must show real pictures. Then checks the desktop entry, icon and manual page, that
+# a copy without its data says so, and that the Debian package holds a game that runs.
+#   installed_game_test.sh BUILD_DIR PICTURE_CHECK [CMAKE [CPACK]]
+# The build tree is only read, so the other tests can use it at the same time.
+set -euo pipefail
+
+build=$(realpath "$1")
+picture_check=$2
+cmake=${3:-cmake}
+cpack=${4:-cpack}
+work=$(mktemp -d "${TMPDIR:-/tmp}/snake_installed.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+# The game as a player's session would start it: no variables from this shell or the build.
+run_clean() {
+  env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "$@"
+}
+
+echo "== install into a staging folder (DESTDIR) with prefix /opt/snake-arena"
+DESTDIR="$work/stage" "$cmake" --install "$build" --prefix /opt/snake-arena > "$work/install.log"
+# Moved away from the prefix it was installed for: the game must find its data beside itself.
+mv "$work/stage/opt/snake-arena" "$work/game"
+game="$work/game"
+case "$(realpath "$game")/" in
+  "$build"/*) echo "FAIL: the installed copy $game lies inside the build tree $build" >&2; exit 1 ;;
+esac
+for file in bin/snake share/snake-arena/arena.json share/snake-arena/links.json \
+            share/snake-arena/screens share/snake-arena/art/skins.json share/snake-arena/pages/privacy.html \
+            share/snake-arena/gen/ground_0.png share/snake-arena/gen/sfx_click.wav \
+            share/applications/snake-arena.desktop share/man/man6/snake.6; do
+  [ -e "$game/$file" ] || fail "not installed: $file"
+done
+for size in 16 22 24 32 48 64 128 256 512; do
+  icon="$game/share/icons/hicolor/${size}x${size}/apps/snake-arena.png"
+  if [ ! -f "$icon" ]; then
+    fail "no ${size}x${size} icon"
+  elif ! "$picture_check" "$icon" "$size" "$size" 16 > /dev/null 2>&1; then
+    fail "the ${size}x${size} icon is not a ${size}x${size} picture"
+  fi
+done
+ls "$game"/share/snake-arena/gen/*.stamp > /dev/null 2>&1 && fail "build stamps were installed"
+
+echo "== desktop entry and manual page"
+if command -v desktop-file-validate > /dev/null; then
+  desktop-file-validate "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not validate"
+else
+  fail "desktop-file-validate is missing (package desktop-file-utils, see scripts/setup.sh)"
+fi
+grep -q '^Exec=snake$' "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not start snake"
+grep -q '^\.SH OPTIONS' "$game/share/man/man6/snake.6" || fail "the manual page has no OPTIONS section"
+grep -q 'headless' "$game/share/man/man6/snake.6" || fail "the manual page does not list --headless"
+
+echo "== headless: the menu's privacy page, then a match"
+pages="$game/share/snake-arena/pages"
+cat > "$work/headless.txt" << 'EOF'
+seconds 0.6
+frames 2
+click OpenPrivacyPolicy
+dump pages
+click OnPlayButton
+seconds 3
+expect scene == Game
+expect snakes.player.points > 0
+EOF
+if out=$(run_clean "$game/bin/snake" --headless --seed 5 --profile "$work/profile1" --script "$work/headless.txt" 2>&1); then
+  grep -qF "\"file://$pages/privacy.html\"" <<< "$out" || fail "the privacy page is not the installed one: $out"
+else
+  fail "the headless run failed: $out"
+fi
+
+echo "== offscreen: a screenshot of the match"
+cat > "$work/offscreen.txt" << EOF
+seconds 0.6
+frames 2
+click OnPlayButton
+seconds 1.5
+screenshot $work/shot.png
+EOF
+if out=$(run_clean "$game/bin/snake" --offscreen --verbose --seed 5 --profile "$work/profile2" --script "$work/offscreen.txt" 2>&1); then
+  "$picture_check" "$work/shot.png" 1280 720 || fail "the screenshot is not a drawn frame"
+  if grep -E 'Sprites: (no pictures|cannot read|no picture named)' <<< "$out"; then
+    fail "the installed pictures were not all found"
+  fi
+else
+  fail "the offscreen run failed: $out"
+fi
+
+echo "== a copy without its data, then the same copy pointed at the data by SNAKE_ASSETS_DIR"
+mkdir -p "$work/bare/bin"
+cp "$game/bin/snake" "$work/bare/bin/snake"
+status=0
+err=$(run_clean "$work/bare/bin/snake" --headless --frames 1 --profile "$work/profile3" 2>&1 > /dev/null) || status=$?
+[ "$status" -ne 0 ] || fail "a copy with no data exited 0"
+[ "$(wc -l <<< "$err")" -eq 1 ] || fail "expected one line about the missing data, got: $err"
+grep -qF "$work/bare/share/snake-arena" <<< "$err" || fail "the message does not name the folder looked in: $err"
+grep -qF "$build" <<< "$err" && fail "a copy outside the build tree looked in it: $err"
+env -i PATH=/usr/bin:/bin HOME="$work/home" SNAKE_ASSETS_DIR="$game/share/snake-arena" \
+  "$work/bare/bin/snake" --headless --frames 30 --profile "$work/profile4" > /dev/null ||
+  fail "the copy does not run with SNAKE_ASSETS_DIR set"
+
+echo "== the Debian package"
+if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.log" 2>&1; then
+  deb=$(ls "$work"/deb/snake-arena_*.deb)
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  for lib in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0; do
+    grep -qE "(^|, )$lib( |,|$)" <<< "$depends" || fail "the package does not depend on $lib"
+  done
+  dpkg-deb -x "$deb" "$work/root"
+  [ -f "$work/root/usr/share/applications/snake-arena.desktop" ] || fail "the package has no desktop entry"
+  run_clean "$work/root/usr/bin/snake" --headless --seed 5 --profile "$work/profile5" --script "$work/headless.txt" > /dev/null ||
+    fail "the packaged game does not play"
+else
+  cat "$work/cpack.log" >&2
+  fail "cpack could not build the Debian package"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "installed game: every check passed"

@@ -1,0 +1,636 @@
+// Hostile input and a hostile machine: a store that is busy, full or held by a second copy of the
+// game is never set aside; one bad row costs only itself; scripts cannot crash the runner or poison
+// a profile with their keys; the command line refuses values it cannot honour; coins and points
+// stop at the 32-bit limit.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "app/runner/dump.h"
+#include "app/runner/game.h"
+#include "app/runner/script.h"
+#include "core/sqlite_prefs.h"
+#include "flow/game_manager.h"
+#include "flow/the_game_controller.h"
+#include "presentation/ability_manager.h"
+#include "snakes/snake.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace core;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Opened {
+    OpenedPrefs prefs;
+    std::vector<std::string> messages;
+};
+
+Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) {
+    Opened o;
+    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); }, wait);
+    return o;
+}
+
+void Exec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}
+
+std::vector<fs::path> SetAside(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+    }
+    return out;
+}
+
+// A disk that fails in one way while it lives: every write finds it full, or every read fails. It
+// stands in front of SQLite's own file system as the default, so the store meets it unawares.
+class FaultyDisk {
+public:
+    enum class Fault { None, Full, ReadError };
+
+    explicit FaultyDisk(Fault fault) {
+        fault_ = fault;
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "faulty-disk";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = OpenFile;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FaultyDisk() { sqlite3_vfs_unregister(&vfs_); }
+    // Files opened through it meet the new fault from now on.
+    void Set(Fault fault) { fault_ = fault; }
+    FaultyDisk(const FaultyDisk&) = delete;
+    FaultyDisk& operator=(const FaultyDisk&) = delete;
+
+private:
+    // Our header, with the real file's state right behind it.
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int OpenFile(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        const int rc = real_->xOpen(real_, name, f->real, flags, outFlags);
+        f->base.pMethods = rc == SQLITE_OK ? &kMethods : nullptr;
+        return rc;
+    }
+
+    static inline Fault fault_ = Fault::None;
+    static inline sqlite3_vfs* real_ = nullptr;
+    // Version 1: no shared memory and no memory mapping, which the store does not use.
+    static constexpr sqlite3_io_methods kMethods = {
+        1,
+        [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+        [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
+            return fault_ == Fault::ReadError ? SQLITE_IOERR_READ : Real(f)->pMethods->xRead(Real(f), buf, n, at);
+        },
+        [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+            return fault_ == Fault::Full ? SQLITE_FULL : Real(f)->pMethods->xWrite(Real(f), buf, n, at);
+        },
+        [](sqlite3_file* f, sqlite3_int64 size) { return Real(f)->pMethods->xTruncate(Real(f), size); },
+        [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xLock(Real(f), lock); },
+        [](sqlite3_file* f, int lock) { return Real(f)->pMethods->xUnlock(Real(f), lock); },
+        [](sqlite3_file* f, int* out) { return Real(f)->pMethods->xCheckReservedLock(Real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+        [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+    };
+    sqlite3_vfs vfs_{};
+};
+
+// ---- the store ----
+
+TEST(StoreFaults, OnlyAFileThatIsNotAStoreIsSetAside) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;               // the file before the launch
+        std::function<std::function<void()>(const fs::path&)> during;  // held while the store opens
+        const char* message;  // part of the one message the opening gives
+    };
+    const auto holdExclusive = [](const fs::path& f) -> std::function<void()> {
+        // Another program (an editor, a backup tool) in the middle of its own transaction.
+        auto* db = new sqlite3*(nullptr);
+        EXPECT_EQ(sqlite3_open(f.c_str(), db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(*db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        return [db] {
+            sqlite3_exec(*db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(*db);
+            delete db;
+        };
+    };
+    const auto withCoins = [](const fs::path& f) { Open(f).prefs.store->SetInt("Coins", 7); };
+    const std::vector<Case> cases = {
+        {"busy: another program holds it locked", withCoins, holdExclusive, "locked"},
+        {"a full disk on a fresh profile", [](const fs::path&) {},
+         [](const fs::path&) -> std::function<void()> {
+             auto disk = std::make_shared<FaultyDisk>(FaultyDisk::Fault::Full);
+             return [disk] {};
+         },
+         "full"},
+        {"a disk that cannot be read", withCoins,
+         [](const fs::path&) -> std::function<void()> {
+             auto disk = std::make_shared<FaultyDisk>(FaultyDisk::Fault::ReadError);
+             return [disk] {};
+         },
+         "I/O"},
+        {"cannot be opened: a folder where the file should be", [](const fs::path& f) { fs::create_directory(f); },
+         nullptr, "unable to open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        c.make(file);
+        const std::string before = fs::is_regular_file(file) ? testing_support::ReadFile(file) : "";
+        Opened o;
+        {
+            const std::function<void()> release = c.during ? c.during(file) : nullptr;
+            o = Open(file);
+            if (release) release();
+        }
+        EXPECT_FALSE(o.prefs.persistent);
+        EXPECT_TRUE(o.prefs.movedAside.empty());
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find(c.message), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("will not be saved"), std::string::npos) << o.messages[0];
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(testing_support::ReadFile(file), before);
+        }
+        // The play goes on in memory.
+        o.prefs.store->SetInt("Coins", 11);
+        EXPECT_EQ(o.prefs.store->GetInt("Coins"), 11);
+        o.prefs.store.reset();
+        // Once the trouble is gone the file opens as it was.
+        if (fs::is_regular_file(file) && !before.empty()) {
+            Opened again = Open(file);
+            EXPECT_TRUE(again.prefs.persistent);
+            EXPECT_TRUE(again.messages.empty());
+            EXPECT_EQ(again.prefs.store->GetInt("Coins"), 7);
+        }
+    }
+}
+
+TEST(StoreFaults, AFullDiskLaterStopsSavingWithOneMessageAndKeepsTheFile) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    Open(file).prefs.store->SetInt("Coins", 7);
+    const std::string before = testing_support::ReadFile(file);
+    {
+        FaultyDisk disk(FaultyDisk::Fault::None);
+        Opened o = Open(file);
+        ASSERT_TRUE(o.prefs.persistent);
+        disk.Set(FaultyDisk::Fault::Full);
+        o.prefs.store->SetInt("Coins", 8);
+        o.prefs.store->SetInt("Coins", 9);
+        EXPECT_EQ(o.prefs.store->GetInt("Coins"), 9);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find("full"), std::string::npos) << o.messages[0];
+    }
+    EXPECT_EQ(testing_support::ReadFile(file), before);
+    EXPECT_TRUE(SetAside(dir.path()).empty());
+    EXPECT_EQ(Open(file).prefs.store->GetInt("Coins"), 7);
+}
+
+TEST(StoreFaults, ASecondCopyOnTheProfilePlaysOnInMemoryAndTheFirstKeepsSaving) {
+    // Which copy quits first is up to the player.
+    for (const bool secondQuitsFirst : {true, false}) {
+        SCOPED_TRACE(secondQuitsFirst ? "the second copy quits first" : "the first copy quits first");
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        auto first = std::make_unique<Opened>(Open(file));
+        ASSERT_TRUE(first->prefs.persistent);
+        first->prefs.store->SetInt("Coins", 40);
+
+        auto second = std::make_unique<Opened>(Open(file));
+        EXPECT_TRUE(second->prefs.inUse);
+        EXPECT_FALSE(second->prefs.persistent);
+        ASSERT_EQ(second->messages.size(), 1u);
+        EXPECT_NE(second->messages[0].find("in use by another copy of the game"), std::string::npos);
+        EXPECT_NE(second->messages[0].find(file.string()), std::string::npos);
+        // It shows the bank the first copy had saved, and its own changes stay its own.
+        EXPECT_EQ(second->prefs.store->GetInt("Coins"), 40);
+        second->prefs.store->SetInt("Coins", 999);
+
+        first->prefs.store->SetInt("Coins", 45);
+        if (secondQuitsFirst) second.reset();
+        first.reset();
+        second.reset();
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+
+        Opened next = Open(file);
+        EXPECT_TRUE(next.prefs.persistent);
+        EXPECT_TRUE(next.messages.empty());
+        EXPECT_EQ(next.prefs.store->GetInt("Coins"), 45);
+    }
+}
+
+TEST(StoreFaults, ACopyThatQuitsWhileTheNextWaitsHandsTheProfileOver) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    auto first = std::make_unique<Opened>(Open(file));
+    first->prefs.store->SetInt("Coins", 3);
+    std::thread quitting([&first] {
+        std::this_thread::sleep_for(100ms);
+        first.reset();
+    });
+    // Far longer than the first copy takes to quit; the opening returns as soon as it has the profile.
+    Opened next = Open(file, 20s);
+    quitting.join();
+    EXPECT_TRUE(next.prefs.persistent);
+    EXPECT_FALSE(next.prefs.inUse);
+    EXPECT_TRUE(next.messages.empty());
+    EXPECT_EQ(next.prefs.store->GetInt("Coins"), 3);
+}
+
+TEST(StoreFaults, OneBadRowIsSkippedWithOneMessageAndTheRestKept) {
+    struct Case {
+        const char* what;
+        const char* sql;       // inserts the bad row
+        const char* named;     // how the message names its key
+    };
+    const std::vector<Case> cases = {
+        {"an integer beyond 32 bits", "INSERT INTO prefs VALUES('Big', 'int', 5000000000)", "\"Big\""},
+        {"a text value in an int row", "INSERT INTO prefs VALUES('Sound', 'int', 'on')", "\"Sound\""},
+        {"a text value in a float row", "INSERT INTO prefs VALUES('FiveXTime', 'float', 'fifteen')", "\"FiveXTime\""},
+        {"a float beyond 32 bits", "INSERT INTO prefs VALUES('Far', 'float', 1e300)", "\"Far\""},
+        // Stored in full by an older build; read back cut at the NUL it would stand for "Coins".
+        {"a key with a NUL", "INSERT INTO prefs VALUES(CAST(X'436F696E730035' AS TEXT), 'int', 5)", "\"Coins\\x005\""},
+        {"a key that is not UTF-8", "INSERT INTO prefs VALUES(CAST(X'FF' AS TEXT), 'int', 1)", "\"\\xFF\""},
+        {"a key that is not text", "INSERT INTO prefs VALUES(X'0102', 'int', 1)", "not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        {
+            Opened o = Open(file);
+            o.prefs.store->SetInt("Coins", 9);
+            o.prefs.store->SetFloat("MagnetTime", 15.0f);
+        }
+        Exec(file, c.sql);
+        Opened o = Open(file);
+        EXPECT_TRUE(o.prefs.persistent);
+        EXPECT_TRUE(o.prefs.movedAside.empty());
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+        EXPECT_EQ(o.prefs.store->All(), (std::map<std::string, PrefValue>{{"Coins", 9}, {"MagnetTime", 15.0f}}));
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find(c.named), std::string::npos) << o.messages[0];
+        // The store goes on saving.
+        o.prefs.store->SetInt("Coins", 10);
+        o.prefs.store.reset();
+        EXPECT_EQ(Open(file).prefs.store->GetInt("Coins"), 10);
+    }
+}
+
+TEST(StoreFaults, AKeyThatCannotBeReadBackIsNeverWritten) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    {
+        Opened o = Open(file);
+        o.prefs.store->SetInt(std::string("Coins\0x", 7), 5);
+        o.prefs.store->SetInt("\xff", 1);
+        o.prefs.store->SetInt("Coins", 9);
+        EXPECT_EQ(o.messages.size(), 2u);
+    }
+    Opened again = Open(file);
+    EXPECT_TRUE(again.messages.empty());
+    EXPECT_EQ(again.prefs.store->All(), (std::map<std::string, PrefValue>{{"Coins", 9}}));
+}
+
+TEST(PrefKeys, OnlyShortPrintableTextCanBeAKey) {
+    struct Case {
+        std::string key;
+        const char* problem;  // empty: a good key
+    };
+    const std::vector<Case> cases = {
+        {"Coins", ""},
+        {"PremiumSnake16", ""},
+        {"G.R.A", ""},
+        {"Ünïcödé 金币", ""},
+        {std::string(kMaxPrefKeyBytes, 'k'), ""},
+        {"", "empty"},
+        {std::string(kMaxPrefKeyBytes + 1, 'k'), "bytes long"},
+        {std::string("Coins\0", 6), "control"},
+        {"tab\tkey", "control"},
+        {"del\x7f", "control"},
+        {"c1\xc2\x85", "control"},
+        {"\xff", "UTF-8"},
+        {"\xc3\x28", "UTF-8"},
+        {"\xc0\xaf", "UTF-8"},          // an overlong "/"
+        {"\xed\xa0\x80", "UTF-8"},      // a surrogate
+        {"\xf4\x90\x80\x80", "UTF-8"},  // past U+10FFFF
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.key));
+        const std::string problem = PrefKeyProblem(c.key);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
+// ---- scripts ----
+
+struct ScriptRun : ::testing::Test {
+    TempDir profile;
+    app::Options options = [this] {
+        app::Options o;
+        o.profileDir = profile.path().string();
+        o.seedGiven = true;
+        return o;
+    }();
+    app::Game game{options};
+    std::ostringstream out, err;
+    app::ScriptRunner runner{game, out, err};
+
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        out.str("");
+        err.str("");
+        return runner.Run(in, "test");
+    }
+};
+
+TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        // Printing this value once crashed the runner with a stack overflow; now it is too long a line.
+        {"an expected value nested 75000 deep", "expect frame == " + std::string(75000, '[') + std::string(75000, ']'),
+         "longer than 65536 bytes"},
+        {"an expected value nested 30000 deep", "expect frame == " + std::string(30000, '[') + std::string(30000, ']'),
+         "nests deeper than 64 levels"},
+        {"an object nested 65 deep", "expect frame == " + std::string(65, '{') + std::string(65, '}'), "nests deeper"},
+        {"a line of 100 000 bytes", "dump " + std::string(100000, 'a'), "longer than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run("frames 1\n" + c.line + "\nprefs set after int 1\n"), app::kExitBadInput);
+        EXPECT_NE(err.str().find("test:2: "), std::string::npos) << err.str().substr(0, 300);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str().substr(0, 300);
+        EXPECT_LT(err.str().size(), 1000u) << "the message quotes the line only in part";
+        EXPECT_FALSE(game.prefs().HasKey("after")) << "nothing after the bad line runs";
+    }
+    // Nesting within the bound is an ordinary value.
+    EXPECT_EQ(Run("expect log != " + std::string(64, '[') + std::string(64, ']')), app::kExitOk) << err.str();
+}
+
+TEST_F(ScriptRun, KeysThatCouldPoisonTheProfileAreRefused) {
+    struct Case {
+        std::string line;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"prefs set \"Coins\\u0000\" int 5", "control character"},
+        {"prefs set \"\\u001bGame\" int 1", "control character"},
+        {"prefs set \"\" int 1", "empty"},
+        {"prefs set " + std::string(200, 'k') + " int 1", "200 bytes long"},
+        {"prefs set \xff int 1", "not valid UTF-8"},
+        {"prefs get \"Coins\\u0000\"", "control character"},
+        {"expect scene == \xc3\x28", "not valid UTF-8"},
+        {"click \xff\xfe", "not valid UTF-8"},
+    };
+    Run("prefs set Coins int 3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Run(c.line), app::kExitBadInput);
+        EXPECT_NE(err.str().find("test:1: "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(game.prefs().All(), (std::map<std::string, PrefValue>{{"Coins", 3}}));
+    EXPECT_EQ(Run("prefs get Coins\nexpect prefs.Coins == 3"), app::kExitOk) << err.str();
+    EXPECT_EQ(out.str(), "3\n");
+}
+
+TEST_F(ScriptRun, ADumpPrintsBytesThatAreNotTextWithoutFailing) {
+    // What an older build could have left in memory or in a store: a key of raw bytes.
+    game.prefs().SetInt("bad\xff", 1);
+    EXPECT_EQ(Run("dump prefs\ndump"), app::kExitOk) << err.str();
+    EXPECT_NE(out.str().find("\"bad\xef\xbf\xbd\":1"), std::string::npos) << out.str();
+    EXPECT_EQ(Run("expect prefs.Coins == 1"), app::kExitExpectFailed);
+}
+
+TEST(DumpPath, AVeryLongPathParsesIntoItsSegments) {
+    // A million bytes of dotted names without a bracket: looking for the next bracket from every
+    // segment once made this take minutes.
+    std::string path;
+    for (int i = 0; i < 250000; ++i) path += "s" + std::to_string(i % 10) + ".";
+    path += "end[k]";
+    std::string error;
+    const auto segments = app::ParsePath(path, error);
+    ASSERT_TRUE(segments) << error;
+    ASSERT_EQ(segments->size(), 250002u);
+    EXPECT_EQ((*segments)[0], "s0");
+    EXPECT_EQ((*segments)[249999], "s9");
+    EXPECT_EQ((*segments)[250000], "end");
+    EXPECT_EQ((*segments)[250001], "k");
+}
+
+// ---- the command line ----
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
+    const fs::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+    testing_support::WriteFile(in, input);
+    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
+                            out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::ReadFile(out), testing_support::ReadFile(err)};
+}
+
+TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
+    TempDir profile, scratch;
+    const std::string p = "--profile '" + profile.path().string() + "' ";
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;  // part of standard error
+    };
+    const std::vector<Case> cases = {
+        {p + "--headless --frames 1 --dt nan", 2, "--dt"},
+        {p + "--headless --frames 1 --dt inf", 2, "--dt"},
+        {p + "--headless --frames 1 --dt 0.5", 0, ""},
+        {p + "--headless --script '" + scratch.path().string() + "'", 2, "--script"},
+        {p + "--headless --script /etc", 2, "folder"},
+        {"--profile '' --headless --frames 1", 2, "--profile"},
+        {p + "--headless --frames 1 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--screenshot"},
+        {p + "--headless --frames 1 --seed -1", 2, "--seed"},
+        {p + "--headless --frames 1 --seed 18446744073709551616", 2, "--seed"},
+        {p + "--headless --frames 1 --seed 1x", 2, "--seed"},
+        {p + "--headless --frames 1 --seed 18446744073709551615", 0, ""},
+        {p + "--headless --frames 1 --screen 16384x16384", 2, "--screen"},
+        {p + "--headless --frames 1 --screen 8192x8192", 2, "--screen"},
+        {p + "--headless --frames 1 --screen 7680x4320", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Result r = RunSnake(c.args, scratch);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.status == 0) {
+            EXPECT_EQ(r.err.find("snake:"), std::string::npos) << r.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(scratch / "f.png"));
+}
+
+TEST(CommandLine, TwoCopiesOnOneProfileNeverRaceOnTheBank) {
+    TempDir profile, scratch;
+    const std::string args = "--headless --seed 3 --profile '" + profile.path().string() + "' --script -";
+    const fs::path firstOut = scratch / "first.out";
+    // The first copy reads its script as it arrives, so it stays open while the second runs.
+    FILE* first = ::popen(("'" + std::string(SNAKE_BINARY) + "' " + args + " > '" + firstOut.string() + "' 2>&1").c_str(), "w");
+    ASSERT_NE(first, nullptr);
+    std::fputs("prefs set Coins int 40\nprefs get Coins\n", first);
+    std::fflush(first);
+    for (int i = 0; i < 2000 && testing_support::ReadFile(firstOut).empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(testing_support::ReadFile(firstOut), "40\n");
+
+    const Result second = RunSnake(args, scratch, "expect prefs.Coins == 40\nprefs set Coins int 999\nexpect prefs.Coins == 999\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.err.find("in use by another copy of the game"), std::string::npos) << second.err;
+    EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
+
+    std::fputs("prefs set Coins int 45\n", first);
+    const int raw = ::pclose(first);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << testing_support::ReadFile(firstOut);
+    const Result third = RunSnake(args, scratch, "expect prefs.Coins == 45\n");
+    EXPECT_EQ(third.status, 0) << third.err;
+    EXPECT_EQ(third.err, "");
+}
+
+// ---- coins and points ----
+
+TEST(Saturation, AddingStopsAtTheThirtyTwoBitLimits) {
+    struct Case {
+        int a, b, sum;
+    };
+    const Case cases[] = {
+        {1, 2, 3},
+        {INT_MAX - 5, 5, INT_MAX},
+        {INT_MAX - 4, 5, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, -1, INT_MAX - 1},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN + 1, INT_MIN, INT_MIN},
+        {-5, 5, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(RoundHalfEven(2.5f), 2);
+    EXPECT_EQ(RoundHalfEven(3.5f), 4);
+    EXPECT_EQ(RoundHalfEven(3.0e9f), INT_MAX);
+    EXPECT_EQ(RoundHalfEven(-3.0e9f), INT_MIN);
+    EXPECT_EQ(RoundHalfEven(std::nanf("")), 0);
+}
+
+// A match under way, through the same game the player runs.
+class MatchAtTheLimit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::Options o;
+        o.profileDir = profile_.path().string();
+        o.seedGiven = true;
+        o.seed = 9;
+        game_ = std::make_unique<app::Game>(o);
+        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
+        std::istringstream in("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1.2");
+        ASSERT_EQ(runner_->Run(in, "match"), app::kExitOk) << err_.str();
+        ASSERT_NE(Snake::player.live(), nullptr);
+    }
+    void TearDown() override {
+        runner_.reset();
+        game_.reset();
+    }
+
+    TempDir profile_;
+    std::unique_ptr<app::Game> game_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<app::ScriptRunner> runner_;
+};
+
+TEST_F(MatchAtTheLimit, EveryCoinAndPointAdditionStopsAtTheLimit) {
+    struct Case {
+        const char* what;
+        int startBank;
+        std::function<void()> add;
+        std::function<int()> read;
+    };
+    GameManager& gm = *GameManager::instance;
+    Snake& player = *Snake::player.live();
+    const std::vector<Case> cases = {
+        {"a coin power-up", INT_MAX - 2, [&] { player.PowerCount("Coin"); }, [] { return TheGameController::GetTotalCoin(); }},
+        {"a coin power-up at the limit", INT_MAX, [&] { player.PowerCount("Coin"); },
+         [] { return TheGameController::GetTotalCoin(); }},
+        {"the match's coin counter", 0,
+         [&] {
+             gm._inGameCoinCounter = INT_MAX - 1;
+             gm.UpdateCoinInGamePlay();
+         },
+         [&] { return gm._inGameCoinCounter; }},
+        {"the doubled reward", INT_MAX - 100,
+         [&] {
+             gm._inGameCoinCounter = INT_MAX / 2 + 10;  // doubling it alone would overflow
+             gm.GetClaimIntoDoubleReward();
+         },
+         [] { return TheGameController::GetTotalCoin(); }},
+        {"the coin advert", INT_MAX - 99, [] { AbilityManager::instance->WatchVideoToGetCoin(); },
+         [] { return TheGameController::GetTotalCoin(); }},
+        {"food under the 5x power", 0,
+         [&] {
+             player.points = INT_MAX - 10;
+             gm.fiveXPowerValue = 25;
+             player.FoodCount(2.0f);
+         },
+         [&] { return player.points; }},
+        {"a huge food value", 0,
+         [&] {
+             player.points = 1000;
+             player.FoodCount(1.0e12f);
+         },
+         [&] { return player.points; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TheGameController::SetTotalCoin(c.startBank);
+        c.add();
+        EXPECT_EQ(c.read(), INT_MAX);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Scene data within bounds: every number a data file gives is finite, of its type without wrapping
+// and inside its own range, or the game stops naming the file and the field; and the grids that
+// place what the data sizes stay bounded whatever sizes they meet.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <set>
+
+#include "core/engine.h"
+#include "core/grid.h"
+#include "core/prefs.h"
+#include "pickups/point_grid.h"
+#include "scenes/data.h"
+#include "scenes/game_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first node of a screen's widget tree that repeats.
+nlohmann::json* FirstRepeat(nlohmann::json& nodes) {
+    for (nlohmann::json& n : nodes) {
+        if (n.contains("repeat")) return &n;
+        if (n.contains("children")) {
+            if (nlohmann::json* found = FirstRepeat(n["children"])) return found;
+        }
+    }
+    return nullptr;
+}
+
+// A copy of assets/ that a test may edit; the game reads it while the object lives.
+class EditedAssets {
+public:
+    EditedAssets() : source_(scenes::AssetDir()) {
+        dir_ = fs::temp_directory_path() / ("snake-scene-bounds-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::copy(source_, dir_, fs::copy_options::recursive);
+        scenes::SetAssetDir(dir_);
+    }
+    ~EditedAssets() {
+        scenes::SetAssetDir(source_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    EditedAssets(const EditedAssets&) = delete;
+    EditedAssets& operator=(const EditedAssets&) = delete;
+
+    void Edit(const std::string& file, const std::function<void(nlohmann::json&)>& edit) {
+        nlohmann::json j = nlohmann::json::parse(std::ifstream(dir_ / file));
+        edit(j);
+        Write(file, j.dump(1));
+    }
+    void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
+    std::string Path(const std::string& file) const { return (dir_ / file).string(); }
+
+    // Builds the scene that reads `file` and runs a frame; the DataError's text, or "" when built.
+    std::string Build(const std::string& file) {
+        core::PreferenceStore store;
+        core::PlayerPrefs::Use(&store);
+        std::string error;
+        try {
+            core::Engine engine;
+            scenes::RegisterScenes(engine);
+            engine.LoadScene(file == "screens/splash.json" ? scenes::kSplashScene : scenes::kGameScene);
+            engine.Frame(1.0 / 60);
+        } catch (const scenes::DataError& e) {
+            error = e.what();
+        }
+        core::PlayerPrefs::Use(nullptr);
+        return error;
+    }
+
+private:
+    fs::path source_, dir_;
+};
+
+TEST(SceneBounds, ANumberOutsideItsRangeStopsTheGameNamingFileAndField) {
+    struct Case {
+        const char* file;
+        std::function<void(nlohmann::json&)> edit;
+        const char* field;
+        const char* what;
+    };
+    using J = nlohmann::json;
+    const std::vector<Case> cases = {
+        // Counts of 1e8 ran out of memory with no message.
+        {"arena.json", [](J& j) { j["food"]["foodQuantity"] = 100000000; }, "food.foodQuantity", "from 0 to 200000"},
+        {"arena.json", [](J& j) { j["population"]["big"] = 100000000; }, "population.big", "from 0 to 10000"},
+        {"arena.json", [](J& j) { j["powerUps"]["PowerQuantity"] = 100000000; }, "powerUps.PowerQuantity", "to 10000"},
+        // 4294967296 wrapped to 0 and passed as a count or an id.
+        {"arena.json", [](J& j) { j["population"]["small"] = 4294967296ull; }, "population.small", "not 4294967296"},
+        {"art/foods.json", [](J& j) { j["foods"][0]["id"] = 4294967296ull; }, "foods[0].id", "not 4294967296"},
+        {"art/skins.json", [](J& j) { j["skins"][0]["bodySprites"] = 4294967298ull; }, "skins[0].bodySprites", "from 1 to 64"},
+        {"snake.json", [](J& j) { j["showcase"]["points"] = 4294967596ull; }, "showcase.points", "from 300 to 100000"},
+        // A trigger of radius 100000 took 8 GB.
+        {"snake.json", [](J& j) { j["head"]["triggerRadius"] = 100000; }, "head.triggerRadius", "from 0.01 to 20"},
+        // Past a signed integer.
+        {"snake.json", [](J& j) { j["snake"]["referenceScale"] = 2147483648ull; }, "snake.referenceScale", "to 10"},
+        // Past a float (infinity) and below its smallest normal value: both led to NaN positions.
+        {"arena.json", [](J& j) { j["population"]["spawnCircleLenght"] = 1e39; }, "population.spawnCircleLenght", "not 1e+39"},
+        {"snake.json", [](J& j) { j["segment"]["size"] = 1e-45; }, "segment.size", "from 0.01 to 100"},
+        {"camera.json", [](J& j) { j["ground"]["tileSize"] = 1e-45; }, "ground.tileSize", "from 1 to 10000"},
+        {"camera.json", [](J& j) { j["camera"]["orthographicSize"] = 1e39; }, "camera.orthographicSize", "not 1e+39"},
+        {"hud.json", [](J& j) { j["coins"]["label"]["fontSize"] = -30; }, "coins.label.fontSize", "from 1 to 500"},
+        {"arena.json", [](J& j) { j["spawnEffect"]["count"] = 2.5; }, "spawnEffect.count", "whole number"},
+        // Screens: no negative size where the anchors do not stretch, anchors and pivots in 0..1.
+        {"screens/menu.json", [](J& j) { j["widgets"][1]["size"] = {-540, 270}; }, "widgets[1].size[0]", "must not be negative"},
+        {"screens/menu.json", [](J& j) { j["widgets"][1]["anchor"] = {1.5, 0}; }, "widgets[1].anchor[0]", "from 0 to 1"},
+        {"screens/menu.json", [](J& j) { j["widgets"][1]["pivot"] = {0.5, -0.1}; }, "widgets[1].pivot[1]", "must not be negative"},
+        {"screens/menu.json",
+         [](J& j) {
+             j["widgets"][0]["anchorMin"] = {1, 0};
+             j["widgets"][0]["anchorMax"] = {0, 1};
+         },
+         "widgets[0].anchorMin[0]", "past anchorMax"},
+        {"screens/menu.json", [](J& j) { j["canvas"]["sortOrder"] = 4294967296ull; }, "canvas.sortOrder", "from -1000 to 1000"},
+        {"screens/ingame.json", [](J& j) { (*FirstRepeat(j["widgets"]))["repeat"]["count"] = 65; }, "repeat.count", "from 1 to 64"},
+        {"screens/ingame.json", [](J& j) { (*FirstRepeat(j["widgets"]))["repeat"]["step"] = {0, 1e39}; }, "repeat.step[1]",
+         "not 1e+39"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.field);
+        EditedAssets assets;
+        assets.Edit(c.file, c.edit);
+        const std::string error = assets.Build(c.file);
+        EXPECT_NE(error.find(assets.Path(c.file) + ": field \""), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        EXPECT_NE(error.find(c.what), std::string::npos) << error;
+    }
+}
+
+TEST(SceneBounds, WhatTheRangesAllowBuildsTheScene) {
+    using J = nlohmann::json;
+    const std::vector<std::pair<const char*, std::function<void(J&)>>> cases = {
+        // The benchmarks run 100 times the default population, the radius 10 times wider.
+        {"arena.json",
+         [](J& j) {
+             for (const char* k : {"small", "medium", "big"}) j["population"][k] = j["population"][k].get<int>() * 100;
+             j["population"]["spawnCircleLenght"] = 4000;
+             j["food"]["foodQuantity"] = j["food"]["foodQuantity"].get<int>() * 100;
+             j["powerUps"]["PowerQuantity"] = j["powerUps"]["PowerQuantity"].get<int>() * 100;
+         }},
+        // Offsets may point anywhere; a size along an axis the anchors stretch is an inset.
+        {"screens/menu.json",
+         [](J& j) {
+             j["widgets"][1]["offset"] = {-100000, -5};
+             j["widgets"][0]["size"] = {-40, -40};
+         }},
+        {"snake.json", [](J& j) { j["head"]["triggerRadius"] = 20; }},
+    };
+    for (const auto& [file, edit] : cases) {
+        SCOPED_TRACE(file);
+        EditedAssets assets;
+        assets.Edit(file, edit);
+        EXPECT_EQ(assets.Build(file), "");
+    }
+}
+
+TEST(SceneBounds, AFileThatCannotBeHeldIsRefusedBeforeItIsRead) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"nested 100 deep", std::string(100, '[') + std::string(100, ']'), "nests lists and objects deeper than 64 levels"},
+        {"a number past a double", "{\"privacyPolicy\": 1e400}", "not valid JSON"},
+        {"larger than 4 MiB", "{\"notes\": \"" + std::string(scenes::kMaxDataBytes, 'x') + "\"}", "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditedAssets assets;
+        assets.Write("links.json", c.text);
+        const std::string error = assets.Build("links.json");
+        EXPECT_NE(error.find(assets.Path("links.json")), std::string::npos) << error.substr(0, 300);
+        EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 300);
+    }
+}
+
+// ---- the grids ----
+
+// Every disc whose circle meets disc i's, by checking them all.
+std::set<std::uint32_t> Touching(const std::vector<core::Vec2>& c, const std::vector<float>& r, std::size_t i) {
+    std::set<std::uint32_t> out;
+    for (std::size_t j = 0; j < c.size(); ++j) {
+        const core::Vec2 d = c[j] - c[i];
+        const float reach = r[i] + r[j];
+        if (j != i && d.x * d.x + d.y * d.y <= reach * reach) out.insert(static_cast<std::uint32_t>(j));
+    }
+    return out;
+}
+
+TEST(TriggerGrid, HugeDiscsCoarsenTheCellsAndEveryContactIsStillFound) {
+    struct Case {
+        const char* what;
+        float bigRadius;
+        bool coarser;  // the cap had to coarsen the cells
+    };
+    const Case cases[] = {
+        {"ordinary discs", 2.5f, false},
+        {"discs a hundred thousand wide, as a bad triggerRadius once made", 100000.0f, true},
+        {"discs as wide as a float allows", 3.0e38f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(4);
+        std::uniform_real_distribution<float> at(-400.0f, 400.0f);
+        std::vector<core::Vec2> centres;
+        std::vector<float> radii;
+        for (int i = 0; i < 300; ++i) {
+            centres.emplace_back(at(random), at(random));
+            radii.push_back(i % 10 == 0 ? c.bigRadius : 2.5f);
+        }
+        core::UniformGrid grid(4.0f);
+        grid.Build(centres, radii);
+        EXPECT_EQ(grid.builtCellSize() > grid.cellSize(), c.coarser) << grid.builtCellSize();
+        for (std::size_t i = 0; i < centres.size(); ++i) {
+            std::set<std::uint32_t> found;
+            grid.Query(centres[i], radii[i], [&](std::uint32_t id) { found.insert(id); });
+            for (std::uint32_t j : Touching(centres, radii, i)) EXPECT_TRUE(found.count(j)) << i << " misses " << j;
+        }
+    }
+}
+
+TEST(TriggerGrid, DiscsWithoutAFiniteSizeOrPlaceAreHeldWithoutHangingOrOverflow) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const std::vector<core::Vec2> centres = {{0, 0}, {nan, 0}, {1e38f, -1e38f}, {3, 3}, {inf, inf}};
+    const std::vector<float> radii = {1.0f, 1.0f, inf, nan, 2.0f};
+    core::UniformGrid grid(4.0f);
+    grid.Build(centres, radii);
+    int calls = 0;
+    grid.Query({0, 0}, 1.0f, [&](std::uint32_t) { ++calls; });
+    grid.Query({0, 0}, inf, [&](std::uint32_t) { ++calls; });
+    grid.Query({nan, nan}, nan, [&](std::uint32_t) { ++calls; });
+    EXPECT_LE(calls, 15);
+    // The ordinary disc at the centre still finds itself.
+    std::set<std::uint32_t> found;
+    grid.Query({0, 0}, 1.0f, [&](std::uint32_t id) { found.insert(id); });
+    EXPECT_TRUE(found.count(0));
+}
+
+TEST(PointGrid, AReachWithoutBoundsLetsEveryQueryThrough) {
+    PointGrid grid(16.0f);
+    grid.Build({{0, 0, 0}, {100, 0, 100}, {std::nanf(""), 0, 5}});
+    for (const float reach : {15.0f, 1.0e30f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(reach);
+        grid.Cover(reach, 8.0f);
+        EXPECT_TRUE(grid.MayBeNear({0, 0, 0}));
+        EXPECT_TRUE(grid.MayBeNear({100, 0, 110}));
+        if (reach > 1000.0f) {
+            EXPECT_TRUE(grid.MayBeNear({-5000, 0, 7000}));
+        }
+    }
+}
+
+}  // namespace
