@@ -13,6 +13,7 @@
 
 #include "ads/ad_net_g.h"
 #include "ads/ad_net_i.h"
+#include "ads/ad_net_u.h"
 #include "app/runner/dump.h"
 #include "app/runner/game.h"
 #include "app/runner/script.h"
@@ -377,6 +378,46 @@ TEST_F(Adverts, BackToTheMenuKeepsOneAdapterOfEachAndLoadsOnlyWhatIsMissing) {
     EXPECT_EQ(adapters, 1);
     EXPECT_EQ(At("ads.G.rewarded.loadsAsked"), 1) << "the copy found the flag at 1";
     EXPECT_NE(AdNetGRewarded::instance, nullptr);
+}
+
+TEST_F(Adverts, EachAdapterTakesItsPlatformsIdentifiers) {
+    const struct {
+        const char* platform;
+        bool mobile, android;
+        const char *appKey, *gameId, *interstitial, *rewarded;
+    } cases[] = {
+        {"iOS", true, false, "b38d05e6a", "5023816", "Interstitial_iOS", "Rewarded_iOS"},
+        {"Android", true, true, "1c7a4e2f9", "5023817", "Interstitial_Android", "Rewarded_Android"},
+        {"a desktop", false, true, "1c7a4e2f9", "5023817", "Interstitial_Android", "Rewarded_Android"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        Launch("", "");
+        auto& device = dynamic_cast<core::RecordingServices&>(game_->engine().services());
+        device.mobile = c.mobile;
+        device.android = c.android;
+        Run("seconds 0.6\nframes 2");
+        EXPECT_EQ(AdNetIScript::instance->appKey, c.appKey);
+        EXPECT_EQ(game_->engine().FindByName("AdsInitializer")->GetComponent<AdsInitializer>()->_gameId, c.gameId);
+        EXPECT_EQ(AdNetUInterstitial::interstitial->_adUnitId, c.interstitial);
+        EXPECT_EQ(AdNetURewarded::instance->_adUnitId, c.rewarded);
+        WaitForLoads();
+        EXPECT_EQ(Flag("U.I.A"), 1) << "network U serves every platform's units";
+        EXPECT_EQ(Flag("U.R.A"), 1);
+    }
+}
+
+TEST_F(Adverts, AFailedStartOfNetworkUIsLoggedAndItsLoadsFailWithIt) {
+    Launch("ads U init fail");
+    WaitForLoads();
+    const auto log = NewLog();
+    EXPECT_TRUE(Has(log, "Network U initialisation failed: INTERNAL_ERROR - the house network was set to fail its start-up"));
+    EXPECT_TRUE(Has(log, "Error loading Ad Unit: Interstitial_Android - INITIALIZE_FAILED - Network U did not start"));
+    EXPECT_TRUE(Has(log, "Network U: the rewarded ad did not load"));
+    EXPECT_EQ(Flag("U.I.A"), 0);
+    EXPECT_EQ(Flag("U.R.A"), 0);
+    EXPECT_EQ(At("ads.U.init"), "failed");
+    EXPECT_EQ(Flag("G.R.A"), 1) << "the other networks are not held up";
 }
 
 // ---- settings and script lines ----

@@ -24,9 +24,10 @@ struct Opened {
     std::vector<std::string> messages;
 };
 
+// A second opening while the first is open finds the profile in use; these tests need not wait.
 Opened Open(const fs::path& file) {
     Opened o;
-    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); });
+    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); }, std::chrono::milliseconds(50));
     return o;
 }
 
@@ -216,8 +217,10 @@ TEST(SqliteStore, ValuesKeepTheirTypeAndAreOnDiskWhenTheWriteReturns) {
     s.SetFloat("big", 3.0e38f);
     s.SetInt("retyped", 5);
     s.SetFloat("retyped", 2.5f);
-    // A second connection sees every value while the first is still open: nothing waits for a flush.
+    // A second opening sees every value while the first is still open: nothing waits for a flush.
+    // (It finds the profile in use, so it reads the file and saves nothing.)
     Opened reader = Open(dir / "prefs.db");
+    EXPECT_TRUE(reader.prefs.inUse);
     const PreferenceStore& r = *reader.prefs.store;
     EXPECT_EQ(r.All(), s.All());
     EXPECT_EQ(r.GetInt("min"), std::numeric_limits<std::int32_t>::min());

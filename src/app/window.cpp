@@ -153,8 +153,8 @@ int RunWindow(const Options& options) {
         return scripted;
     }
 
-    // Pads plugged in now or later; B closes the store's card first, as Escape does.
-    platform::Gamepads pads(mapper, log, [&services] { return services.CardCancel(); });
+    // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
+    platform::Gamepads pads(mapper, log, [&services, &game] { return game.ads().CardBack() || services.CardCancel(); });
 
     std::vector<double> work, interval;
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());

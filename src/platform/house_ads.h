@@ -114,7 +114,8 @@ public:
 
     // Pointer events reach the card first, as they do the store's card. While an advert shows every
     // press is the card's; a release over the close button that was pressed on it closes the advert
-    // early. `pointer` tells the mouse (-1 and below) from touches.
+    // early, and one over its call to action tells the network the advert was clicked. `pointer`
+    // tells the mouse (-1 and below) from touches.
     enum class Pointer : std::uint8_t { Down, Move, Up };
     bool CardPointer(Pointer kind, std::int64_t pointer, core::Vec2 at, core::Vec2 screen);
     // The close button, pressed and released at its centre through the same path; false when no
@@ -133,6 +134,7 @@ public:
     // The `ads` section of the automation dump.
     nlohmann::json Inspect() const;
 
+    // What the three networks share (house_ads.cpp).
     struct State;
 
 private:
