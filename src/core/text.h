@@ -15,4 +15,8 @@ bool IsValidUtf8(std::string_view text);
 // so a message can quote any key or line without breaking the terminal or the log.
 std::string Printable(std::string_view text, std::size_t limit = 80);
 
+// How deeply `text` nests [ and { outside JSON strings, so a parser that recurses once per level
+// can be kept from outside input that nests without bound.
+int JsonNestingDepth(std::string_view text);
+
 }  // namespace core

@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "core/text.h"
+
 namespace scenes {
 
 namespace {
@@ -16,27 +18,6 @@ std::filesystem::path& assetDir() {
     static std::filesystem::path dir = "assets";
 #endif
     return dir;
-}
-
-// How deeply `text` nests [ and { outside strings: JSON copies and prints recurse once per level, so
-// the depth is checked before the text is parsed.
-int NestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 // A number for a message: the value as written (to double precision), a limit to float precision.
@@ -62,7 +43,8 @@ DataFile LoadData(const std::string& relative) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    if (NestingDepth(text.str()) > kMaxDataDepth) {
+    // JSON copies and prints recurse once per level, so the depth is checked before the text is parsed.
+    if (core::JsonNestingDepth(text.str()) > kMaxDataDepth) {
         throw DataError(path.string() + ": nests lists and objects deeper than " + std::to_string(kMaxDataDepth) + " levels");
     }
     try {

@@ -15,18 +15,6 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     : options_(options), engine_(std::make_unique<core::Engine>()) {
     core::Engine& e = *engine_;
     const std::string dir = ResolveProfileDir(options);
-    // The debug log is for us, not the player: it goes to the profile folder's file from its first
-    // line on, and to the terminal only when asked.
-    if (!dir.empty()) {
-        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(dir) / core::kLogFileName,
-                                                   std::filesystem::path(dir) / core::kPreviousLogFileName);
-    }
-    e.log().SetSink([file = logFile_.get(), verbose = options.verbose](const std::string& line) {
-        if (file) file->Write(line);
-        if (verbose) std::cerr << line << '\n';
-    });
-    if (logFile_ && !logFile_->open()) e.log().Line("Log: " + logFile_->error() + "; the log is kept in memory only");
-
     e.SetServices(services);
     e.services().SetAnalyticsStatus(options.analytics);
     AddServiceInspectors(e);
@@ -52,12 +40,30 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         if (!options_.verbose || !engine_) std::cerr << text << '\n';
         if (engine_) engine_->log().Line(text);
     };
+    bool profileInUse = false;
     if (dir.empty()) {
         report("Preferences: no home folder is known (HOME is not set); progress will not be saved this session.");
         prefs_ = std::make_unique<core::PreferenceStore>();
     } else {
-        prefs_ = core::OpenPrefsFile(std::filesystem::path(dir) / core::kPrefsFileName, report).store;
+        core::OpenedPrefs opened = core::OpenPrefsFile(std::filesystem::path(dir) / core::kPrefsFileName, report);
+        profileInUse = opened.inUse;
+        prefs_ = std::move(opened.store);
     }
+
+    // The debug log is for us, not the player: it goes to the profile folder's file, and to the
+    // terminal only when asked. It is opened after the store, so a second copy on a profile in use
+    // leaves the first copy's log alone; what was logged before it opened is written first.
+    if (!dir.empty() && !profileInUse) {
+        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(dir) / core::kLogFileName,
+                                                   std::filesystem::path(dir) / core::kPreviousLogFileName);
+    }
+    const auto sink = [file = logFile_.get(), verbose = options.verbose](const std::string& line) {
+        if (file) file->Write(line);
+        if (verbose) std::cerr << line << '\n';
+    };
+    for (const std::string& line : e.log().Lines()) sink(line);
+    e.log().SetSink(sink);
+    if (logFile_ && !logFile_->open()) e.log().Line("Log: " + logFile_->error() + "; the log is kept in memory only");
     core::PlayerPrefs::Use(prefs_.get());
 
     SimpleJoystick::autopilot = options.autoplay;

@@ -43,25 +43,6 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
     return any;
 }
 
-// How deeply `text` nests [ and { outside JSON strings.
-int NestingDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // Splits a line into words; a double-quoted word may hold spaces. `#` outside quotes ends the line.
 bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -469,7 +450,7 @@ int ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& l
     if (w.size() < 4 || !IsOp(w[2])) return Bad(lineNumber, line, "usage: expect PATH OP VALUE (OP: == != < <= > >=)");
     std::string valueText = w[3];
     for (std::size_t i = 4; i < w.size(); ++i) valueText += " " + w[i];
-    if (NestingDepth(valueText) > kMaxValueDepth) {
+    if (core::JsonNestingDepth(valueText) > kMaxValueDepth) {
         return Bad(lineNumber, line, "the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
     }
     const nlohmann::json expected = ParseExpected(valueText);
