@@ -67,4 +67,25 @@ void BM_FindWithTag(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWithTag)->Arg(1000)->Arg(100000);
 
+// What the food field sees every frame: a few of its N children eaten from anywhere in the list
+// and as many new ones joining at the end.
+void BM_RemoveChildren(benchmark::State& state) {
+    Engine e;
+    const int n = static_cast<int>(state.range(0));
+    const int eaten = n / 100;
+    GameObject& field = e.Spawn("field");
+    for (int i = 0; i < n; ++i) e.Spawn("pellet", &field);
+    std::size_t offset = 0;
+    for (auto _ : state) {
+        const auto& children = field.children();
+        const std::size_t stride = children.size() / static_cast<std::size_t>(eaten);
+        for (int i = 0; i < eaten; ++i) e.Remove(*children[(offset + static_cast<std::size_t>(i) * stride) % children.size()]);
+        offset = (offset + 7) % stride;
+        e.Frame(1.0 / 60.0);
+        for (int i = 0; i < eaten; ++i) e.Spawn("pellet", &field);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * eaten);
+}
+BENCHMARK(BM_RemoveChildren)->Arg(1000)->Arg(10000)->Arg(100000);
+
 }  // namespace

@@ -234,6 +234,54 @@ TEST(EngineTeardown, DestroysEveryObjectOnceChildrenFirst) {
     EXPECT_EQ(trace, (Trace{"child.destroy", "parent.destroy"}));
 }
 
+// Removed children leave holes closed in batches; whether a batch closed or not, the survivors keep
+// the order they joined in, and every walk over the list (activity, search, removal) sees them all.
+TEST_F(EngineFixture, ChildrenKeepTheirOrderThroughManyRemovals) {
+    GameObject& field = e.Spawn("field");
+    std::vector<GameObject*> model;
+    for (int i = 0; i < 300; ++i) model.push_back(&Make("c" + std::to_string(i), &field).object());
+    auto removeWhere = [&](auto pick) {
+        std::vector<GameObject*> kept;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            if (pick(i)) e.Remove(*model[i]);
+            else kept.push_back(model[i]);
+        }
+        model = kept;
+        Frames(1);
+    };
+    // Many holes (a batch closes as they gather), then a few (still open when the list is read),
+    // then the tail alone.
+    removeWhere([](std::size_t i) { return i % 3 == 1; });
+    EXPECT_EQ(field.children(), model);
+    const std::string gone = model[5]->name();
+    removeWhere([](std::size_t i) { return i == 5 || i == 90; });
+    EXPECT_EQ(field.FindChild(gone), nullptr);
+    EXPECT_EQ(field.FindChild(model[100]->name()), model[100]);
+    EXPECT_EQ(field.children(), model);
+    removeWhere([&](std::size_t i) { return i + 3 >= model.size(); });
+    EXPECT_EQ(field.children(), model);
+    // Leaving and rejoining puts a child last.
+    GameObject* moved = model[10];
+    moved->SetParent(nullptr);
+    model.erase(model.begin() + 10);
+    moved->SetParent(&field);
+    model.push_back(moved);
+    EXPECT_EQ(field.children(), model);
+
+    field.SetActive(false);
+    for (GameObject* c : model) EXPECT_FALSE(c->activeInHierarchy()) << c->name();
+    field.SetActive(true);
+    // Children go last first.
+    Trace expected;
+    for (auto it = model.rbegin(); it != model.rend(); ++it) expected.push_back((*it)->name() + ".destroy");
+    trace.clear();
+    e.Remove(field);
+    Frames(1);
+    std::erase_if(trace, [](const std::string& t) { return !t.ends_with(".destroy"); });
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(e.objectCount(), 0u);
+}
+
 TEST_F(EngineFixture, DelayedRemovalTakesEffectAtTheFirstFrameEndPastTheDelay) {
     Probe& p = Make("p");
     const ObjectHandle h = p.object().handle();

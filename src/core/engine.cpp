@@ -105,7 +105,7 @@ GameObject& Engine::Create(std::string name, GameObject* parent) {
     // Never placed here, even under a placed parent: its components are set up first, then Place.
     if (parent) {
         o.parent_ = parent;
-        parent->children_.push_back(&o);
+        parent->AddChild(o);
     }
     return o;
 }
@@ -119,7 +119,9 @@ void Engine::Place(GameObject& root) {
         if (o->placed_) continue;
         o->placed_ = true;
         RetagObject(*o, "", o->tag_);
-        for (GameObject* c : o->children_) stack.push_back(c);
+        for (GameObject* c : o->children_) {
+            if (c) stack.push_back(c);
+        }
     }
     const bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
     root.activeInHierarchy_ = false;
@@ -332,6 +334,7 @@ void Engine::FlushRemovals() {
 
 void Engine::Destroy(GameObject& object) {
     // Children first, so a parent's OnDestroy still sees a consistent (empty) subtree.
+    // A removed child pops its own entry and any holes before it, so the back is always live.
     while (!object.children_.empty()) Destroy(*object.children_.back());
     object.removing_ = true;
     object.activeInHierarchy_ = false;
@@ -353,12 +356,7 @@ void Engine::Destroy(GameObject& object) {
     for (auto& [finger, h] : fingerTargets_) {
         if (h == object.handle()) h = {};
     }
-    if (object.parent_) {
-        // Children go last first (above, and a snake loses its tail), so look at the end first.
-        std::vector<GameObject*>& siblings = object.parent_->children_;
-        if (!siblings.empty() && siblings.back() == &object) siblings.pop_back();
-        else std::erase(siblings, &object);
-    }
+    if (object.parent_) object.parent_->DropChild(object);
     object.parent_ = nullptr;
     if (auto it = tags_.find(object.tag_); it != tags_.end()) LeaveTag(it->second, object);
 

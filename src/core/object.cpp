@@ -1,6 +1,7 @@
 #include "core/object.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "core/engine.h"
@@ -83,9 +84,9 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     const Vec3 wp = position();
     const Quat wr = rotation();
     const float ws = scale();
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent_) parent_->DropChild(*this);
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) parent_->AddChild(*this);
     if (keepWorld) {
         SetPosition(wp);
         SetRotation(wr);
@@ -97,9 +98,38 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
 
 GameObject* GameObject::FindChild(const std::string& name) const {
     for (GameObject* c : children_) {
-        if (c->name_ == name) return c;
+        if (c && c->name_ == name) return c;
     }
     return nullptr;
+}
+
+void GameObject::AddChild(GameObject& child) {
+    child.childIndex_ = static_cast<std::uint32_t>(children_.size());
+    children_.push_back(&child);
+}
+
+void GameObject::DropChild(GameObject& child) {
+    assert(child.childIndex_ < children_.size() && children_[child.childIndex_] == &child);
+    children_[child.childIndex_] = nullptr;
+    ++childHoles_;
+    // Holes at the end go at once (a snake loses its tail last piece first).
+    while (!children_.empty() && !children_.back()) {
+        children_.pop_back();
+        --childHoles_;
+    }
+    // Closing costs a pass over the list, so wait until holes are a sixteenth of it.
+    if (childHoles_ >= 64 + children_.size() / 16) CloseChildHoles();
+}
+
+void GameObject::CloseChildHoles() const {
+    std::uint32_t kept = 0;
+    for (GameObject* c : children_) {
+        if (!c) continue;
+        c->childIndex_ = kept;
+        children_[kept++] = c;
+    }
+    children_.resize(kept);
+    childHoles_ = 0;
 }
 
 Vec3 GameObject::ComposedPosition() const {
@@ -129,7 +159,9 @@ void GameObject::SetActive(bool active) {
 void GameObject::RefreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_ && !removing_;
     if (now == activeInHierarchy_) {
-        for (GameObject* c : children_) c->RefreshActive(now);
+        for (GameObject* c : children_) {
+            if (c) c->RefreshActive(now);
+        }
         return;
     }
     activeInHierarchy_ = now;
@@ -140,7 +172,9 @@ void GameObject::RefreshActive(bool parentActive) {
         else engine_->Deactivate(*c, true);
     }
     // The list may grow while components wake; index rather than iterate.
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(now);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (GameObject* c = children_[i]) c->RefreshActive(now);
+    }
 }
 
 void GameObject::SetTag(const std::string& tag) {

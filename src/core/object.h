@@ -131,7 +131,12 @@ public:
     // Hierarchy.
     GameObject* parent() const { return parent_; }
     GameObject& root();
-    const std::vector<GameObject*>& children() const { return children_; }
+    // In the order they joined; a removed child leaves a hole in the list that is closed before
+    // anyone reads it, so removing one of a field's many thousand children costs no erase.
+    const std::vector<GameObject*>& children() const {
+        if (childHoles_) CloseChildHoles();
+        return children_;
+    }
     // Re-parents, keeping the world transform when `keepWorld` is set. nullptr makes it a root.
     void SetParent(GameObject* parent, bool keepWorld = true);
     GameObject* FindChild(const std::string& name) const;
@@ -179,6 +184,10 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     Vec3 ComposedPosition() const;
+    void AddChild(GameObject& child);
+    // Leaves a hole where the child was; holes are closed in batches (or when the list is read).
+    void DropChild(GameObject& child);
+    void CloseChildHoles() const;
 
     // What every frame reads comes first, within one cache line.
     GameObject* parent_ = nullptr;
@@ -195,7 +204,11 @@ private:
     Engine* engine_;
     ObjectHandle handle_;
     std::string name_;
-    std::vector<GameObject*> children_;
+    // nullptr marks a removed child until the holes are closed; childIndex_ is this object's place
+    // in its parent's list.
+    mutable std::vector<GameObject*> children_;
+    mutable std::uint32_t childHoles_ = 0;
+    mutable std::uint32_t childIndex_ = 0;
     std::string tag_ = "Untagged";
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -272,6 +285,7 @@ template <class T>
 T* GameObject::GetComponentInChildren() const {
     if (auto* t = GetComponent<T>()) return t;
     for (GameObject* child : children_) {
+        if (!child) continue;
         if (auto* t = child->GetComponentInChildren<T>()) return t;
     }
     return nullptr;
