@@ -20,6 +20,7 @@
 #include "flow/game_manager.h"
 #include "platform/house_ads.h"
 #include "scenes/data.h"
+#include "headless_game.h"
 #include "test_support.h"
 
 namespace {
@@ -29,38 +30,20 @@ using nlohmann::json;
 
 constexpr const char* kFlags[] = {"G.I.A", "U.I.A", "I.I.A", "G.R.A", "U.R.A"};
 
-class Adverts : public ::testing::Test {
+class Adverts : public testing_support::HeadlessGameTest {
 protected:
+    Adverts() : HeadlessGameTest("ads") {}
     void SetUp() override { Launch(); }
 
     // A launch on the test's profile. `settings` (script lines such as "ads G rewarded load fail")
     // come before the first frame, so the networks start with them; `start` then runs.
     void Launch(const std::string& settings = "", const std::string& start = "seconds 0.6\nframes 2") {
-        runner_.reset();
-        game_.reset();
         app::Options o;
-        o.profileDir = profile_.path().string();
-        o.seedGiven = true;
         o.seed = 21;
-        game_ = std::make_unique<app::Game>(o);
-        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
-        Run(settings + "\n" + start);
+        LaunchWith(o, settings + "\n" + start);
     }
 
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        err_.str("");
-        ASSERT_EQ(runner_->Run(in, "ads"), app::kExitOk) << err_.str();
-    }
 
-    json At(const std::string& path) {
-        std::string error;
-        const json state = runner_->Dump(false);
-        const auto segments = app::ParsePath(path, error);
-        const json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
-        EXPECT_NE(v, nullptr) << error;
-        return v ? *v : json();
-    }
     int Flag(const char* key) { return At(std::string("prefs[") + key + "]").get<int>(); }
     int Coins() { return At("prefs.Coins").get<int>(); }
 
@@ -95,10 +78,6 @@ protected:
         EXPECT_EQ(At("ads.showing.kind"), kind);
     }
 
-    TempDir profile_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScriptRunner> runner_;
 };
 
 // ---- the rewarded chain ----

@@ -11,44 +11,26 @@
 #include "app/runner/game.h"
 #include "app/runner/script.h"
 #include "flow/game_manager.h"
+#include "headless_game.h"
 #include "test_support.h"
 
 namespace {
 
-using testing_support::TempDir;
 
-class Flow : public ::testing::Test {
+class Flow : public testing_support::HeadlessGameTest {
 protected:
+    Flow() : HeadlessGameTest("flow") {}
     void SetUp() override { Launch(); }
 
     // Starts the game on the test's profile (again, for a second launch) and waits for the menu.
     void Launch() {
-        runner_.reset();
-        game_.reset();
         app::Options o;
-        o.profileDir = profile_.path().string();
-        o.seedGiven = true;
         o.seed = 5;
-        game_ = std::make_unique<app::Game>(o);
-        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
         // These tests are about the flow with no advert to be had; tests/ads_test.cpp has the adverts.
-        Run("ads off\nseconds 0.6\nframes 2");
+        LaunchWith(o, "ads off\nseconds 0.6\nframes 2");
     }
 
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        err_.str("");
-        ASSERT_EQ(runner_->Run(in, "flow"), app::kExitOk) << err_.str();
-    }
 
-    nlohmann::json At(const std::string& path) {
-        std::string error;
-        const nlohmann::json state = runner_->Dump(false);
-        const auto segments = app::ParsePath(path, error);
-        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
-        EXPECT_NE(v, nullptr) << error;
-        return v ? *v : nlohmann::json();
-    }
 
     GameManager& gm() { return *GameManager::instance; }
 
@@ -61,10 +43,6 @@ protected:
     // The continue offer runs out: five seconds of game time from its opening.
     void WaitForGameOver() { Run("seconds 5.1"); }
 
-    TempDir profile_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScriptRunner> runner_;
 };
 
 TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {

@@ -25,45 +25,28 @@
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
+#include "headless_game.h"
 #include "test_support.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-class Shop : public ::testing::Test {
+class Shop : public testing_support::HeadlessGameTest {
 protected:
+    Shop() : HeadlessGameTest("shop") {}
     void SetUp() override { Launch(); }
 
     // Starts the game on the test's profile (again, for a second launch) and waits for the menu.
     void Launch(int width = 1280, int height = 720) {
-        runner_.reset();
-        game_.reset();
         app::Options o;
-        o.profileDir = profile_.path().string();
-        o.seedGiven = true;
         o.seed = 11;
         o.screenWidth = width;
         o.screenHeight = height;
-        game_ = std::make_unique<app::Game>(o);
-        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
-        Run("seconds 0.6\nframes 2");
+        LaunchWith(o, "seconds 0.6\nframes 2");
     }
 
-    void Run(const std::string& script) {
-        std::istringstream in(script);
-        err_.str("");
-        ASSERT_EQ(runner_->Run(in, "shop"), app::kExitOk) << err_.str();
-    }
 
-    nlohmann::json At(const std::string& path) {
-        std::string error;
-        const nlohmann::json state = runner_->Dump(false);
-        const auto segments = app::ParsePath(path, error);
-        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
-        EXPECT_NE(v, nullptr) << error;
-        return v ? *v : nlohmann::json();
-    }
 
     // Sets coins and choices as a player's earlier sessions left them, then relaunches.
     void Start(const std::string& prefs) {
@@ -103,10 +86,6 @@ protected:
                 {"showcase", ShowcaseSkin()}};
     }
 
-    TempDir profile_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<app::Game> game_;
-    std::unique_ptr<app::ScriptRunner> runner_;
 };
 
 const nlohmann::json kAllTags = {16, 17, 18, 19, 20, 21, 22, 23};

@@ -1,0 +1,59 @@
+#pragma once
+// The player-path tests' base: a game on the test's own profile, driven by script lines through the
+// headless runner, with the dump read back by path. Launching again keeps the profile, as a
+// player's next launch would.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/runner/dump.h"
+#include "app/runner/game.h"
+#include "app/runner/script.h"
+#include "test_support.h"
+
+namespace testing_support {
+
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    // `source` names the script in failure messages.
+    explicit HeadlessGameTest(std::string source) : source_(std::move(source)) {}
+
+    // (Re)starts the game on the test's profile with these options and runs `start`.
+    void LaunchWith(app::Options o, const std::string& start) {
+        runner_.reset();
+        game_.reset();
+        o.profileDir = profile_.path().string();
+        o.seedGiven = true;
+        game_ = std::make_unique<app::Game>(o);
+        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
+        Run(start);
+    }
+
+    void Run(const std::string& script) {
+        std::istringstream in(script);
+        err_.str("");
+        ASSERT_EQ(runner_->Run(in, source_), app::kExitOk) << err_.str();
+    }
+
+    nlohmann::json At(const std::string& path) {
+        std::string error;
+        const nlohmann::json state = runner_->Dump(false);
+        const auto segments = app::ParsePath(path, error);
+        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
+        EXPECT_NE(v, nullptr) << error;
+        return v ? *v : nlohmann::json();
+    }
+
+    TempDir profile_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<app::Game> game_;
+    std::unique_ptr<app::ScriptRunner> runner_;
+
+private:
+    std::string source_;
+};
+
+}  // namespace testing_support
