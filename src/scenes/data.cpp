@@ -41,22 +41,22 @@ DataFile LoadData(const std::string& relative) {
         throw DataError(path.string() + ": " + (ec ? "cannot be read (" + ec.message() + ")"
                                                     : "is larger than " + std::to_string(kMaxDataBytes) + " bytes"));
     }
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream read;
+    read << in.rdbuf();
+    const std::string text = read.str();
     // JSON copies and prints recurse once per level, so the depth is checked before the text is parsed.
-    if (core::JsonNestingDepth(text.str()) > kMaxDataDepth) {
+    if (core::JsonNestingDepth(text) > kMaxDataDepth) {
         throw DataError(path.string() + ": nests lists and objects deeper than " + std::to_string(kMaxDataDepth) + " levels");
     }
     try {
-        return DataFile(path.string(), nlohmann::json::parse(text.str()));
+        return DataFile(path.string(), nlohmann::json::parse(text));
     } catch (const nlohmann::json::out_of_range& e) {
         // A number too large for a double ("1e400") is refused by the parser before any field sees it.
         throw DataError(path.string() + ": not valid JSON (" + e.what() + ")");
     } catch (const nlohmann::json::parse_error& e) {
         // The byte offset becomes a line number, which is what an editor shows.
-        const std::string s = text.str();
-        const std::size_t upTo = std::min<std::size_t>(e.byte, s.size());
-        const auto line = 1 + std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
+        const std::size_t upTo = std::min<std::size_t>(e.byte, text.size());
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
         throw DataError(path.string() + ":" + std::to_string(line) + ": not valid JSON (" + e.what() + ")");
     }
 }
@@ -113,12 +113,6 @@ int DataFile::Whole(const nlohmann::json& v, const std::string& path, int min, i
     return static_cast<int>(x);
 }
 
-float DataFile::Float(const std::string& path) const { return Number(Need(path), path, -kLooseLimit, kLooseLimit); }
-
-int DataFile::Int(const std::string& path) const {
-    return Whole(Need(path), path, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-}
-
 float DataFile::Float(const std::string& path, float min, float max) const { return Number(Need(path), path, min, max); }
 
 float DataFile::Float(const std::string& path, float min, float max, float fallback) const {
@@ -144,27 +138,6 @@ std::string DataFile::String(const std::string& path) const {
     if (!v.is_string()) Fail(path, "expected a string");
     return v.get<std::string>();
 }
-
-float DataFile::Positive(const std::string& path) const {
-    const float v = Float(path);
-    if (!(v > 0.0f)) Fail(path, "must be greater than 0");
-    if (v < 1e-6f) Fail(path, "must be at least 1e-06");
-    return v;
-}
-
-float DataFile::NonNegative(const std::string& path) const {
-    const float v = Float(path);
-    if (!(v >= 0.0f)) Fail(path, "must not be negative");
-    return v;
-}
-
-int DataFile::Count(const std::string& path) const {
-    const int v = Int(path);
-    if (v < 0) Fail(path, "must not be negative");
-    return v;
-}
-
-core::Vec2 DataFile::Pair(const std::string& path) const { return Pair(path, -kLooseLimit, kLooseLimit); }
 
 core::Vec2 DataFile::Pair(const std::string& path, float min, float max) const {
     const nlohmann::json& a = Array(path);
@@ -195,8 +168,6 @@ const nlohmann::json& DataFile::Object(const std::string& path) const {
     return v;
 }
 
-float DataFile::Float(const std::string& path, float fallback) const { return Has(path) ? Float(path) : fallback; }
-int DataFile::Int(const std::string& path, int fallback) const { return Has(path) ? Int(path) : fallback; }
 bool DataFile::Bool(const std::string& path, bool fallback) const { return Has(path) ? Bool(path) : fallback; }
 
 }  // namespace scenes

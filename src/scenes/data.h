@@ -23,9 +23,6 @@ public:
 
 inline constexpr std::size_t kMaxDataBytes = 4 * 1024 * 1024;
 inline constexpr int kMaxDataDepth = 64;
-// The range of the readers that do not state one: well inside a 32-bit float, so sums and products
-// of a few such values stay finite.
-inline constexpr float kLooseLimit = 1.0e6f;
 
 // A JSON document with its file name, for error messages.
 class DataFile {
@@ -36,17 +33,13 @@ public:
     const nlohmann::json& json() const { return json_; }
 
     // The value at a dotted path such as "snake.rotatingSpeed"; throws DataError naming the file and
-    // field when it is missing or of the wrong type.
-    float Float(const std::string& path) const;
-    int Int(const std::string& path) const;
+    // field when it is missing or of the wrong type. Numbers are always read with their range.
     bool Bool(const std::string& path) const;
     std::string String(const std::string& path) const;
     const nlohmann::json& Array(const std::string& path) const;
     const nlohmann::json& Object(const std::string& path) const;
     bool Has(const std::string& path) const;
     // Same with a default when the field is absent (a present field of the wrong type still fails).
-    float Float(const std::string& path, float fallback) const;
-    int Int(const std::string& path, int fallback) const;
     bool Bool(const std::string& path, bool fallback) const;
     // Numbers in the field's range, both ends included; with a default when the field is absent.
     float Float(const std::string& path, float min, float max) const;
@@ -55,13 +48,7 @@ public:
     int Int(const std::string& path, int min, int max, int fallback) const;
     // A count from 0 to `max`.
     int Count(const std::string& path, int max) const;
-    // Checked numbers without a range of their own (within ±kLooseLimit): greater than 0 (and at
-    // least 1e-6, so its inverse stays finite), at least 0, a count of at least 0.
-    float Positive(const std::string& path) const;
-    float NonNegative(const std::string& path) const;
-    int Count(const std::string& path) const;
-    // Two numbers, such as a size or an anchor; each within [min, max] when given.
-    core::Vec2 Pair(const std::string& path) const;
+    // Two numbers, such as a size or an anchor; each within [min, max].
     core::Vec2 Pair(const std::string& path, float min, float max) const;
     // The same checks for a value the caller found itself (an entry of a list); `path` names it.
     float Number(const nlohmann::json& value, const std::string& path, float min, float max) const;
