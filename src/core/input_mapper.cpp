@@ -102,11 +102,7 @@ void InputMapper::KeyDown(const std::string& key) {
         }
         ApplyKeyAxes();
     } else if (IsSprintKey(key)) {
-        ++sprintKeys_;
-        if (sprintKeys_ == 1 && Steering()) {
-            const auto first = down_.begin()->second;
-            if (const auto p = AreaPoint(first)) Down(kKeySecondFinger, *p);
-        }
+        SprintDown(sprintKeys_, kKeySecondFinger);
     }
 }
 
@@ -121,8 +117,7 @@ void InputMapper::KeyUp(const std::string& key) {
             ApplyKeyAxes();
         }
     } else if (IsSprintKey(key)) {
-        if (sprintKeys_ > 0) --sprintKeys_;
-        if (sprintKeys_ == 0 && down_.count(kKeySecondFinger)) Up(kKeySecondFinger, down_[kKeySecondFinger]);
+        SprintUp(sprintKeys_, kKeySecondFinger);
     }
 }
 
@@ -150,14 +145,20 @@ void InputMapper::PadStick(Vec2 axes) {
     ApplyKeyAxes();
 }
 
-void InputMapper::PadSprintDown() {
-    if (++padSprints_ != 1 || !Steering()) return;
-    if (const auto p = AreaPoint(down_.begin()->second)) Down(kPadSecondFinger, *p);
+void InputMapper::PadSprintDown() { SprintDown(padSprints_, kPadSecondFinger); }
+
+void InputMapper::PadSprintUp() { SprintUp(padSprints_, kPadSecondFinger); }
+
+// A sprint control pressed while steering puts a second finger on the joystick, as a player's
+// would; `held` counts the controls of one device that are down, so the finger lifts with the last.
+void InputMapper::SprintDown(int& held, int finger) {
+    if (++held != 1 || !Steering()) return;
+    if (const auto p = AreaPoint(down_.begin()->second)) Down(finger, *p);
 }
 
-void InputMapper::PadSprintUp() {
-    if (padSprints_ > 0) --padSprints_;
-    if (padSprints_ == 0 && down_.count(kPadSecondFinger)) Up(kPadSecondFinger, down_[kPadSecondFinger]);
+void InputMapper::SprintUp(int& held, int finger) {
+    if (held > 0) --held;
+    if (held == 0 && down_.count(finger)) Up(finger, down_[finger]);
 }
 
 void InputMapper::PadDown(PadButton button) {

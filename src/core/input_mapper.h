@@ -86,6 +86,8 @@ private:
     Vec2 KeyAxes() const;
     void PadSprintDown();
     void PadSprintUp();
+    void SprintDown(int& held, int finger);
+    void SprintUp(int& held, int finger);
     bool Steering() const;
 
     Input& input_;

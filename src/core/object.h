@@ -262,6 +262,11 @@ private:
 // Called for every component in every per-frame walk, so it is inline.
 inline bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
+// Switches an object on or off that the scene data may have left out (a null reference).
+inline void SetActive(GameObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 // ---- templates ----
 
 template <class T, class... Args>

@@ -18,6 +18,8 @@
 #include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
 
+using core::SetActive;
+
 void GameManager::Awake() {
     instance = this;
     const std::pair<const char*, void (GameManager::*)()> operations[] = {
@@ -54,11 +56,13 @@ void GameManager::SetLabel(core::Label* label, int value) {
     if (label) label->text = std::to_string(value);
 }
 
-void GameManager::SetActive(core::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
+
+// Twice the match's coins, never less than 100: what the game-over label announces and the advert pays.
+int GameManager::DoubledReward() const {
+    const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
+    return doubled > 100 ? doubled : 100;
+}
 
 // Every load of the game scene: the review count, the showcase snake and the coin bank.
 void GameManager::Start() {
@@ -81,7 +85,7 @@ void GameManager::OnPlayButton() {
     Population* population = Population::instance;
     if (population) population->spawnCircleLenght = 400.0f;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
-    if (_totalCoin_text) _totalCoin_text->text = "0";
+    SetLabel(_totalCoin_text, 0);
     SetActive(InGameJoystickCanvas, true);
     SetActive(mainMenuCanvas, false);
     SetActive(InGameCanvas, true);
@@ -140,12 +144,10 @@ core::Routine GameManager::waitforTimeroff() {
 
 void GameManager::OnCountdownBarEmpty(std::uint32_t match) {
     if (match != match_) return;
-    if (isWatchVideoToRespawn) {
-        isResumeGame = false;
-        AfterDoOrDiePanel();
-    } else if (!isResumeGame) {
-        AfterDoOrDiePanel();
-    }
+    // An advert continue still unpaid ends with the offer; a continue taken keeps the match going,
+    // which the game-over screen itself checks.
+    if (isWatchVideoToRespawn) isResumeGame = false;
+    AfterDoOrDiePanel();
 }
 
 void GameManager::AfterDoOrDiePanel() {
@@ -158,8 +160,7 @@ void GameManager::AfterDoOrDiePanel() {
     SetLabel(GameOverLenghtText, Snake::player ? Snake::player->points : 0);
     SetLabel(gameOverKillText, totalKill);
     SetLabel(GamoverRankText, playerRank);
-    const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
-    if (GameOverClaimDoubleText) GameOverClaimDoubleText->text = "X " + std::to_string(doubled > 100 ? doubled : 100);
+    if (GameOverClaimDoubleText) GameOverClaimDoubleText->text = "X " + std::to_string(DoubledReward());
 
     if (CameraManager::instance) CameraManager::instance->isOnPower = false;
     SetActive(gameOverCanvas, true);
@@ -207,7 +208,7 @@ void GameManager::RestartGameFromGameOver() {
     if (Population::instance) Population::instance->SpawnPlayerSnack(300);
     ResetPlayerEffects();
     _inGameCoinCounter = 0;
-    if (_totalCoin_text) _totalCoin_text->text = "0";
+    SetLabel(_totalCoin_text, 0);
 }
 
 void GameManager::ResetPlayerEffects() {
@@ -305,9 +306,7 @@ void GameManager::ClickClaimIntoDouble() {
 }
 
 void GameManager::GetClaimIntoDoubleReward() {
-    const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
-    const int reward = doubled > 100 ? doubled : 100;
-    TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), reward));
+    TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
 }
 

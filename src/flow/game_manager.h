@@ -96,6 +96,9 @@ public:
     void OpenMoreGames();
     void OpenRateUs();
 
+    // The coin label shows the bank; the panels that spend or earn coins call it too.
+    void ShowCoinBank();
+
     // Leaving the game (desktop): the "Quit?" dialog, and the quit itself.
     void OpenQuitDialog();
     void CloseQuitDialog();
@@ -113,9 +116,8 @@ private:
     bool OfferAdvert();
     // The bar-empty decision of a countdown begun in match `match`.
     void OnCountdownBarEmpty(std::uint32_t match);
-    void ShowCoinBank();
+    int DoubledReward() const;
     static void SetLabel(core::Label* label, int value);
-    static void SetActive(core::GameObject* o, bool on);
 
     // Counts restarts from the game-over screen: a countdown from before the latest restart
     // belongs to a finished match and must not end the new one.

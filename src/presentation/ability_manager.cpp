@@ -40,10 +40,6 @@ constexpr int kUpgradeSeconds = 3;
 constexpr int kPriceStep = 100;
 constexpr int kAdvertCoins = 100;
 
-void SetOn(core::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-
 bool IsOn(const core::GameObject* o) { return o && o->activeSelf(); }
 
 std::string PriceText(int price) { return "X " + std::to_string(price); }
@@ -100,15 +96,15 @@ void AbilityManager::ClickWatchVideo_GO() { ClickWatchVideo(Panel::gameOver); }
 void AbilityManager::WatchVideoToGetCoin() {
     const int bank = core::AddSaturated(TheGameController::GetTotalCoin(), kAdvertCoins);
     TheGameController::SetTotalCoin(bank);
-    ShowBank(bank);
+    ShowBank();
 }
 
-void AbilityManager::CloseWatchVideoDialog() { SetOn(watchVideoDialog, false); }
+void AbilityManager::CloseWatchVideoDialog() { core::SetActive(watchVideoDialog, false); }
 
-void AbilityManager::CloseWatchVideoDialogGameOver() { SetOn(watchVideoDialog_GO, false); }
+void AbilityManager::CloseWatchVideoDialogGameOver() { core::SetActive(watchVideoDialog_GO, false); }
 
 void AbilityManager::CloseNetworkDialog() {
-    SetOn(networkDialog, false);
+    core::SetActive(networkDialog, false);
     ads::PreloadRewarded();
 }
 
@@ -143,10 +139,10 @@ void AbilityManager::ShowLevels(Panel panel) {
         // Only the panel writes the level and it stops at the top, but the store is a file on disk.
         const int level = std::min(stored.level(), kTopLevel);
         for (int i = 0; i <= level; ++i) {
-            SetOn(view.marks[static_cast<std::size_t>(i)], true);
+            core::SetActive(view.marks[static_cast<std::size_t>(i)], true);
             if (i == kTopLevel) {
-                SetOn(view.button, false);
-                SetOn(view.done, true);
+                core::SetActive(view.button, false);
+                core::SetActive(view.done, true);
             }
         }
     }
@@ -165,19 +161,19 @@ void AbilityManager::Upgrade(Panel panel, Power power) {
     const int price = stored.price();
     const int bank = TheGameController::GetTotalCoin();
     if (bank < price) {
-        SetOn(WatchDialog(panel), true);
+        core::SetActive(WatchDialog(panel), true);
         return;
     }
     TheGameController::SetTotalCoin(bank - price);
-    ShowBank(bank - price);
+    ShowBank();
 
     const PowerView view = View(panel, power);
     const float duration = stored.duration();
     stored.setLevel(level + 1);
-    SetOn(view.marks[static_cast<std::size_t>(level + 1)], true);
+    core::SetActive(view.marks[static_cast<std::size_t>(level + 1)], true);
     if (level + 1 == kTopLevel) {
-        SetOn(view.button, false);
-        SetOn(view.done, true);
+        core::SetActive(view.button, false);
+        core::SetActive(view.done, true);
     }
     stored.setDuration(duration + static_cast<float>(kUpgradeSeconds));
     stored.setPrice(price + kPriceStep);
@@ -187,16 +183,15 @@ void AbilityManager::Upgrade(Panel panel, Power power) {
 void AbilityManager::ClickWatchVideo(Panel panel) {
     GameManager* gm = GameManager::instance;
     if (!gm || !gm->CheckAdLoad()) {
-        SetOn(networkDialog, true);
+        core::SetActive(networkDialog, true);
         return;
     }
-    SetOn(WatchDialog(panel), false);
+    core::SetActive(WatchDialog(panel), false);
     ads::ShowRewardedAd();
 }
 
-void AbilityManager::ShowBank(int bank) {
-    GameManager* gm = GameManager::instance;
-    if (gm && gm->_totalCoin_text) gm->_totalCoin_text->text = std::to_string(bank);
+void AbilityManager::ShowBank() {
+    if (GameManager* gm = GameManager::instance) gm->ShowCoinBank();
 }
 
 nlohmann::json AbilityManager::Inspect() const {

@@ -106,5 +106,5 @@ private:
     void ShowLevels(Panel panel);
     void Upgrade(Panel panel, Power power);
     void ClickWatchVideo(Panel panel);
-    void ShowBank(int bank);
+    void ShowBank();
 };

@@ -9,9 +9,7 @@
 
 namespace {
 
-void SetActive(core::GameObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
+using core::SetActive;
 
 // One mark per item: on for `selected`, off for every other.
 void ShowMark(const std::vector<core::GameObject*>& marks, int selected) {
@@ -90,7 +88,7 @@ void ShopManager::CheckCurrentSnakeAtStart() {
 void ShopManager::CheckGroundMaterialAtStart() {
     const int current = StoredOrFirst(groundMaterials, TheGameController::GetCurrentBackground());
     ShowMark(_bgSelectedIcon, current);
-    if (ground && Holds(groundMaterials, current)) ground->material = groundMaterials[static_cast<std::size_t>(current)];
+    UpdateBg(current);
 }
 
 void ShopManager::CheckFoodAtStart() {
@@ -115,9 +113,7 @@ void ShopManager::UnlockSnake(int snakeId) {
         const std::size_t tag = static_cast<std::size_t>(snakeId - kFirstPremiumSnake);
         if (tag < _premiumSnackCoinHolder.size()) SetActive(_premiumSnackCoinHolder[tag], false);
         TheGameController::SetTotalCoin(bank - kPremiumPrice);
-        if (GameManager* gm = GameManager::instance; gm && gm->_totalCoin_text) {
-            gm->_totalCoin_text->text = std::to_string(TheGameController::GetTotalCoin());
-        }
+        if (GameManager* gm = GameManager::instance) gm->ShowCoinBank();
     } else if (!owned) {
         if (ShowToast::instance) ShowToast::instance->showToastOnUiThread("金币不足!");
         return;
@@ -139,7 +135,7 @@ void ShopManager::UnlockBG(int bgId) {
     }
     ShowMark(_bgSelectedIcon, bgId);
     TheGameController::SetCurrentBackground(bgId);
-    if (ground) ground->material = groundMaterials[static_cast<std::size_t>(bgId)];
+    UpdateBg(bgId);
 }
 
 void ShopManager::UnlockFood(int foodId) {
@@ -152,31 +148,17 @@ void ShopManager::UnlockFood(int foodId) {
 }
 
 void ShopManager::ClickSnakeAndBackgroundBtn(int BtnId) {
-    const auto picture = [](core::Image* tab, core::SpriteId sprite) {
-        if (tab) tab->sprite = sprite;
+    // 0 skins, 1 food, anything else the grounds.
+    const bool skins = BtnId == 0, food = BtnId == 1, grounds = !skins && !food;
+    SetActive(snakeShop, skins);
+    SetActive(foodShop, food);
+    SetActive(backGroundShop, grounds);
+    const auto picture = [](core::Image* tab, bool on, core::SpriteId enabled, core::SpriteId disabled) {
+        if (tab) tab->sprite = on ? enabled : disabled;
     };
-    if (BtnId == 0) {
-        SetActive(snakeShop, true);
-        SetActive(backGroundShop, false);
-        SetActive(foodShop, false);
-        picture(food_Btn, foodDisable);
-        picture(snake_Btn, snakeEnable);
-        picture(backGround_btn, bgDisable);
-    } else if (BtnId == 1) {
-        SetActive(foodShop, true);
-        SetActive(snakeShop, false);
-        SetActive(backGroundShop, false);
-        picture(food_Btn, foodEnable);
-        picture(snake_Btn, snakeDisable);
-        picture(backGround_btn, bgDisable);
-    } else {
-        SetActive(backGroundShop, true);
-        SetActive(snakeShop, false);
-        SetActive(foodShop, false);
-        picture(food_Btn, foodDisable);
-        picture(backGround_btn, bgEnable);
-        picture(snake_Btn, snakeDisable);
-    }
+    picture(food_Btn, food, foodEnable, foodDisable);
+    picture(snake_Btn, skins, snakeEnable, snakeDisable);
+    picture(backGround_btn, grounds, bgEnable, bgDisable);
 }
 
 void ShopManager::UpdateBg(int id) {
