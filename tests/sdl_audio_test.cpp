@@ -14,6 +14,7 @@
 #include "core/audio.h"
 #include "core/engine.h"
 #include "platform/sdl_audio.h"
+#include "test_support.h"
 
 namespace {
 
@@ -40,13 +41,15 @@ void WriteSilentWav(const fs::path& file) {
     for (std::uint32_t i = 0; i < samples; ++i) u16(0);
 }
 
+
 TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays into nothing
-    const fs::path dir = fs::temp_directory_path() / "snake-audio-test";
-    fs::create_directories(dir);
+    // A folder of its own: tests run side by side, and one rewriting the clip while another loads it
+    // would leave the other without a sound.
+    const testing_support::TempDir dir;
     WriteSilentWav(dir / "blip.wav");
     platform::LogSink log;
-    platform::SdlAudio audio(dir, log);
+    platform::SdlAudio audio(dir.path(), log);
     ASSERT_TRUE(audio.open());
 
     core::Engine engine;
@@ -71,11 +74,12 @@ TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
 // The sound setting mutes music that is already playing: it must go on silently, where it was.
 TEST(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path dir = fs::temp_directory_path() / "snake-audio-test";
-    fs::create_directories(dir);
+    // A folder of its own: tests run side by side, and one rewriting the clip while another loads it
+    // would leave the other without a sound.
+    const testing_support::TempDir dir;
     WriteSilentWav(dir / "blip.wav");
     platform::LogSink log;
-    platform::SdlAudio audio(dir, log);
+    platform::SdlAudio audio(dir.path(), log);
     ASSERT_TRUE(audio.open());
 
     core::Engine engine;

@@ -8,6 +8,7 @@
 #include "scenes/data.h"
 #include "snake_fixture.h"
 #include "snakes/sprite_templates.h"
+#include "test_support.h"
 
 namespace {
 
@@ -155,9 +156,8 @@ TEST(SnakeSkins, ABrokenSkinFileNamesTheFileAndTheField) {
         {R"({"skins": [{"id": 0, "name": "A", "premium": false, "bodySprites": 1, "colors": ["#123456", 7]}]})", "skins[0].colors[1]"},
     };
     const std::filesystem::path saved = scenes::AssetDir();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "snake_skin_test";
-    std::filesystem::create_directories(dir);
-    scenes::SetAssetDir(dir);
+    const testing_support::TempDir dir;
+    scenes::SetAssetDir(dir.path());
     for (const auto& c : cases) {
         std::ofstream(dir / "skins.json") << c.json;
         core::Engine e;
