@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/runner/game.h"
 #include "app/runner/keep_playing.h"
@@ -31,7 +34,9 @@ inline Match StartMatch(int scale, bool grid = true) {
     o.autoplay = true;
     o.seed = 42;
     o.seedGiven = true;
-    o.profileDir = (std::filesystem::temp_directory_path() / "snake-arena-bench").string();
+    // A folder per process: two runs side by side must not share one profile.
+    o.profileDir =
+        (std::filesystem::temp_directory_path() / ("snake-arena-bench-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(o.profileDir);
     ArenaScan::plainLoopsOnly = !grid;
     Match m;
