@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../bench/match.h"
+#include "snakes/piece.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
@@ -48,15 +49,15 @@ void Add(FrameRecord& r, const Snake& s) {
     r.Mix(static_cast<std::uint64_t>(s.snakeId));
     r.Mix(static_cast<std::uint64_t>(s.points));
     r.Mix(s.dieing);
-    r.Mix(s.snakePieces.size());
+    r.Mix(static_cast<std::uint64_t>(s.PieceCount()));
     ++r.snakes;
-    r.pieces += static_cast<long>(s.snakePieces.size());
+    r.pieces += s.PieceCount();
     r.dying += s.dieing;
     const core::Vec3 head = s.SnakeHead->object().position();
     r.headX += head.x;
     r.headZ += head.z;
-    for (std::size_t i = 1; i < s.snakePieces.size(); ++i) {
-        const core::Vec3 p = s.snakePieces[i]->position();
+    for (int i = 1; i < s.PieceCount(); ++i) {
+        const core::Vec3 p = s.body->piece(i).position();
         r.bodyX += p.x;
         r.bodyZ += p.z;
     }

@@ -23,7 +23,7 @@ TEST(SnakeBody, GrowsOnePiecePerFrameAndTrimsTheLateExtraPiece) {
     std::vector<std::size_t> counts;
     for (int i = 0; i < 40; ++i) {
         a.engine.Frame(kFrame);
-        counts.push_back(s.snakePieces.size());
+        counts.push_back(static_cast<std::size_t>(s.PieceCount()));
     }
     EXPECT_EQ(counts.front(), 1u);  // the head only, in the frame it starts
     for (std::size_t i = 1; i < counts.size(); ++i) {
@@ -32,21 +32,21 @@ TEST(SnakeBody, GrowsOnePiecePerFrameAndTrimsTheLateExtraPiece) {
     }
     EXPECT_EQ(*std::max_element(counts.begin(), counts.end()), 26u);
     EXPECT_EQ(counts.back(), 25u);
-    EXPECT_EQ(a.Count([](core::GameObject& o) { return o.GetComponent<Piece>() != nullptr; }), 24);
+    EXPECT_EQ(s.body->localPosition.size(), 24u) << "the extra piece's entries are gone";
 }
 
 TEST(SnakeBody, ShrinksOnePiecePerFrameWhenPointsFall) {
     Arena a;
     Snake& s = a.AddSnake(1000);
     a.Grow(s);
-    ASSERT_EQ(s.snakePieces.size(), 60u);
+    ASSERT_EQ(s.PieceCount(), 60);
     s.points = 600;  // asks for 40
     for (int i = 1; i <= 20; ++i) {
         a.engine.Frame(kFrame);
-        EXPECT_EQ(s.snakePieces.size(), 60u - static_cast<std::size_t>(i));
+        EXPECT_EQ(s.PieceCount(), 60 - i);
     }
     a.Frames(5);
-    EXPECT_EQ(s.snakePieces.size(), 40u);
+    EXPECT_EQ(s.PieceCount(), 40);
 }
 
 TEST(SnakeBody, PointsNeverStayBelowTheStart) {
@@ -149,16 +149,16 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
     a.joystick().isSprint = true;
     a.Seconds(0.5);
     ASSERT_FLOAT_EQ(player.SnakeHead->glow->color.a, 1.0f);
-    for (std::size_t i = 1; i < player.snakePieces.size(); ++i) {
-        EXPECT_FLOAT_EQ(player.snakePieces[i]->GetComponent<Piece>()->glow->color.a, 1.0f);
+    for (int i = 1; i < player.PieceCount(); ++i) {
+        EXPECT_FLOAT_EQ(player.body->piece(i).glowAlpha(), 1.0f);
     }
     a.gm().isDie = true;  // still sprinting, but dead
     a.Frames(6);
     EXPECT_NEAR(player.SnakeHead->glow->color.a, 1.0f - 4.0f * 6.0f / 60.0f, 1e-4f);
     a.Frames(10);
     EXPECT_FLOAT_EQ(player.SnakeHead->glow->color.a, 0.0f);
-    for (std::size_t i = 1; i < player.snakePieces.size(); ++i) {
-        EXPECT_FLOAT_EQ(player.snakePieces[i]->GetComponent<Piece>()->glow->color.a, 0.0f);
+    for (int i = 1; i < player.PieceCount(); ++i) {
+        EXPECT_FLOAT_EQ(player.body->piece(i).glowAlpha(), 0.0f);
     }
 }
 

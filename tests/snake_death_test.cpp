@@ -48,7 +48,7 @@ struct Duel {
     void BHeadTo(core::Vec3 at) { B->SnakeHead->object().SetPosition(at); }
     // Two frames hold at least one physics step.
     void Touch() { a.Frames(2); }
-    core::Vec3 ASegment(std::size_t i) { return A->snakePieces[i]->position(); }
+    core::Vec3 ASegment(int i) { return A->body->piece(i).position(); }
 };
 
 // Both heads of a contact get their own report, the older snake's first. The outcome must not
@@ -88,7 +88,7 @@ TEST(SnakeContacts, TheContactRuleInEitherCreationOrder) {
             // Just ahead of A's head: the heads overlap, A's first segment is out of reach.
             if (c.touch == HeadOnHead) d.BHeadTo(d.A->SnakeHead->object().position() + core::Vec3(0.0f, 0.0f, 3.2f));
             if (c.touch == Crossing) {
-                const core::Vec3 onA = d.ASegment(12), onB = d.B->snakePieces[12]->position();
+                const core::Vec3 onA = d.ASegment(12), onB = d.B->body->piece(12).position();
                 d.A->SnakeHead->object().SetPosition(onB);
                 d.BHeadTo(onA);
                 // One step, before any segment can follow its moved head.
@@ -128,7 +128,8 @@ TEST(SnakeContacts, TheBodyOfADyingSnakeIsHarmless) {
     d.BHeadTo(d.ASegment(12));
     d.Touch();
     EXPECT_FALSE(Died(d.B));
-    for (core::GameObject* piece : d.A->snakePieces) EXPECT_EQ(piece->tag(), "Untagged");
+    EXPECT_EQ(d.A->SnakeHead->object().tag(), "Untagged");
+    for (int i = 1; i < d.A->PieceCount(); ++i) EXPECT_EQ(d.A->body->piece(i).tag(), "Untagged") << i;
 }
 
 int DeathPellets(Arena& a) {
@@ -156,7 +157,7 @@ TEST(SnakeDeath, DropsAPelletAtEveryFourthSegmentOnlyWithinSightOfTheCamera) {
         Arena a;
         Snake& s = a.AddSnake(c.points, {0, 0, 0});
         a.Grow(s);
-        const std::size_t n = s.snakePieces.size();
+        const auto n = static_cast<std::size_t>(s.PieceCount());
         const core::Vec3 head = s.SnakeHead->object().position();
         a.MoveCamera({head.x + std::sqrt(c.cameraDistance * c.cameraDistance - h * h), h, head.z});
         core::Ref<Snake> ref(&s);

@@ -7,6 +7,7 @@
 #include "presentation/shop_manager.h"
 #include "scenes/data.h"
 #include "snake_fixture.h"
+#include "snakes/piece.h"
 #include "snakes/sprite_templates.h"
 #include "test_support.h"
 
@@ -39,9 +40,11 @@ int SkinNumber(const Snake& s) {
     return -1;
 }
 
-std::string SpriteOf(const core::GameObject& piece) {
-    return core::Sprites::Name(piece.GetComponent<core::SpriteRenderer>()->sprite);
+std::string SpriteOf(const core::GameObject& head) {
+    return core::Sprites::Name(head.GetComponent<core::SpriteRenderer>()->sprite);
 }
+
+std::string SpriteOf(const Piece& piece) { return core::Sprites::Name(piece.sprite()); }
 
 TEST(SnakeSkins, SegmentsWearThePartsInTurnStartingFromTheSecond) {
     Arena a;
@@ -53,7 +56,7 @@ TEST(SnakeSkins, SegmentsWearThePartsInTurnStartingFromTheSecond) {
     a.Grow(s);
     EXPECT_EQ(SpriteOf(s.SnakeHead->object()), "t_1_head");
     const char* expected[] = {"t_1_1", "t_1_2", "t_1_0", "t_1_1", "t_1_2"};
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(SpriteOf(*s.snakePieces[static_cast<std::size_t>(i)]), expected[i - 1]) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(SpriteOf(s.body->piece(i)), expected[i - 1]) << i;
 }
 
 TEST(SnakeSkins, BotsNeverWearTheSelectedSkinAndWearAllOthers) {
@@ -125,8 +128,8 @@ TEST(SnakeSkins, ShopSelectionReskinsHeadAndEverySegmentAtOnce) {
     a.prefs.SetInt("CurrentSnake", 2);
     a.gm().UpdateSnakeColor();
     EXPECT_EQ(SpriteOf(s.SnakeHead->object()), "t_2_head");
-    for (std::size_t i = 1; i < s.snakePieces.size(); ++i) {
-        EXPECT_EQ(SpriteOf(*s.snakePieces[i]), "t_2_" + std::to_string(i % 3)) << i;
+    for (int i = 1; i < s.PieceCount(); ++i) {
+        EXPECT_EQ(SpriteOf(s.body->piece(i)), "t_2_" + std::to_string(i % 3)) << i;
     }
 }
 

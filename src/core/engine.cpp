@@ -239,6 +239,7 @@ void Engine::OnComponentAttached(Component& c) {
     if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
     if (c.callbacks_ & kDrawn) drawn_.push_back(&c);
     if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
+    if (auto* p = dynamic_cast<PartArray*>(&c)) physics_.Register(*p);
     if (c.callbacks_ & kTriggers) physics_.MarkListening(c.object());
     if (auto* cam = dynamic_cast<Camera*>(&c)) cameras_.push_back(cam);
 }
@@ -349,6 +350,7 @@ void Engine::Destroy(GameObject& object) {
         if (c->awoken_) c->OnDestroy();
         c->destroyed_ = true;
         if (auto* t = dynamic_cast<TriggerCircle*>(c.get())) physics_.Unregister(*t);
+        if (auto* p = dynamic_cast<PartArray*>(c.get())) physics_.Unregister(*p);
     }
     if (!actions_.empty()) {
         std::erase_if(actions_, [&](const Action& a) { return &a.owner->object() == &object; });

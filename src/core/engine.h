@@ -91,6 +91,13 @@ public:
     const std::vector<GameObject*>& Tagged(const std::string& tag) const;
     GameObject* FindByName(const std::string& name) const;
     std::size_t objectCount() const { return liveObjects_; }
+    // Reserves `count` creation numbers for things that are not objects or components (the parts
+    // of a part array), so they order among them by when they were made.
+    std::uint64_t NextSequence(std::uint64_t count = 1) {
+        const std::uint64_t first = nextSequence_;
+        nextSequence_ += count;
+        return first;
+    }
     // Visits every live object in creation order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
     // Components the draw list reads, in attachment order; removed ones (destroyed) linger until

@@ -34,7 +34,15 @@ public:
     template <class Visit>
     void Query(Vec2 centre, float reach, Visit&& visit) const;
 
+    // Calls visit(id) for every disc whose cell range holds the cell of `point`: a point lookup,
+    // one cell's bucket. An id may come twice when two of its cells share the bucket.
+    template <class Visit>
+    void QueryCell(Vec2 point, Visit&& visit) const;
+
     std::size_t size() const { return entryCount_; }
+
+    // The cell of a coordinate, within the grid's bounded range.
+    static std::int32_t CellOf(float v, float size);
 
 private:
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
@@ -61,6 +69,18 @@ template <class Visit>
 void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
     Candidates(centre, reach, scratch_);
     for (std::uint32_t id : scratch_) visit(id);
+}
+
+template <class Visit>
+void UniformGrid::QueryCell(Vec2 point, Visit&& visit) const {
+    if (entryCount_ == 0) return;
+    const std::int32_t x = CellOf(point.x, buildCell_), z = CellOf(point.y, buildCell_);
+    const std::uint32_t b = Bucket(x, z);
+    for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
+        const std::uint32_t id = items_[k];
+        const Span& s = spans_[id];
+        if (x >= s.x0 && x <= s.x1 && z >= s.z0 && z <= s.z1) visit(id);
+    }
 }
 
 }  // namespace core

@@ -132,22 +132,14 @@ void GameObject::CloseChildHoles() const {
     childHoles_ = 0;
 }
 
-Vec3 GameObject::ComposedPosition() const {
-    return parent_->position() + parent_->rotation() * (localPosition_ * parent_->scale());
-}
+Vec3 GameObject::ComposedPosition() const { return parent_->Pose().ToWorld(localPosition_); }
 
 void GameObject::SetPosition(const Vec3& world) {
-    if (!parent_) {
-        localPosition_ = world;
-        return;
-    }
-    const float ps = parent_->scale();
-    const Vec3 rel = glm::inverse(parent_->rotation()) * (world - parent_->position());
-    localPosition_ = ps != 0.0f ? rel / ps : rel;
+    localPosition_ = parent_ ? parent_->Pose().ToLocal(world) : world;
 }
 
 void GameObject::SetRotation(const Quat& world) {
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    localRotation_ = parent_ ? WorldPose::LocalRotation(parent_->rotation(), world) : world;
 }
 
 void GameObject::SetActive(bool active) {

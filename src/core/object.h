@@ -28,9 +28,27 @@ class GameObject;
 // One trigger report: the other object, and its tag as it was when the physics step found the
 // overlap. Every overlap of a step is found before any of its reports runs, so a handler that
 // re-tags or switches off an object does not change what the step's other reports carry.
+// A part of a part array is reported as its owning object, with the part's index and tag.
 struct TriggerContact {
     GameObject& other;
     const std::string& otherTag;
+    std::int32_t otherPart = -1;  // index in the other object's part array, -1 for the object itself
+};
+
+// A world transform read once, and the conversions a child's local pose goes through.
+struct WorldPose {
+    Vec3 position{0.0f};
+    Quat rotation = Identity();
+    float scale = 1.0f;
+
+    Vec3 ToWorld(const Vec3& local) const { return position + rotation * (local * scale); }
+    Vec3 ToLocal(const Vec3& world) const {
+        const Vec3 rel = glm::inverse(rotation) * (world - position);
+        return scale != 0.0f ? rel / scale : rel;
+    }
+    static Quat LocalRotation(const Quat& parentRotation, const Quat& world) {
+        return glm::normalize(glm::inverse(parentRotation) * world);
+    }
 };
 
 // Which engine calls a component wants; the engine only walks lists of components that asked.
@@ -148,6 +166,7 @@ public:
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     void SetRotation(const Quat& world);
     float scale() const { return parent_ ? parent_->scale() * localScale_ : localScale_; }
+    WorldPose Pose() const { return {position(), rotation(), scale()}; }
     Vec3 forward() const { return Forward(rotation()); }
     // Transform, relative to the parent.
     const Vec3& localPosition() const { return localPosition_; }

@@ -45,6 +45,43 @@ void Physics::Simulate(float dt) {
     if (steps == kMaxStepsPerFrame && accumulator_ > kStep) accumulator_ = 0.0;
 }
 
+void Physics::Register(PartArray& parts) {
+    parts.physicsIndex_ = parts_.size();
+    parts_.push_back(&parts);
+}
+
+void Physics::Unregister(PartArray& parts) {
+    const std::size_t i = parts.physicsIndex_;
+    if (i < parts_.size() && parts_[i] == &parts) {
+        parts_[i] = nullptr;
+        ++partHoles_;
+    }
+}
+
+void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
+    if (slot.listens) {
+        listeners_.push_back(static_cast<std::uint32_t>(placed_.size()));
+        listenerCentres_.push_back(centre);
+        listenerRadii_.push_back(radius);
+    }
+    placed_.push_back(slot);
+    centres_.push_back(centre);
+    radii_.push_back(radius);
+}
+
+void Physics::PlaceParts(PartArray& parts) {
+    if (parts.triggerRadius <= 0.0f) return;
+    GameObject& owner = parts.object();
+    // The owner's pose is read once; each part is then a few multiplications.
+    const WorldPose pose = owner.Pose();
+    const std::size_t n = parts.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = pose.ToWorld(parts.localPosition[i]);
+        const Slot slot{&owner, parts.sequence[i], static_cast<std::int32_t>(i), false, parts.tag[i]};
+        Place(slot, {p.x, p.z}, parts.triggerRadius * (pose.scale * parts.localScale[i]));
+    }
+}
+
 void Physics::Step() {
     // Removed volumes leave holes that the walk skips; closing them renumbers every later volume,
     // so it waits until they are a sizeable share of the list.
@@ -54,10 +91,17 @@ void Physics::Step() {
         holes_ = 0;
         firstHole_ = SIZE_MAX;
     }
-    active_.clear();
+    if (partHoles_ > 16 + parts_.size() / 4) {
+        std::erase(parts_, nullptr);
+        for (std::size_t i = 0; i < parts_.size(); ++i) parts_[i]->physicsIndex_ = i;
+        partHoles_ = 0;
+    }
+    placed_.clear();
     centres_.clear();
     radii_.clear();
-    listener_.clear();
+    listeners_.clear();
+    listenerCentres_.clear();
+    listenerRadii_.clear();
     // One pass over the volumes: with many thousands of them, each visit is a cache miss.
     const std::size_t count = volumes_.size();
     for (std::size_t k = 0; k < count; ++k) {
@@ -66,40 +110,40 @@ void Physics::Step() {
         if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        active_.push_back({&o, o.sequence()});
-        centres_.push_back({p.x, p.z});
-        radii_.push_back(v->WorldRadius());
-        listener_.push_back(v->listening_ ? 1 : 0);
+        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag()}, {p.x, p.z}, v->WorldRadius());
     }
-    grid_.Build(centres_, radii_);
-    const std::vector<char>& listener = listener_;
+    for (PartArray* parts : parts_) {
+        if (parts && parts->IsActiveAndEnabled()) PlaceParts(*parts);
+    }
+    // Each listener covers the cells within its radius plus the largest silent radius, so a silent
+    // volume finds every listener it can touch in its centre's cell alone.
+    float silentReach = 0.0f;
+    for (std::size_t k = 0; k < placed_.size(); ++k) {
+        if (!placed_[k].listens) silentReach = std::max(silentReach, radii_[k]);
+    }
+    for (float& r : listenerRadii_) r += silentReach;
+    grid_.Build(listenerCentres_, listenerRadii_);
 
+    // Every volume looks for the listeners it overlaps; a pair of two listeners is found from both
+    // sides, so only the later one's look counts.
     found_.clear();
-    for (std::size_t i = 0; i < active_.size(); ++i) {
-        if (!listener[i]) continue;
-        const Vec2 ci = centres_[i];
-        const float ri = radii_[i];
-        GameObject* oi = active_[i].object;
-        const std::uint64_t si = active_[i].sequence;
-        grid_.Query(ci, ri, [&](std::uint32_t j) {
-            if (j == i) return;
-            GameObject* oj = active_[j].object;
-            if (oj == oi) return;
-            // A pair of two listeners is found from both sides; keep one.
-            if (listener[j] && j < i) return;
-            const Vec2 d = centres_[j] - ci;
-            const float r = ri + radii_[j];
+    for (std::uint32_t j = 0; j < placed_.size(); ++j) {
+        const Vec2 cj = centres_[j];
+        const float rj = radii_[j];
+        const Slot& sj = placed_[j];
+        const auto look = [&](std::uint32_t l) {
+            const std::uint32_t i = listeners_[l];
+            if (i == j || (sj.listens && j < i)) return;
+            const Slot& si = placed_[i];
+            if (si.object == sj.object && si.part < 0 && sj.part < 0) return;
+            const Vec2 d = cj - centres_[i];
+            const float r = radii_[i] + rj;
             if (d.x * d.x + d.y * d.y > r * r) return;
-            const std::uint64_t sj = active_[j].sequence;
-            const bool iLow = si < sj;
-            Found f;
-            f.key = iLow ? Pair{si, sj} : Pair{sj, si};
-            f.lo = iLow ? oi : oj;
-            f.hi = iLow ? oj : oi;
-            f.loListens = iLow || listener[j];
-            f.hiListens = !iLow || listener[j];
-            found_.push_back(f);
-        });
+            const bool iLow = si.sequence < sj.sequence;
+            found_.push_back(iLow ? Found{{si.sequence, sj.sequence}, i, j} : Found{{sj.sequence, si.sequence}, j, i});
+        };
+        if (sj.listens) grid_.Query(cj, rj, look);
+        else grid_.QueryCell(cj, look);
     }
     std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
     // Two volumes on the same pair of objects count once.
@@ -114,17 +158,19 @@ void Physics::Step() {
     // report of the same step, delivered first, re-tagged its object.
     tags_.resize(2 * found_.size());
     for (std::size_t k = 0; k < found_.size(); ++k) {
-        tags_[2 * k] = found_[k].lo->tag();
-        tags_[2 * k + 1] = found_[k].hi->tag();
+        tags_[2 * k] = *placed_[found_[k].lo].tag;
+        tags_[2 * k + 1] = *placed_[found_[k].hi].tag;
     }
 
-    // Reports come after the whole step, so handlers see a settled set of overlaps. An object
+    // Reports come after the whole step, so handlers see a settled set of overlaps. A party
     // without a listening component has nothing to report to, so its components are not visited.
     for (std::size_t k = 0; k < found_.size(); ++k) {
         const Found& f = found_[k];
+        const Slot& lo = placed_[f.lo];
+        const Slot& hi = placed_[f.hi];
         const bool first = !std::binary_search(previous_.begin(), previous_.end(), f.key);
-        if (f.loListens) Deliver(*f.lo, TriggerContact{*f.hi, tags_[2 * k + 1]}, first);
-        if (f.hiListens) Deliver(*f.hi, TriggerContact{*f.lo, tags_[2 * k]}, first);
+        if (lo.listens) Deliver(*lo.object, TriggerContact{*hi.object, tags_[2 * k + 1], hi.part}, first);
+        if (hi.listens) Deliver(*hi.object, TriggerContact{*lo.object, tags_[2 * k], lo.part}, first);
     }
     previous_.swap(current_);
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Trigger volumes: circles in the arena's x-z plane (height is ignored), radius scaled by the
-// object's world scale. Each physics step places every active volume, finds the overlapping pairs
-// on a uniform grid with each object's tag at that moment, then reports them after the step in a
-// fixed order: pairs sorted by the creation order of their objects, the lower object's components
-// first. A pair reports "enter" on the first step it overlaps and "stay" on every step while it
-// lasts. Each report reaches its listener unless the listener itself has been switched off or its
-// removal asked for by an earlier report of the step, so what one handler does to the other party
-// never takes away that party's own report.
+// object's world scale, and the circles of part arrays (one per part). Each physics step places
+// every active volume, finds the overlapping pairs with each party's tag at that moment, then
+// reports them after the step in a fixed order: pairs sorted by the creation order of their
+// objects (or parts), the lower one's components first. A pair reports "enter" on the first step
+// it overlaps and "stay" on every step while it lasts. Each report reaches its listener unless the
+// listener itself has been switched off or its removal asked for by an earlier report of the step,
+// so what one handler does to the other party never takes away that party's own report.
+//
+// Only a few volumes listen (a snake's head and brain), so the step grids the listeners alone and
+// looks every other volume up in that small grid: the cost per volume stays a cell lookup, however
+// many thousand segments the arena holds.
 
 #include <cstdint>
 #include <string>
@@ -15,6 +19,7 @@
 
 #include "core/grid.h"
 #include "core/object.h"
+#include "core/part_array.h"
 
 namespace core {
 
@@ -42,6 +47,8 @@ public:
     // A component that takes trigger reports joined `object`: its volumes start querying.
     void MarkListening(GameObject& object);
     void Unregister(TriggerCircle& volume);
+    void Register(PartArray& parts);
+    void Unregister(PartArray& parts);
 
     // Runs as many fixed steps as the accumulated game time asks for.
     void Simulate(float dt);
@@ -53,20 +60,24 @@ public:
 
 private:
     struct Pair {
-        std::uint64_t a, b;  // object sequences, a < b
+        std::uint64_t a, b;  // creation numbers of the objects or parts, a < b
         auto operator<=>(const Pair&) const = default;
+    };
+    // A placed volume: its object (a part's owner), its creation number and whether it listens.
+    struct Slot {
+        GameObject* object;
+        std::uint64_t sequence;
+        std::int32_t part;  // index in its part array, -1 for an object's own volume
+        bool listens;
+        const std::string* tag;
     };
     struct Found {
         Pair key;
-        GameObject* lo;
-        GameObject* hi;
-        bool loListens, hiListens;  // whether each side has a component taking reports
-    };
-    struct Slot {
-        GameObject* object;
-        std::uint64_t sequence;  // the object's, copied while it is in cache
+        std::uint32_t lo, hi;  // indices into placed_
     };
 
+    void Place(const Slot& slot, Vec2 centre, float radius);
+    void PlaceParts(PartArray& parts);
     void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;
@@ -75,13 +86,17 @@ private:
     std::vector<TriggerCircle*> volumes_;  // registration order
     std::size_t holes_ = 0;  // removed volumes still in the list as nullptr
     std::size_t firstHole_ = SIZE_MAX;
-    // Per step scratch.
-    std::vector<Slot> active_;
-    std::vector<char> listener_;
+    std::vector<PartArray*> parts_;  // registration order; removed ones are nullptr
+    std::size_t partHoles_ = 0;
+    // Per step scratch: every placed volume, and the listeners among them.
+    std::vector<Slot> placed_;
     std::vector<Vec2> centres_;
     std::vector<float> radii_;
+    std::vector<std::uint32_t> listeners_;  // indices into placed_
+    std::vector<Vec2> listenerCentres_;
+    std::vector<float> listenerRadii_;
     std::vector<Found> found_;
-    std::vector<std::string> tags_;  // per found pair: the lower object's tag, then the higher's
+    std::vector<std::string> tags_;  // per found pair: the lower party's tag, then the higher's
     std::vector<Pair> previous_, current_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/engine.h"
+#include "core/part_array.h"
 #include "core/render.h"
 #include "core/ui_layout.h"
 
@@ -28,7 +29,7 @@ std::uint32_t Mix(std::uint32_t x) {
 }
 float Unit(std::uint32_t h) { return static_cast<float>(h >> 8) / static_cast<float>(1u << 24); }
 
-enum : std::uint8_t { kSpriteItem, kTextItem, kParticleItem };
+enum : std::uint8_t { kSpriteItem, kTextItem, kParticleItem, kPartItem, kPartGlowItem };
 
 }  // namespace
 
@@ -168,6 +169,10 @@ void DrawListBuilder::Collect(Engine& engine, bool world) {
             }
         }
         if (!world) continue;
+        if (const auto* parts = dynamic_cast<const PartArray*>(c)) {
+            CollectParts(*parts);
+            continue;
+        }
         const Vec3 p = o.position();
         WorldItem it{p.y, c->sequence(), &o, c, kSpriteItem, view_.ToScreen(p), o.scale()};
         bool visible;
@@ -194,6 +199,34 @@ void DrawListBuilder::Collect(Engine& engine, bool world) {
     std::sort(canvases_.begin(), canvases_.end(), [&](const Canvas* a, const Canvas* b) {
         return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : byCreation(a, b);
     });
+}
+
+void DrawListBuilder::CollectParts(const PartArray& parts) {
+    const float k = view_.pixelsPerUnit;
+    const WorldPose pose = parts.object().Pose();
+    const bool glows = static_cast<bool>(parts.glow.sprite);
+    // Removed parts are drawn until the owner trims them, as a removed object is until the frame ends.
+    const std::size_t n = parts.localPosition.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = pose.ToWorld(parts.localPosition[i]);
+        const float scale = pose.scale * parts.localScale[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        const WorldItem body{p.y, parts.sequence[i], &parts.object(), &parts, kPartItem, view_.ToScreen(p), scale, index};
+        if (parts.alpha[i] > 0.0f && view_.Visible(body.at, parts.body.size * scale * k * 0.5f * 1.415f)) {
+            items_.push_back(body);
+        } else {
+            ++out_->culled;
+        }
+        if (!glows) continue;
+        if (parts.glowAlpha[i] <= 0.0f) {
+            ++out_->culled;
+            continue;
+        }
+        const Vec3 g = parts.GlowPosition(pose, i);
+        const WorldItem glow{g.y, parts.sequence[i] + 1, &parts.object(), &parts, kPartGlowItem, view_.ToScreen(g), scale, index};
+        if (view_.Visible(glow.at, parts.glow.size * scale * k * 0.5f * 1.415f)) items_.push_back(glow);
+        else ++out_->culled;
+    }
 }
 
 void DrawListBuilder::Ground() {
@@ -307,6 +340,16 @@ void DrawListBuilder::World() {
             const float half = s.size * scale * k * 0.5f;
             Quad(s.sprite, s.additive ? Blend::Additive : Blend::Alpha, at, {half, half}, Yaw(o.rotation()), s.color);
             out_->sprites.push_back(DrawnSprite{&o, s.sprite, at, half * 2.0f});
+        } else if (it.kind == kPartItem || it.kind == kPartGlowItem) {
+            const auto& parts = *static_cast<const PartArray*>(it.component);
+            const bool glow = it.kind == kPartGlowItem;
+            const PartArray::Look& look = glow ? parts.glow : parts.body;
+            const SpriteId sprite = glow ? look.sprite : parts.sprite[it.part];
+            const float alpha = glow ? parts.glowAlpha[it.part] : parts.alpha[it.part];
+            const float half = look.size * scale * k * 0.5f;
+            const float yaw = Yaw(o.rotation() * parts.localRotation[it.part]);
+            Quad(sprite, look.additive ? Blend::Additive : Blend::Alpha, at, {half, half}, yaw, WithAlpha(look.color, alpha));
+            out_->sprites.push_back(DrawnSprite{&o, sprite, at, half * 2.0f});
         } else if (it.kind == kTextItem) {
             const auto& t = *static_cast<const TextMesh*>(it.component);
             Text(TextRun{t.text, at, t.size * scale * k, t.color, TextAlign::Center, true, true});

@@ -17,6 +17,7 @@ namespace core {
 class Engine;
 class GameObject;
 class Ground;
+class PartArray;
 
 // Layout-compatible with SDL_Vertex, so the renderer can hand the array over without copying.
 struct DrawVertex {
@@ -125,9 +126,11 @@ private:
         std::uint8_t kind;
         Vec2 at;  // screen position
         float scale;
+        std::uint32_t part = 0;  // which part, for a part array's items
     };
 
     void Collect(Engine& engine, bool world);
+    void CollectParts(const PartArray& parts);
     void Ground();
     void World();
     void Flash(Engine& engine);

@@ -238,8 +238,8 @@ void GameManager::UpdateSnakeColor() {
     Snake* snake = target->GetComponent<Snake>();
     if (!snake) return;
     if (SpriteTemplates* skin = shop->SelectedTemplate()) snake->spriteTemplate = skin;
-    for (std::size_t i = 1; i < snake->snakePieces.size(); ++i) {
-        if (auto* piece = snake->snakePieces[i]->GetComponent<Piece>()) piece->SetColorBasedOnTemplate();
+    for (int i = 1; snake->body && i < snake->PieceCount(); ++i) {
+        snake->body->piece(i).SetColorBasedOnTemplate();
     }
     if (snake->SnakeHead) snake->SnakeHead->SetColorBasedOnTemplate();
 }

@@ -93,15 +93,14 @@ core::SpriteRenderer& AddBody(core::GameObject& o, const Body& body) {
     return sprite;
 }
 
-core::Template PartTemplate(const SnakeData& s) {
-    return [s](core::Engine& engine) -> core::GameObject& {
-        core::GameObject& part = engine.Create("SnakePart");
-        part.SetTag("SnakePart");
-        auto& piece = part.AddComponent<Piece>();
-        piece.spriteRenderer = &AddBody(part, s.segment);
-        piece.glow = &AddGlow(engine, part, s.glow, s.segment.size);
-        return part;
-    };
+// The segments behind the head: one array of parts that looks like the head's body and glow.
+SnakeBody& AddSegments(core::GameObject& root, const SnakeData& s) {
+    auto& body = root.AddComponent<SnakeBody>();
+    body.body = {s.segment.sprite, core::Rgba{}, s.segment.size, false};
+    body.glow = {s.glow.sprite, s.glow.color, s.segment.size * s.glow.sizeFactor, true};
+    body.glowOffset = core::Vec3(0.0f, s.glow.height, 0.0f);
+    body.triggerRadius = s.segment.triggerRadius;
+    return body;
 }
 
 core::Template TextTemplate(const SnakeData& s) {
@@ -137,22 +136,18 @@ core::Rgba ParseColor(const DataFile& data, const std::string& path, const std::
     return core::Rgba{channel[0], channel[1], channel[2], channel[3]};
 }
 
-core::Template SnakePartTemplate() { return PartTemplate(ReadSnakeData()); }
-
 core::Template ScoreTextTemplate() { return TextTemplate(ReadSnakeData()); }
 
 core::Template SnakeTemplate() {
     const SnakeData s = ReadSnakeData();
-    core::Template part = PartTemplate(s);
     core::Template text = TextTemplate(s);
-    return [s, part, text](core::Engine& engine) -> core::GameObject& {
+    return [s, text](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("Snake");
         root.SetLocalScale(s.objectScale);
         auto& snake = root.AddComponent<Snake>();
         snake.rotatingSpeed = s.rotatingSpeed;
         snake.speedMultiplier = s.speedMultiplier;
         snake.referenceScale = s.referenceScale;
-        snake.snakePartTemplate = part;
         snake.scoreTextEffect = text;
 
         core::GameObject& headObject = engine.Create("Head", &root);
@@ -172,6 +167,10 @@ core::Template SnakeTemplate() {
         head.aimodule = &brain;
         snake.SnakeHead = &head;
         snake.aiModule = &brain;
+
+        // Last, so the segments follow the head after it has moved each frame.
+        snake.body = &AddSegments(root, s);
+        snake.body->snakeParameters = &snake;
         return root;
     };
 }

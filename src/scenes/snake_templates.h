@@ -1,6 +1,6 @@
 #pragma once
-// The snake's scene data (assets/snake.json) turned into templates: the whole snake (snake object,
-// head with its glow and brain), one body segment, the floating score text; and the skin templates
+// The snake's scene data (assets/snake.json) turned into templates: the whole snake (snake object
+// with its body of segments, head with its glow and brain), the floating score text; and the skin templates
 // of the shop (assets/art/skins.json).
 
 #include <string>
@@ -16,7 +16,6 @@ core::Rgba ParseColor(const DataFile& data, const std::string& path, const std::
 
 // Each call reads assets/snake.json; the returned template carries the values it read.
 core::Template SnakeTemplate();
-core::Template SnakePartTemplate();
 core::Template ScoreTextTemplate();
 
 // One skin template object per entry of assets/art/skins.json, as children of `parent`, in file

@@ -72,7 +72,7 @@ nlohmann::json SnakeEntry(const Snake& s) {
     return {{"id", s.snakeId},
             {"name", s.snakeName},
             {"points", s.points},
-            {"pieces", s.snakePieces.size()},
+            {"pieces", s.PieceCount()},
             {"isPlayer", s.isPlayer},
             {"dieing", s.dieing},
             {"active", s.object().activeInHierarchy()},

@@ -2,64 +2,83 @@
 
 #include "flow/game_manager.h"
 #include "snakes/snake.h"
+#include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
 
-void Piece::InitializePiece(int index, Snake& parameters) {
-    PieceIndex = index;
-    snakeParameters = &parameters;
-    object().SetParent(&parameters.object(), true);
-    reference = parameters.snakePieces[static_cast<std::size_t>(index) - 1];
-    object().SetPosition(reference->position() - reference->forward() * Gap() -
-                         core::kWorldUp * pieceYDistanceOffset);
-    // Dressed and sized now as well: the piece is drawn once before its first frame.
-    SetColorBasedOnTemplate();
-    object().SetLocalScale(parameters.referenceScale);
-    if (glow) glowAlpha = glow->color.a;
-}
-
-void Piece::Start() {
-    object().SetLocalScale(1.0f);
-    SetColorBasedOnTemplate();
-}
+core::Vec3 Piece::position() const { return body_->Position(entry()); }
+void Piece::SetPosition(const core::Vec3& world) { body_->SetPosition(entry(), world); }
+core::Vec3 Piece::glowPosition() const { return body_->GlowPosition(body_->object().Pose(), entry()); }
+core::Quat Piece::rotation() const { return body_->Rotation(entry()); }
+float Piece::localScale() const { return body_->localScale[entry()]; }
+const std::string& Piece::tag() const { return body_->Tag(entry()); }
+void Piece::SetTag(const std::string& tag) { body_->SetTag(entry(), tag); }
+core::SpriteId Piece::sprite() const { return body_->sprite[entry()]; }
+float Piece::alpha() const { return body_->alpha[entry()]; }
+void Piece::SetAlpha(float alpha) { body_->alpha[entry()] = alpha; }
+float Piece::glowAlpha() const { return body_->glowAlpha[entry()]; }
+float Piece::MOVlerpTime() const { return body_->MOVlerpTime; }
 
 void Piece::SetColorBasedOnTemplate() {
-    const SpriteTemplates* skin = snakeParameters ? snakeParameters->spriteTemplate : nullptr;
-    if (!skin || skin->snackPart.empty() || !spriteRenderer) return;
-    spriteRenderer->sprite = skin->snackPart[static_cast<std::size_t>(PieceIndex) % skin->snackPart.size()];
+    const Snake* snake = body_->snakeParameters;
+    const SpriteTemplates* skin = snake ? snake->spriteTemplate : nullptr;
+    if (!skin || skin->snackPart.empty()) return;
+    body_->sprite[entry()] = skin->snackPart[static_cast<std::size_t>(index_) % skin->snackPart.size()];
 }
 
-void Piece::Update() {
-    // The reference does not move between the two steps, so they share one target.
-    const core::Vec3 target = Target();
-    Move(target);
-    Rotate(target);
-    if (glow) {
-        const float alpha = snakeParameters->GlowAlpha(glowAlpha);
-        if (alpha != glowAlpha) glow->color.a = glowAlpha = alpha;
-    }
-    object().SetLocalScale(snakeParameters->referenceScale);
+float SnakeBody::Gap() const { return pieceDistanceOffset * object().localScale(); }
+
+void SnakeBody::AddPiece() {
+    const Snake& snake = *snakeParameters;
+    const int index = count() + 1;
+    // The piece ahead: the head for the first segment.
+    const core::GameObject& head = snake.SnakeHead->object();
+    const core::Vec3 ahead = index == 1 ? head.position() : Position(size() - 1);
+    const core::Quat facing = index == 1 ? head.rotation() : Rotation(size() - 1);
+    const core::Vec3 at = ahead - core::Forward(facing) * Gap() - core::kWorldUp * pieceYDistanceOffset;
+    const std::size_t entry = Add(at, core::Identity(), snake.referenceScale);
+    SetTag(entry, "SnakePart");
+    piece(index).SetColorBasedOnTemplate();
 }
 
-float Piece::Gap() const { return pieceDistanceOffset * snakeParameters->object().localScale(); }
-
-core::Vec3 Piece::Target() const { return reference->position() - reference->forward() * Gap(); }
-
-void Piece::Move(core::Vec3 target) {
+void SnakeBody::Update() {
+    Trim();
+    const Snake& snake = *snakeParameters;
+    const float dt = deltaTime();
     // The dead player's body stands still while its death plays out.
-    if (snakeParameters->isPlayer && GameManager::instance && GameManager::instance->isDie) return;
-    frameRateCorrection = deltaTime() * 15.0f;
-    MOVlerpTime = 0.3f + 0.65f * core::Clamp01(frameRateCorrection);
-    core::GameObject& self = object();
-    const core::Vec3 p = self.position();
-    target.y = p.y;
-    self.SetPosition(p + (target - p) * core::Clamp01(MOVlerpTime));
-}
-
-void Piece::Rotate(const core::Vec3& target) {
-    core::GameObject& self = object();
-    const core::Vec3 p = self.position();
-    const core::Vec3 d{target.x - p.x, 0.0f, target.z - p.z};
-    if (core::IsZeroDirection(d)) return;
-    const float k = snakeParameters->rotatingSpeed * deltaTime() * 30.0f * static_cast<float>(snakeParameters->speedMultiplier);
-    self.SetRotation(core::Nlerp(self.rotation(), core::LookRotation(d), k));
+    const bool still = snake.isPlayer && GameManager::instance && GameManager::instance->isDie;
+    if (!still) {
+        frameRateCorrection = dt * 15.0f;
+        MOVlerpTime = 0.3f + 0.65f * core::Clamp01(frameRateCorrection);
+    }
+    const float share = core::Clamp01(MOVlerpTime);
+    const float turn = snake.rotatingSpeed * dt * 30.0f * static_cast<float>(snake.speedMultiplier);
+    const float gap = Gap();
+    const core::WorldPose owner = object().Pose();
+    // Each segment follows the piece ahead where that piece is now: the head has moved already,
+    // and each segment before this one has just moved.
+    const core::GameObject& head = snake.SnakeHead->object();
+    core::Vec3 aheadPosition = head.position();
+    core::Quat aheadRotation = head.rotation();
+    const std::size_t n = localPosition.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const core::Vec3 target = aheadPosition - core::Forward(aheadRotation) * gap;
+        core::Vec3 p = owner.ToWorld(localPosition[i]);
+        if (!still) {
+            core::Vec3 level = target;
+            level.y = p.y;
+            localPosition[i] = owner.ToLocal(p + (level - p) * share);
+            p = owner.ToWorld(localPosition[i]);
+        }
+        core::Quat rotation = owner.rotation * localRotation[i];
+        const core::Vec3 d{target.x - p.x, 0.0f, target.z - p.z};
+        if (!core::IsZeroDirection(d)) {
+            rotation = core::Nlerp(rotation, core::LookRotation(d), turn);
+            localRotation[i] = core::WorldPose::LocalRotation(owner.rotation, rotation);
+            rotation = owner.rotation * localRotation[i];
+        }
+        glowAlpha[i] = snake.GlowAlpha(glowAlpha[i]);
+        localScale[i] = snake.referenceScale;
+        aheadPosition = p;
+        aheadRotation = rotation;
+    }
 }

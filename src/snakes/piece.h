@@ -1,39 +1,65 @@
 #pragma once
-// One body segment: follows the piece directly ahead of it and faces where it is going.
+// A snake's body segments. Each follows the piece directly ahead of it and faces where it is going.
+// A snake holds hundreds of them, so they are not scene objects: their poses, pictures, glows and
+// tags live in the arrays of the body (a core::PartArray on the snake), which follows the head in
+// one loop each frame. `Piece` is one segment as the game's code sees it.
 
 #include "core/engine.h"
-#include "core/render.h"
+#include "core/part_array.h"
 
 class Snake;
+class SnakeBody;
 
-class Piece : public core::Component {
+class Piece {
 public:
-    Piece() : core::Component(core::kUpdate) {}
+    Piece(SnakeBody& body, int index) : body_(&body), index_(index) {}
 
-    int PieceIndex = 0;
-    Snake* snakeParameters = nullptr;
-    core::GameObject* reference = nullptr;
-    core::SpriteRenderer* spriteRenderer = nullptr;
-    const float pieceDistanceOffset = 0.5f;
-    const float pieceYDistanceOffset = 0.01f;
-    core::SpriteRenderer* glow = nullptr;
-    float MOVlerpTime = 0.5f;
-    float frameRateCorrection = 0.0f;
-    // The glow's alpha as last written: segments are the bulk of the scene, and comparing here
-    // spares touching every glow's memory on the frames it does not change.
-    float glowAlpha = 0.0f;
+    // 1 for the segment right behind the head, counting back.
+    int PieceIndex() const { return index_; }
+    core::Vec3 position() const;
+    void SetPosition(const core::Vec3& world);
+    core::Vec3 glowPosition() const;
+    core::Quat rotation() const;
+    float localScale() const;
+    const std::string& tag() const;
+    void SetTag(const std::string& tag);
+    core::SpriteId sprite() const;
+    float alpha() const;
+    void SetAlpha(float alpha);
+    float glowAlpha() const;
+    float MOVlerpTime() const;
 
-    void InitializePiece(int index, Snake& parameters);
     void SetColorBasedOnTemplate();
 
+private:
+    std::size_t entry() const { return static_cast<std::size_t>(index_ - 1); }
+    SnakeBody* body_;
+    int index_;
+};
+
+class SnakeBody : public core::PartArray {
+public:
+    SnakeBody() : core::PartArray(core::kUpdate) {}
+
+    Snake* snakeParameters = nullptr;
+    const float pieceDistanceOffset = 0.5f;
+    const float pieceYDistanceOffset = 0.01f;
+    // The follow step's share of the way per frame; the same for every segment of a frame.
+    float MOVlerpTime = 0.5f;
+    float frameRateCorrection = 0.0f;
+
+    // Segments behind the head.
+    int count() const { return static_cast<int>(size()); }
+    Piece piece(int index) { return Piece(*this, index); }
+    // A new last segment a gap behind the piece ahead, dressed and sized: it is drawn once before
+    // its first frame.
+    void AddPiece();
+
 protected:
-    void Start() override;
+    // Runs after the head's update (the body is the snake's last component), so each segment
+    // follows where the piece ahead is this frame.
     void Update() override;
 
 private:
-    void Move(core::Vec3 target);
-    void Rotate(const core::Vec3& target);
-    // The point a gap behind the reference, where this segment wants to be.
-    core::Vec3 Target() const;
     float Gap() const;
 };

@@ -87,7 +87,6 @@ void Snake::Awake() {
 void Snake::Start() {
     speed = 30.0f;
     originalSpeedMultiplier = speedMultiplier;
-    snakePieces.assign(1, &SnakeHead->object());
     isPlayer = SnakeHead->IsPlayer;
     if (isPlayer) player.Set(*this);
     StartRoutine(consumeSnakeIfSprint());
@@ -101,6 +100,8 @@ void Snake::Update() {
     ControlSprint();
 }
 
+int Snake::PieceCount() const { return 1 + (body ? body->count() : 0); }
+
 int Snake::PartsForPoints(int p) {
     if (p < 2000) return (p - 200) / 20 + 20;
     if (p < 4000) return (p - 2000) / 30 + 110;
@@ -112,7 +113,7 @@ int Snake::PartsForPoints(int p) {
 void Snake::ControlSnakeLenght() {
     if (points < startingPoints) points = startingPoints;
     snakeParts = PartsForPoints(points);
-    const auto count = static_cast<int>(snakePieces.size());
+    const int count = PieceCount();
     // A dying snake grows no more: a piece added after the fade would be visible and deadly.
     if (count < snakeParts && !dieing) StartRoutine(waitsnackPart());
     if (count > snakeParts) RemovePart();
@@ -124,15 +125,12 @@ core::Routine Snake::waitsnackPart() {
 }
 
 void Snake::AddNewPart() {
-    if (dieing) return;
-    core::GameObject& clone = engine().Instantiate(snakePartTemplate, snakePieces.back()->position(), core::Identity());
-    snakePieces.push_back(&clone);
-    clone.GetComponent<Piece>()->InitializePiece(static_cast<int>(snakePieces.size()) - 1, *this);
+    if (dieing || !body) return;
+    body->AddPiece();
 }
 
 void Snake::RemovePart() {
-    engine().Remove(*snakePieces.back());
-    snakePieces.pop_back();
+    if (body) body->RemoveLast();
 }
 
 void Snake::ControlSnakeScale() {
@@ -281,11 +279,12 @@ void Snake::DeathRoutine() {
     const core::Vec3 headPosition = head.position();
     if (PowerManager::instance) PowerManager::instance->SpawnPowerFix(1.0f, headPosition);
     const bool seen = NearMainCamera(engine(), headPosition);
-    for (std::size_t i = 0; i < snakePieces.size(); ++i) {
-        core::GameObject* piece = snakePieces[i];
-        piece->SetTag("Untagged");
-        if (i % 4 == 0 && piece->activeInHierarchy() && seen && FoodManager::instance) {
-            FoodManager::instance->SpawnFoodWhenDie(1.0f, piece->position(), false);
+    // The head has just been switched off, so of every fourth piece it leaves no pellet.
+    for (int i = 1; body && i < PieceCount(); ++i) {
+        Piece piece = body->piece(i);
+        piece.SetTag("Untagged");
+        if (i % 4 == 0 && seen && FoodManager::instance) {
+            FoodManager::instance->SpawnFoodWhenDie(1.0f, piece.position(), false);
         }
     }
     if (Population::instance) Population::instance->SpawnSnakeAfterDie(ReplacementPoints(points, engine().random()), snakeId);
@@ -300,11 +299,10 @@ core::Routine Snake::FadeToDeathRoutine() {
             lerper -= deltaTime() / lerpTime;
             // Alpha below 0 draws as fully transparent; keep the stored colour in range.
             const float alpha = std::max(lerper, 0.0f);
-            for (core::GameObject* element : snakePieces) {
-                if (auto* piece = element->GetComponent<Piece>(); piece && piece->spriteRenderer) {
-                    piece->spriteRenderer->color.a = alpha;
-                    element->SetTag("Untagged");
-                }
+            for (int i = 1; body && i < PieceCount(); ++i) {
+                Piece piece = body->piece(i);
+                piece.SetAlpha(alpha);
+                piece.SetTag("Untagged");
             }
             if (SnakeHead->spriteRenderer) SnakeHead->spriteRenderer->color.a = alpha;
             SnakeHead->object().SetTag("Untagged");

@@ -11,6 +11,7 @@
 
 class AI;
 class Snake;
+class SnakeBody;
 class SnakeHead;
 class SpriteTemplates;
 
@@ -59,10 +60,10 @@ public:
     const int startingPoints = 300;
     const int pointsForScale = 300;
     const float scaleOffset = 0.04f;
-    core::Template snakePartTemplate;
     // The field is named like its type; inside this class spell the type ::SnakeHead.
     ::SnakeHead* SnakeHead = nullptr;
-    std::vector<core::GameObject*> snakePieces;
+    // The segments behind the head; the body is the snake's last component.
+    SnakeBody* body = nullptr;
     SpriteTemplates* spriteTemplate = nullptr;
     AI* aiModule = nullptr;
     static inline PlayerSnakeRef player;
@@ -82,6 +83,8 @@ public:
     // The glow's alpha one frame on from `alpha`: up to full while sprinting, down otherwise.
     float GlowAlpha(float alpha) const;
 
+    // Pieces of the snake, head included.
+    int PieceCount() const;
     // Pieces that `points` asks for, head included.
     static int PartsForPoints(int points);
     // Points of the bot that replaces a snake dying with `points`, drawn from its band.
