@@ -6,22 +6,7 @@
 
 namespace core {
 
-Quat LookRotation(const Vec3& direction, const Vec3& up) {
-    if (IsZeroDirection(direction)) return Identity();
-    const Vec3 f = glm::normalize(direction);
-    Vec3 u = up;
-    // glm::quatLookAtLH builds an orientation whose +z looks along the direction.
-    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) u = kForward;
-    return glm::quatLookAtLH(f, u);
-}
-
 Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
-
-Quat Nlerp(const Quat& a, const Quat& b, float t) {
-    const float k = Clamp01(t);
-    Quat target = glm::dot(a, b) < 0.0f ? -b : b;
-    return glm::normalize(glm::lerp(a, target, k));
-}
 
 float Yaw(const Quat& q) {
     const Vec3 f = Forward(q);

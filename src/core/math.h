@@ -2,6 +2,7 @@
 // Vectors, colours and orientation helpers shared by the engine and the game.
 // The arena lies in the x-z plane with y up; an object's forward axis is its +z axis.
 
+#include <cmath>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -41,12 +42,25 @@ inline float MoveTowards(float current, float target, float maxDelta) {
 inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 // Orientation whose forward (+z) axis points along `direction`, keeping world up where possible.
-// A zero direction gives the identity; a vertical one picks +z as the secondary axis.
-Quat LookRotation(const Vec3& direction, const Vec3& up = kWorldUp);
+// A zero direction gives the identity; a vertical one picks +z as the secondary axis. Inline, like
+// Nlerp: every body segment turns with both each frame, and with the usual up folded in at the
+// call the work shrinks.
+inline Quat LookRotation(const Vec3& direction, const Vec3& up = kWorldUp) {
+    if (IsZeroDirection(direction)) return Identity();
+    const Vec3 f = glm::normalize(direction);
+    Vec3 u = up;
+    // glm::quatLookAtLH builds an orientation whose +z looks along the direction.
+    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) u = kForward;
+    return glm::quatLookAtLH(f, u);
+}
 
 // Spherical and normalised-linear interpolation of orientations, factor clamped to [0, 1].
 Quat Slerp(const Quat& a, const Quat& b, float t);
-Quat Nlerp(const Quat& a, const Quat& b, float t);
+inline Quat Nlerp(const Quat& a, const Quat& b, float t) {
+    const float k = Clamp01(t);
+    Quat target = glm::dot(a, b) < 0.0f ? -b : b;
+    return glm::normalize(glm::lerp(a, target, k));
+}
 
 inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
 inline Vec3 Forward(const Quat& q) { return q * kForward; }

@@ -40,20 +40,49 @@ void SnakeBody::AddPiece() {
     piece(index).SetColorBasedOnTemplate();
 }
 
+namespace {
+
+// The owner's pose as the follow loop applies it, in general...
+struct Posed {
+    const core::WorldPose& owner;
+    core::Vec3 World(const core::Vec3& local) const { return owner.ToWorld(local); }
+    core::Vec3 Local(const core::Vec3& world) const { return owner.ToLocal(world); }
+    core::Quat WorldRotation(const core::Quat& local) const { return owner.rotation * local; }
+    core::Quat LocalRotation(const core::Quat& world) const { return core::WorldPose::LocalRotation(owner.rotation, world); }
+};
+
+// ...and for a snake that sits unturned and unscaled where it spawned, as every snake of a match
+// does: composing then comes down to adding the position, with the same results.
+struct Shifted {
+    core::Vec3 position;
+    core::Vec3 World(const core::Vec3& local) const { return position + local; }
+    core::Vec3 Local(const core::Vec3& world) const { return world - position; }
+    core::Quat WorldRotation(const core::Quat& local) const { return local; }
+    core::Quat LocalRotation(const core::Quat& world) const { return glm::normalize(world); }
+};
+
+}  // namespace
+
 void SnakeBody::Update() {
     Trim();
     const Snake& snake = *snakeParameters;
-    const float dt = deltaTime();
     // The dead player's body stands still while its death plays out.
     const bool still = snake.isPlayer && GameManager::instance && GameManager::instance->isDie;
     if (!still) {
-        frameRateCorrection = dt * 15.0f;
+        frameRateCorrection = deltaTime() * 15.0f;
         MOVlerpTime = 0.3f + 0.65f * core::Clamp01(frameRateCorrection);
     }
-    const float share = core::Clamp01(MOVlerpTime);
-    const float turn = snake.rotatingSpeed * dt * 30.0f * static_cast<float>(snake.speedMultiplier);
-    const float gap = Gap();
     const core::WorldPose owner = object().Pose();
+    if (owner.rotation == core::Identity() && owner.scale == 1.0f) Follow(Shifted{owner.position}, still);
+    else Follow(Posed{owner}, still);
+}
+
+template <class Pose>
+void SnakeBody::Follow(const Pose& owner, bool still) {
+    const Snake& snake = *snakeParameters;
+    const float share = core::Clamp01(MOVlerpTime);
+    const float turn = snake.rotatingSpeed * deltaTime() * 30.0f * static_cast<float>(snake.speedMultiplier);
+    const float gap = Gap();
     // Each segment follows the piece ahead where that piece is now: the head has moved already,
     // and each segment before this one has just moved.
     const core::GameObject& head = snake.SnakeHead->object();
@@ -62,19 +91,18 @@ void SnakeBody::Update() {
     const std::size_t n = localPosition.size();
     for (std::size_t i = 0; i < n; ++i) {
         const core::Vec3 target = aheadPosition - core::Forward(aheadRotation) * gap;
-        core::Vec3 p = owner.ToWorld(localPosition[i]);
+        core::Vec3 p = owner.World(localPosition[i]);
         if (!still) {
             core::Vec3 level = target;
             level.y = p.y;
-            localPosition[i] = owner.ToLocal(p + (level - p) * share);
-            p = owner.ToWorld(localPosition[i]);
+            localPosition[i] = owner.Local(p + (level - p) * share);
+            p = owner.World(localPosition[i]);
         }
-        core::Quat rotation = owner.rotation * localRotation[i];
+        core::Quat rotation = owner.WorldRotation(localRotation[i]);
         const core::Vec3 d{target.x - p.x, 0.0f, target.z - p.z};
         if (!core::IsZeroDirection(d)) {
-            rotation = core::Nlerp(rotation, core::LookRotation(d), turn);
-            localRotation[i] = core::WorldPose::LocalRotation(owner.rotation, rotation);
-            rotation = owner.rotation * localRotation[i];
+            localRotation[i] = owner.LocalRotation(core::Nlerp(rotation, core::LookRotation(d), turn));
+            rotation = owner.WorldRotation(localRotation[i]);
         }
         glowAlpha[i] = snake.GlowAlpha(glowAlpha[i]);
         localScale[i] = snake.referenceScale;

@@ -62,4 +62,7 @@ protected:
 
 private:
     float Gap() const;
+    // The follow step over every segment, with the owner's pose applied by `Pose`.
+    template <class Pose>
+    void Follow(const Pose& owner, bool still);
 };
