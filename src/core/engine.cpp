@@ -237,6 +237,7 @@ void Engine::OnComponentAttached(Component& c) {
     c.sequence_ = nextSequence_++;
     if (c.callbacks_ & kUpdate) updaters_.push_back(&c);
     if (c.callbacks_ & kLateUpdate) lateUpdaters_.push_back(&c);
+    if (c.callbacks_ & kFamilyUpdate) JoinFamily(c);
     if (c.callbacks_ & kDrawn) drawn_.push_back(&c);
     if (auto* t = dynamic_cast<TriggerCircle*>(&c)) physics_.Register(*t);
     if (auto* p = dynamic_cast<PartArray*>(&c)) physics_.Register(*p);
@@ -293,6 +294,30 @@ void Engine::RunUpdatePhase() {
         Component* c = updaters_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
+    // Families follow every per-frame call, each in the order it first had a member.
+    // A step may add members (or families), so the lists are read by index and a step gets a
+    // list of its own.
+    for (std::size_t k = 0; k < families_.size(); ++k) {
+        std::vector<Component*> running = std::move(families_[k].running);
+        running.clear();
+        for (Component* c : families_[k].members) {
+            if (c->started_ && c->IsActiveAndEnabled()) running.push_back(c);
+        }
+        if (!running.empty()) families_[k].step(running);
+        families_[k].running = std::move(running);
+    }
+}
+
+void Engine::JoinFamily(Component& c) {
+    const FamilyStep step = c.familyStep();
+    if (!step) return;
+    for (Family& f : families_) {
+        if (f.step == step) {
+            f.members.push_back(&c);
+            return;
+        }
+    }
+    families_.push_back({step, {&c}, {}});
 }
 
 void Engine::RunLatePhase() {
@@ -384,6 +409,7 @@ void Engine::Compact(bool force) {
     std::erase_if(pendingStart_, deadComponent);
     std::erase_if(updaters_, deadComponent);
     std::erase_if(lateUpdaters_, deadComponent);
+    for (Family& f : families_) std::erase_if(f.members, deadComponent);
     std::erase_if(drawn_, deadComponent);
     std::erase_if(cameras_, deadComponent);
     graveyard_.clear();

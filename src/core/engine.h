@@ -215,6 +215,13 @@ private:
     std::vector<Component*> updaters_;
     std::vector<Component*> drawn_;  // attachment order; removed ones stay until compaction
     std::vector<Component*> lateUpdaters_;
+    struct Family {
+        FamilyStep step;
+        std::vector<Component*> members;  // attachment order; removed ones stay until compaction
+        std::vector<Component*> running;  // this frame's active, started members
+    };
+    std::vector<Family> families_;
+    void JoinFamily(Component& c);
     std::vector<Camera*> cameras_;
     // Destroyed objects, freed at compaction. Lists skip them meanwhile; compaction runs once enough
     // have gathered, so a frame with one removal does not sweep every list.

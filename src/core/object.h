@@ -58,7 +58,14 @@ enum Callbacks : std::uint32_t {
     kLateUpdate = 1u << 1,
     kTriggers = 1u << 2,  // the object's trigger volume queries and reports to this component
     kDrawn = 1u << 3,     // the draw list reads this component
+    // Updated with the rest of its family after every per-frame call, by the family's step.
+    kFamilyUpdate = 1u << 4,
 };
+
+class Component;
+// A family's step: gets the family's active, started members in attachment order, all at once, so
+// it can interleave their work.
+using FamilyStep = void (*)(const std::vector<Component*>& members);
 
 class Component : public Pooled {
 public:
@@ -111,6 +118,8 @@ protected:
     virtual void OnTriggerEnter(const TriggerContact& /*contact*/) {}
     virtual void OnTriggerStay(const TriggerContact& /*contact*/) {}
     virtual void OnDestroy() {}
+    // The step of the family a kFamilyUpdate component belongs to; the same for all its members.
+    virtual FamilyStep familyStep() const { return nullptr; }
 
 private:
     // Few components run routines, so their lists live apart and the per-frame fields stay small.

@@ -1,5 +1,8 @@
 #include "snakes/piece.h"
 
+#include <algorithm>
+#include <array>
+
 #include "flow/game_manager.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
@@ -42,9 +45,9 @@ void SnakeBody::AddPiece() {
 
 namespace {
 
-// The owner's pose as the follow loop applies it, in general...
+// The owner's pose as the follow walk applies it, in general...
 struct Posed {
-    const core::WorldPose& owner;
+    core::WorldPose owner;
     core::Vec3 World(const core::Vec3& local) const { return owner.ToWorld(local); }
     core::Vec3 Local(const core::Vec3& world) const { return owner.ToLocal(world); }
     core::Quat WorldRotation(const core::Quat& local) const { return owner.rotation * local; }
@@ -54,7 +57,7 @@ struct Posed {
 // ...and for a snake that sits unturned and unscaled where it spawned, as every snake of a match
 // does: composing then comes down to adding the position, with the same results.
 struct Shifted {
-    core::Vec3 position;
+    core::Vec3 position{0.0f};
     core::Vec3 World(const core::Vec3& local) const { return position + local; }
     core::Vec3 Local(const core::Vec3& world) const { return world - position; }
     core::Quat WorldRotation(const core::Quat& local) const { return local; }
@@ -63,50 +66,101 @@ struct Shifted {
 
 }  // namespace
 
-void SnakeBody::Update() {
-    Trim();
-    const Snake& snake = *snakeParameters;
-    // The dead player's body stands still while its death plays out.
-    const bool still = snake.isPlayer && GameManager::instance && GameManager::instance->isDie;
-    if (!still) {
-        frameRateCorrection = deltaTime() * 15.0f;
-        MOVlerpTime = 0.3f + 0.65f * core::Clamp01(frameRateCorrection);
-    }
-    const core::WorldPose owner = object().Pose();
-    if (owner.rotation == core::Identity() && owner.scale == 1.0f) Follow(Shifted{owner.position}, still);
-    else Follow(Posed{owner}, still);
-}
-
+// One body's walk: each segment follows the piece ahead where that piece is now (the head has
+// moved already, and the segment ahead has just moved), so a walk is one long chain of dependent
+// steps.
 template <class Pose>
-void SnakeBody::Follow(const Pose& owner, bool still) {
-    const Snake& snake = *snakeParameters;
-    const float share = core::Clamp01(MOVlerpTime);
-    const float turn = snake.rotatingSpeed * deltaTime() * 30.0f * static_cast<float>(snake.speedMultiplier);
-    const float gap = Gap();
-    // Each segment follows the piece ahead where that piece is now: the head has moved already,
-    // and each segment before this one has just moved.
-    const core::GameObject& head = snake.SnakeHead->object();
-    core::Vec3 aheadPosition = head.position();
-    core::Quat aheadRotation = head.rotation();
-    const std::size_t n = localPosition.size();
-    for (std::size_t i = 0; i < n; ++i) {
+struct BodyWalk {
+    SnakeBody* body = nullptr;
+    Pose owner;
+    float share = 0.0f, turn = 0.0f, gap = 0.0f, scale = 1.0f;
+    Snake::GlowCourse glow;
+    bool still = false;
+    std::size_t length = 0;
+    core::Vec3 aheadPosition{0.0f};
+    core::Quat aheadRotation = core::Identity();
+
+    void Step(std::size_t i) {
+        SnakeBody& b = *body;
         const core::Vec3 target = aheadPosition - core::Forward(aheadRotation) * gap;
-        core::Vec3 p = owner.World(localPosition[i]);
+        core::Vec3 p = owner.World(b.localPosition[i]);
         if (!still) {
             core::Vec3 level = target;
             level.y = p.y;
-            localPosition[i] = owner.Local(p + (level - p) * share);
-            p = owner.World(localPosition[i]);
+            b.localPosition[i] = owner.Local(p + (level - p) * share);
+            p = owner.World(b.localPosition[i]);
         }
-        core::Quat rotation = owner.WorldRotation(localRotation[i]);
+        core::Quat rotation = owner.WorldRotation(b.localRotation[i]);
         const core::Vec3 d{target.x - p.x, 0.0f, target.z - p.z};
         if (!core::IsZeroDirection(d)) {
-            localRotation[i] = owner.LocalRotation(core::Nlerp(rotation, core::LookRotation(d), turn));
-            rotation = owner.WorldRotation(localRotation[i]);
+            b.localRotation[i] = owner.LocalRotation(core::Nlerp(rotation, core::LookRotation(d), turn));
+            rotation = owner.WorldRotation(b.localRotation[i]);
         }
-        glowAlpha[i] = snake.GlowAlpha(glowAlpha[i]);
-        localScale[i] = snake.referenceScale;
+        b.glowAlpha[i] = glow.Next(b.glowAlpha[i]);
+        b.localScale[i] = scale;
         aheadPosition = p;
         aheadRotation = rotation;
     }
+};
+
+namespace {
+
+// Several chains side by side keep the processor busy while each waits on its own last step.
+constexpr std::size_t kAbreast = 4;
+
+template <class Pose>
+void WalkAbreast(std::array<BodyWalk<Pose>, kAbreast>& walks, std::size_t count) {
+    std::size_t longest = 0;
+    for (std::size_t k = 0; k < count; ++k) longest = std::max(longest, walks[k].length);
+    for (std::size_t i = 0; i < longest; ++i) {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (i < walks[k].length) walks[k].Step(i);
+        }
+    }
+}
+
+}  // namespace
+
+template <class Pose>
+void SnakeBody::BeginWalk(BodyWalk<Pose>& walk, const Pose& owner) {
+    Trim();
+    const Snake& snake = *snakeParameters;
+    // The dead player's body stands still while its death plays out.
+    walk.still = snake.isPlayer && GameManager::instance && GameManager::instance->isDie;
+    if (!walk.still) {
+        frameRateCorrection = deltaTime() * 15.0f;
+        MOVlerpTime = 0.3f + 0.65f * core::Clamp01(frameRateCorrection);
+    }
+    walk.body = this;
+    walk.owner = owner;
+    walk.share = core::Clamp01(MOVlerpTime);
+    walk.turn = snake.rotatingSpeed * deltaTime() * 30.0f * static_cast<float>(snake.speedMultiplier);
+    walk.gap = Gap();
+    walk.scale = snake.referenceScale;
+    walk.glow = snake.Glow();
+    walk.length = localPosition.size();
+    const core::GameObject& head = snake.SnakeHead->object();
+    walk.aheadPosition = head.position();
+    walk.aheadRotation = head.rotation();
+}
+
+void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
+    std::array<BodyWalk<Shifted>, kAbreast> abreast;
+    std::size_t count = 0;
+    for (core::Component* member : members) {
+        auto& body = static_cast<SnakeBody&>(*member);
+        const core::WorldPose owner = body.object().Pose();
+        if (owner.rotation == core::Identity() && owner.scale == 1.0f) {
+            body.BeginWalk(abreast[count++], Shifted{owner.position});
+            if (count == kAbreast) {
+                WalkAbreast(abreast, count);
+                count = 0;
+            }
+            continue;
+        }
+        BodyWalk<Posed> alone;
+        body.BeginWalk(alone, Posed{owner});
+        for (std::size_t i = 0; i < alone.length; ++i) alone.Step(i);
+    }
+    WalkAbreast(abreast, count);
 }

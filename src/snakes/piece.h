@@ -37,9 +37,12 @@ private:
     int index_;
 };
 
+template <class Pose>
+struct BodyWalk;
+
 class SnakeBody : public core::PartArray {
 public:
-    SnakeBody() : core::PartArray(core::kUpdate) {}
+    SnakeBody() : core::PartArray(core::kFamilyUpdate) {}
 
     Snake* snakeParameters = nullptr;
     const float pieceDistanceOffset = 0.5f;
@@ -56,13 +59,13 @@ public:
     void AddPiece();
 
 protected:
-    // Runs after the head's update (the body is the snake's last component), so each segment
-    // follows where the piece ahead is this frame.
-    void Update() override;
+    // Bodies move as a family after every per-frame call, so each follows its head where the head
+    // has gone this frame, and the bodies' walks can run side by side.
+    core::FamilyStep familyStep() const override { return &SnakeBody::FollowAll; }
 
 private:
-    float Gap() const;
-    // The follow step over every segment, with the owner's pose applied by `Pose`.
+    static void FollowAll(const std::vector<core::Component*>& members);
     template <class Pose>
-    void Follow(const Pose& owner, bool still);
+    void BeginWalk(BodyWalk<Pose>& walk, const Pose& owner);
+    float Gap() const;
 };

@@ -171,7 +171,7 @@ void Snake::ControlGlow(core::SpriteRenderer* glowEffect) {
     glowEffect->color.a = GlowAlpha(glowEffect->color.a);
 }
 
-float Snake::GlowAlpha(float alpha) const {
+Snake::GlowCourse Snake::Glow() const {
     float target = 0.0f;
     float rate = 2.0f;
     if (isPlayer && GameManager::instance && GameManager::instance->isDie) {
@@ -179,7 +179,7 @@ float Snake::GlowAlpha(float alpha) const {
     } else {
         target = speedMultiplier != 1 ? 1.0f : 0.0f;
     }
-    return core::MoveTowards(alpha, target, rate * deltaTime());
+    return {target, rate * deltaTime()};
 }
 
 void Snake::GetARandomTemplate() {

@@ -80,8 +80,15 @@ public:
     void GetARandomTemplate();
     void DeathRoutine();
     void ControlGlow(core::SpriteRenderer* glowEffect);
-    // The glow's alpha one frame on from `alpha`: up to full while sprinting, down otherwise.
-    float GlowAlpha(float alpha) const;
+    // Where the glows head this frame: up to full while sprinting, down otherwise.
+    struct GlowCourse {
+        float target = 0.0f;
+        float maxDelta = 0.0f;
+        float Next(float alpha) const { return core::MoveTowards(alpha, target, maxDelta); }
+    };
+    GlowCourse Glow() const;
+    // The glow's alpha one frame on from `alpha`.
+    float GlowAlpha(float alpha) const { return Glow().Next(alpha); }
 
     // Pieces of the snake, head included.
     int PieceCount() const;
