@@ -69,16 +69,46 @@ void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
     radii_.push_back(radius);
 }
 
-void Physics::PlaceParts(PartArray& parts) {
-    if (parts.triggerRadius <= 0.0f) return;
-    GameObject& owner = parts.object();
+float Physics::PlaceParts(PartArray& parts) {
+    float widest = 0.0f;
+    if (parts.triggerRadius <= 0.0f) return widest;
     // The owner's pose is read once; each part is then a few multiplications.
-    const WorldPose pose = owner.Pose();
+    const WorldPose pose = parts.object().Pose();
     const std::size_t n = parts.size();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3 p = pose.ToWorld(parts.localPosition[i]);
-        const Slot slot{&owner, parts.sequence[i], static_cast<std::int32_t>(i), false, parts.tag[i]};
-        Place(slot, {p.x, p.z}, parts.triggerRadius * (pose.scale * parts.localScale[i]));
+        const float r = parts.triggerRadius * (pose.scale * parts.localScale[i]);
+        partCentres_.push_back({p.x, p.z});
+        partRadii_.push_back(r);
+        widest = std::max(widest, r);
+    }
+    return widest;
+}
+
+void Physics::FindPartContacts() {
+    std::size_t next = 0;  // index into the scratch lists, array after array
+    for (PartArray* parts : placedArrays_) {
+        if (parts->triggerRadius <= 0.0f) continue;
+        GameObject& owner = parts->object();
+        const std::size_t n = parts->size();
+        for (std::size_t i = 0; i < n; ++i, ++next) {
+            const Vec2 c = partCentres_[next];
+            const float r = partRadii_[next];
+            std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
+            grid_.QueryCell(c, [&](std::uint32_t l) {
+                const std::uint32_t li = listeners_[l];
+                const Vec2 d = c - centres_[li];
+                const float reach = radii_[li] + r;
+                if (d.x * d.x + d.y * d.y > reach * reach) return;
+                if (slot == UINT32_MAX) {
+                    slot = static_cast<std::uint32_t>(placed_.size());
+                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i]}, c, r);
+                }
+                const Slot& si = placed_[li];
+                const std::uint64_t sj = parts->sequence[i];
+                found_.push_back(si.sequence < sj ? Found{{si.sequence, sj}, li, slot} : Found{{sj, si.sequence}, slot, li});
+            });
+        }
     }
 }
 
@@ -112,12 +142,19 @@ void Physics::Step() {
         const Vec3 p = o.position();
         Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag()}, {p.x, p.z}, v->WorldRadius());
     }
+    // Parts only ever meet listeners, so their circles go to scratch lists and a part becomes a
+    // placed volume only once it touches one.
+    partCentres_.clear();
+    partRadii_.clear();
+    placedArrays_.clear();
+    float silentReach = 0.0f;
     for (PartArray* parts : parts_) {
-        if (parts && parts->IsActiveAndEnabled()) PlaceParts(*parts);
+        if (!parts || !parts->IsActiveAndEnabled()) continue;
+        placedArrays_.push_back(parts);
+        silentReach = std::max(silentReach, PlaceParts(*parts));
     }
     // Each listener covers the cells within its radius plus the largest silent radius, so a silent
     // volume finds every listener it can touch in its centre's cell alone.
-    float silentReach = 0.0f;
     for (std::size_t k = 0; k < placed_.size(); ++k) {
         if (!placed_[k].listens) silentReach = std::max(silentReach, radii_[k]);
     }
@@ -127,7 +164,8 @@ void Physics::Step() {
     // Every volume looks for the listeners it overlaps; a pair of two listeners is found from both
     // sides, so only the later one's look counts.
     found_.clear();
-    for (std::uint32_t j = 0; j < placed_.size(); ++j) {
+    const auto objectVolumes = static_cast<std::uint32_t>(placed_.size());
+    for (std::uint32_t j = 0; j < objectVolumes; ++j) {
         const Vec2 cj = centres_[j];
         const float rj = radii_[j];
         const Slot& sj = placed_[j];
@@ -145,6 +183,7 @@ void Physics::Step() {
         if (sj.listens) grid_.Query(cj, rj, look);
         else grid_.QueryCell(cj, look);
     }
+    FindPartContacts();
     std::sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.key < b.key; });
     // Two volumes on the same pair of objects count once.
     found_.erase(std::unique(found_.begin(), found_.end(), [](const Found& a, const Found& b) { return a.key == b.key; }),

@@ -77,7 +77,9 @@ private:
     };
 
     void Place(const Slot& slot, Vec2 centre, float radius);
-    void PlaceParts(PartArray& parts);
+    // Puts the live parts' circles in the scratch lists; returns the widest radius.
+    float PlaceParts(PartArray& parts);
+    void FindPartContacts();
     void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;
@@ -95,6 +97,9 @@ private:
     std::vector<std::uint32_t> listeners_;  // indices into placed_
     std::vector<Vec2> listenerCentres_;
     std::vector<float> listenerRadii_;
+    std::vector<PartArray*> placedArrays_;
+    std::vector<Vec2> partCentres_;
+    std::vector<float> partRadii_;
     std::vector<Found> found_;
     std::vector<std::string> tags_;  // per found pair: the lower party's tag, then the higher's
     std::vector<Pair> previous_, current_;
