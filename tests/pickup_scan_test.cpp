@@ -1,10 +1,16 @@
 // The pellets' and power-ups' pickup scan, on both scan paths: the reach is strict, the first head
 // in tag order wins, growing pickups are untouchable, the magnet's reach is everyone's, and the
-// pull-in reports at once and removes the pellet about 0.3 s later.
+// pull-in reports at once and removes the pellet about 0.3 s later. Then the grid path against the
+// plain loops: on random layouts, and as the pickups' grid is kept up to date while pellets come, go
+// and move, and across a scene load.
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "arena_fixture.h"
+#include "headless_game.h"
+#include "scenes/game_scene.h"
 
 namespace {
 
@@ -189,6 +195,125 @@ TEST(ArenaScanGrid, AnswersLikeThePlainLoopsOnRandomLayouts) {
         found += (head != nullptr) + (pellet != nullptr);
     }
     EXPECT_GT(found, 1000) << "the layouts must actually put things within reach";
+}
+
+// Asks the bots' question at every point on both paths and expects the same pellet; returns how
+// many points had one in sight.
+int ExpectPathsAgree(ArenaScan& scan, const std::vector<Vec3>& points, const char* what) {
+    int found = 0;
+    for (const Vec3& p : points) {
+        scan.useGrid = false;
+        core::GameObject* plain = scan.LastFoodWithin(p, 7.0f);
+        scan.useGrid = true;
+        EXPECT_EQ(scan.LastFoodWithin(p, 7.0f), plain) << what << " at " << p.x << ", " << p.z;
+        found += plain != nullptr;
+    }
+    return found;
+}
+
+std::vector<Vec3> Lattice(const Vec3& centre, float half) {
+    std::vector<Vec3> out;
+    for (float z = -half; z <= half; z += 1.5f) {
+        for (float x = -half; x <= half; x += 1.5f) out.push_back(centre + Vec3(x, 0.0f, z));
+    }
+    return out;
+}
+
+// The pickups' grid is never rebuilt, so every way a pellet joins, leaves or moves must reach it.
+TEST(ArenaScanGrid, KeptUpToDateAsPelletsComeGoAndMove) {
+    using Check = void (*)(Arena&, const char*);
+    struct Case {
+        const char* what;
+        void (*play)(Arena&, Check);
+    };
+    static const Check check = [](Arena& a, const char* what) {
+        EXPECT_GT(ExpectPathsAgree(*a.scan, Lattice({0, 0, 0}, 24.0f), what), 0) << what << ": nothing in sight";
+    };
+    const Case cases[] = {
+        {"a pellet removed and another laid in the same frame",
+         [](Arena& a, Check c) {
+             Food* old = &a.Pellet({0, 0, 0});
+             a.Pellet({3, 0, 0});
+             a.Frames(1);
+             for (int i = 0; i < 4; ++i) {  // removed memory may come back as the next pellet
+                 a.engine.Remove(old->object());
+                 old = &a.Pellet({0, 0, static_cast<float>(i)});
+                 a.Pellet({-4.0f - static_cast<float>(i), 0, 2});
+                 a.Frames(1);
+                 c(a, "after the swap");
+             }
+         }},
+        {"pellets pulled across cells into a head",
+         [](Arena& a, Check c) {
+             a.Pellet({-6, 0, 4});
+             a.Pellet({-3, 0, 6});
+             a.gm->foodPickupDistance = 30.0f;  // the magnet's reach: a long flight
+             a.Head({21, 0, -17});
+             a.Pellet({0, 0, 0});
+             a.Pellet({2, 0, -5});
+             for (int i = 0; i < 20; ++i) {
+                 a.Frames(1);
+                 c(a, "during the pull-in");
+             }
+         }},
+        {"most pellets removed at once, so the pickups are numbered again",
+         [](Arena& a, Check c) {
+             std::vector<Food*> laid;
+             for (int i = 0; i < 150; ++i) {
+                 laid.push_back(&a.Pellet({static_cast<float>(i % 15) * 3.0f - 21.0f, 0, static_cast<float>(i / 15) * 4.0f - 20.0f}));
+             }
+             a.Frames(1);
+             c(a, "before");
+             for (int i = 0; i < 150; ++i) {
+                 if (i % 5 != 0) a.engine.Remove(laid[static_cast<std::size_t>(i)]->object());
+             }
+             a.Frames(2);
+             c(a, "after the removals");
+             for (int i = 0; i < 10; ++i) a.Pellet({static_cast<float>(i) * 4.0f - 20.0f, 0, 1});
+             a.Frames(1);
+             c(a, "with new pellets after the renumbering");
+         }},
+        {"a pellet laid between two searches of one frame",
+         [](Arena& a, Check c) {
+             a.Pellet({5, 0, 5});
+             a.Frames(1);
+             c(a, "before");
+             a.Pellet({1, 0, 1});
+             c(a, "just after it was laid");
+         }},
+    };
+    for (const Case& k : cases) {
+        Arena arena(true);
+        k.play(arena, check);
+    }
+}
+
+class ArenaScanReload : public testing_support::HeadlessGameTest {
+protected:
+    ArenaScanReload() : HeadlessGameTest("scan reload") {}
+
+    // Around every pellet and every head of the running match.
+    void ExpectPathsAgreeInTheMatch(const char* what) {
+        core::Engine& e = game_->engine();
+        ASSERT_NE(ArenaScan::instance, nullptr);
+        std::vector<Vec3> points;
+        for (core::GameObject* o : e.FindWithTag("Food")) points.push_back(o->position() + Vec3(3.0f, 0.0f, -2.0f));
+        for (core::GameObject* o : e.FindWithTag("Snake")) points.push_back(o->position());
+        EXPECT_GT(ExpectPathsAgree(*ArenaScan::instance, points, what), 100) << what;
+    }
+};
+
+// A load removes the whole arena, scan and pickups together, and builds a new one.
+TEST_F(ArenaScanReload, AnswersLikeThePlainLoopsAfterTheArenaIsBuiltAgain) {
+    app::Options o;
+    o.headless = true;
+    o.autoplay = true;
+    o.seed = 11;
+    LaunchWith(o, "ads off\nseconds 0.6\nframes 2\nclick OnPlayButton\nseconds 2");
+    ExpectPathsAgreeInTheMatch("first match");
+    game_->engine().LoadScene(scenes::kGameScene);
+    Run("frames 2\nclick OnPlayButton\nseconds 2");
+    ExpectPathsAgreeInTheMatch("after the load");
 }
 
 }  // namespace

@@ -17,6 +17,11 @@ void ArenaScan::OnDestroy() {
 void ArenaScan::Register(Pickup& pickup) {
     pickup.scanSlot_ = pickups_.size();
     pickups_.push_back(&pickup);
+    core::GameObject& o = pickup.object();
+    slots_.push_back({&o, o.sequence(), o.tag() == "Food"});
+    // A field places its pickup after it wakes; the place is read at the next search.
+    unplaced_.push_back(&pickup);
+    pickup.scanUnplaced_ = true;
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
 }
 
@@ -24,9 +29,51 @@ void ArenaScan::Unregister(Pickup& pickup) {
     const std::size_t slot = pickup.scanSlot_;
     if (slot >= pickups_.size() || pickups_[slot] != &pickup) return;
     pickups_[slot] = nullptr;
+    slots_[slot] = Slot{};
+    pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
+    if (pickup.scanUnplaced_) std::erase(unplaced_, &pickup);
+    if (pickup.scanMoving_) std::erase(moving_, &pickup);
+    pickup.scanUnplaced_ = pickup.scanMoving_ = false;
     pickup.scanSlot_ = SIZE_MAX;
     ++vacated_;
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
+}
+
+void ArenaScan::Follow(Pickup& pickup) {
+    const std::size_t slot = pickup.scanSlot_;
+    if (slot >= pickups_.size() || pickups_[slot] != &pickup || pickup.scanMoving_) return;
+    pickup.scanMoving_ = true;
+    moving_.push_back(&pickup);
+}
+
+void ArenaScan::RefreshPickupGrid() {
+    for (Pickup* p : unplaced_) {
+        p->scanUnplaced_ = false;
+        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), p->object().position());
+    }
+    unplaced_.clear();
+    for (Pickup* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), p->object().position());
+}
+
+// Closes the holes of removed pickups; the grid's ids are slots, so it is refilled with the same
+// places under the new numbers.
+void ArenaScan::RenumberPickups() {
+    std::vector<std::pair<std::uint32_t, core::Vec3>> placed;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pickups_.size(); ++i) {
+        if (!pickups_[i]) continue;
+        const auto from = static_cast<std::uint32_t>(i);
+        if (pickupGrid_.Has(from)) placed.emplace_back(static_cast<std::uint32_t>(kept), pickupGrid_.position(from));
+        pickups_[kept] = pickups_[i];
+        slots_[kept] = slots_[i];
+        pickups_[kept]->scanSlot_ = kept;
+        ++kept;
+    }
+    pickups_.resize(kept);
+    slots_.resize(kept);
+    pickupGrid_.Clear();
+    for (const auto& [id, at] : placed) pickupGrid_.Put(id, at);
+    vacated_ = 0;
 }
 
 void ArenaScan::Take(Snapshot& s, const std::string& tag, bool withGrid) {
@@ -59,28 +106,43 @@ core::GameObject* ArenaScan::FirstHeadWithin(const core::Vec3& p, float reach) {
 }
 
 core::GameObject* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
-    // Pellets neither move nor appear during the per-frame work, so one snapshot serves every bot
-    // of the frame; creating or removing one outside it invalidates the snapshot.
-    if (food_.frame != engine().clock().frame || foodSnapshotVersion_ != foodVersion_ || food_.built != useGrid) {
-        Take(food_, "Food", useGrid);
-        foodSnapshotVersion_ = foodVersion_;
-    }
+    // Pellets neither appear nor move during the per-frame work once the pass is over, so one
+    // snapshot serves every bot of the frame; creating or removing one outside it invalidates it.
+    const std::uint64_t frame = engine().clock().frame;
     if (!useGrid) {
+        if (food_.frame != frame || foodSnapshotVersion_ != foodVersion_) {
+            Take(food_, "Food", false);
+            foodSnapshotVersion_ = foodVersion_;
+        }
         core::GameObject* last = nullptr;
         for (std::size_t i = 0; i < food_.objects.size(); ++i) {
             if (glm::distance(p, food_.positions[i]) < reach) last = food_.objects[i];
         }
         return last;
     }
-    std::uint32_t best = UINT32_MAX;
-    food_.grid.Near(p, reach, [&](std::uint32_t id) {
-        if ((best == UINT32_MAX || id > best) && glm::distance(p, food_.positions[id]) < reach) best = id;
+    // The grid holds the pickups as such a snapshot would see them: every pellet where it was last
+    // placed, except the few on their way into a head, read again now.
+    if (gridFrame_ != frame || gridVersion_ != foodVersion_) {
+        RefreshPickupGrid();
+        gridFrame_ = frame;
+        gridVersion_ = foodVersion_;
+    }
+    // The snapshot's order is creation order, so the latest-created pellet in reach is the plain
+    // loop's answer; activity is read now, as nothing switches a pellet during the frame's work.
+    const Slot* best = nullptr;
+    pickupGrid_.Near(p, reach, [&](std::uint32_t id) {
+        const Slot& s = slots_[id];
+        if (!s.food || (best && s.sequence < best->sequence)) return;
+        if (glm::distance(p, pickupGrid_.position(id)) < reach && s.object->activeInHierarchy()) best = &s;
     });
-    return best == UINT32_MAX ? nullptr : food_.objects[best];
+    return best ? best->object : nullptr;
 }
 
 void ArenaScan::Update() {
     Take(heads_, "Snake", useGrid);
+    // Those that joined since the last search are placed by now; reading them here keeps the list
+    // of the unplaced short on either path.
+    RefreshPickupGrid();
     inPass_ = true;
     // Pickups created during the pass (none in practice) wait for the next frame, like a component
     // attached during Update.
@@ -93,9 +155,6 @@ void ArenaScan::Update() {
     inPass_ = false;
     // The pass moved the pellets it caught one step toward their heads.
     food_.frame = 0;
-    if (vacated_ > 64 && vacated_ * 2 > pickups_.size()) {
-        std::erase(pickups_, nullptr);
-        for (std::size_t i = 0; i < pickups_.size(); ++i) pickups_[i]->scanSlot_ = i;
-        vacated_ = 0;
-    }
+    gridFrame_ = 0;
+    if (vacated_ > 64 && vacated_ * 2 > pickups_.size()) RenumberPickups();
 }

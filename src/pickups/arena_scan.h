@@ -2,8 +2,10 @@
 // The arena's proximity questions, asked thousands of times a frame: which snake head takes a
 // pickup (the first head, in tag-search order, strictly within reach) and which pellet a bot chases
 // (the last pellet, in tag-search order, strictly within reach). Two paths give the same answers:
-// the plain loops over every head or pellet, and uniform grids rebuilt once per frame, whose cost
-// follows the number of things in the arena. `useGrid` picks one; tests run both and compare.
+// the plain loops over a snapshot of every head or pellet taken each frame, and uniform grids whose
+// cost follows the number of things in the arena. `useGrid` picks one; tests run both and compare.
+// Heads all move every frame, so their grid is rebuilt each frame; pickups mostly lie still, so
+// theirs is kept up to date as they come, go and move (only while pulled into a head).
 //
 // Pickups do their per-frame work here, in one pass in creation order, rather than in their own
 // Update: this object is created before any snake, so the pass sees every head where the physics
@@ -34,6 +36,9 @@ public:
 
     void Register(Pickup& pickup);
     void Unregister(Pickup& pickup);
+    // The pickup moves every frame from now on (its pull-in); its place is read again before each
+    // pellet search, as a fresh snapshot would.
+    void Follow(Pickup& pickup);
     std::size_t pickupCount() const { return pickups_.size() - vacated_; }
 
 protected:
@@ -51,12 +56,27 @@ private:
         bool built = false;
     };
     void Take(Snapshot& s, const std::string& tag, bool withGrid);
+    // Brings the pickups' grid up to date: new pickups where they now are, moving ones again.
+    void RefreshPickupGrid();
+    void RenumberPickups();
+
+    // What the pellet search needs of each pickup slot, beside the grid's copy of its place.
+    struct Slot {
+        core::GameObject* object = nullptr;
+        std::uint64_t sequence = 0;  // its object's creation order, which is tag-search order
+        bool food = false;           // tagged "Food" when it joined; pickups keep their tag
+    };
 
     Snapshot heads_{16.0f};  // a cell a little wider than the usual reach of 15
-    Snapshot food_{8.0f};    // a cell a little wider than half a bot's sight of 7
+    Snapshot food_{8.0f};    // the plain loops' pellets; the grid path keeps pickupGrid_ instead
     std::uint64_t foodVersion_ = 0;  // pellets created or removed since the food snapshot
     std::uint64_t foodSnapshotVersion_ = ~0ull;
+    std::uint64_t gridFrame_ = 0, gridVersion_ = ~0ull;  // the same, for the pickups' grid
     std::vector<Pickup*> pickups_;  // creation order; nullptr where one was removed
+    std::vector<Slot> slots_;       // beside pickups_
+    LivePointGrid pickupGrid_{8.0f};  // ids are slots; a cell a little wider than half a bot's sight
+    std::vector<Pickup*> unplaced_;   // registered, place not yet read (set after they wake)
+    std::vector<Pickup*> moving_;
     std::size_t vacated_ = 0;
     bool inPass_ = false;
 };

@@ -20,6 +20,7 @@ void Pickup::GrowIn(float value, float seconds) {
 
 core::Routine Pickup::moveAndDisappear(core::ObjectRef target) {
     beingEat = true;
+    if (ArenaScan::instance) ArenaScan::instance->Follow(*this);
     lerper = 0.0f;
     lerperTime = 0.3f;
     const core::Vec3 start = object().position();

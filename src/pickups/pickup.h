@@ -35,4 +35,5 @@ protected:
 private:
     friend class ArenaScan;
     std::size_t scanSlot_ = SIZE_MAX;
+    bool scanUnplaced_ = false, scanMoving_ = false;
 };

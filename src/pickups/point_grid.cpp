@@ -1,5 +1,7 @@
 #include "pickups/point_grid.h"
 
+#include <algorithm>
+
 void PointGrid::Build(const std::vector<core::Vec3>& points) {
     const auto n = static_cast<std::uint32_t>(points.size());
     points_ = points;
@@ -50,5 +52,68 @@ void PointGrid::Cover(float reach, float maskCell) {
                 mask_bits_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
             }
         }
+    }
+}
+
+void LivePointGrid::Put(std::uint32_t id, const core::Vec3& p) {
+    if (id >= held_.size()) {
+        const std::size_t n = std::size_t{id} + 1;
+        held_.resize(n, 0);
+        next_.resize(n);
+        prev_.resize(n);
+        points_.resize(n);
+        cx_.resize(n);
+        cz_.resize(n);
+    }
+    const std::int32_t cx = Cell(p.x), cz = Cell(p.z);
+    points_[id] = p;
+    if (held_[id]) {
+        if (cx == cx_[id] && cz == cz_[id]) return;
+        Unlink(id);
+    } else {
+        ++count_;
+        // Half full at most, as the rebuilt grid, so a bucket holds about one cell.
+        if (2 * std::uint64_t{count_} > first_.size()) Grow();
+        held_[id] = 1;
+    }
+    cx_[id] = cx;
+    cz_[id] = cz;
+    Link(id);
+}
+
+void LivePointGrid::Drop(std::uint32_t id) {
+    if (!Has(id)) return;
+    Unlink(id);
+    held_[id] = 0;
+    --count_;
+}
+
+void LivePointGrid::Clear() {
+    std::fill(held_.begin(), held_.end(), 0);
+    std::fill(first_.begin(), first_.end(), kNone);
+    count_ = 0;
+}
+
+void LivePointGrid::Link(std::uint32_t id) {
+    std::uint32_t& first = first_[Bucket(cx_[id], cz_[id])];
+    prev_[id] = kNone;
+    next_[id] = first;
+    if (first != kNone) prev_[first] = id;
+    first = id;
+}
+
+void LivePointGrid::Unlink(std::uint32_t id) {
+    if (prev_[id] != kNone) next_[prev_[id]] = next_[id];
+    else first_[Bucket(cx_[id], cz_[id])] = next_[id];
+    if (next_[id] != kNone) prev_[next_[id]] = prev_[id];
+}
+
+void LivePointGrid::Grow() {
+    std::size_t buckets = std::max<std::size_t>(16, first_.size());
+    while (buckets < 2 * std::size_t{count_}) buckets <<= 1;
+    first_.assign(buckets, kNone);
+    mask_ = static_cast<std::uint32_t>(buckets - 1);
+    for (std::uint32_t k = 0; k < held_.size(); ++k) {
+        if (held_[k]) Link(k);
     }
 }

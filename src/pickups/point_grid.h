@@ -1,8 +1,10 @@
 #pragma once
-// A hash grid of points in the arena's x-z plane for the per-frame proximity scans. Each point lies
+// Hash grids of points in the arena's x-z plane for the per-frame proximity scans. Each point lies
 // in exactly one cell, so a query needs no de-duplication or sorting: it visits the points of the
-// cells that meet a square, in no particular order, and the caller keeps the id it wants. Rebuilt
-// from scratch each frame in one counting pass; its memory follows the number of points.
+// cells that meet a square, in no particular order, and the caller keeps the id it wants.
+// `PointGrid` is rebuilt from scratch in one counting pass, for points that all move every frame;
+// `LivePointGrid` is kept up to date point by point, for points that mostly stay put. Their memory
+// follows the number of points.
 
 #include <cmath>
 #include <cstdint>
@@ -10,9 +12,31 @@
 
 #include "core/math.h"
 
-class PointGrid {
+// The cell arithmetic both grids share.
+class GridCells {
+protected:
+    explicit GridCells(float cellSize) : cell_(cellSize), inv_(1.0f / cellSize) {}
+
+    // Cell coordinates stay within ±2^30 whatever the position (a NaN lands in the outermost cell),
+    // so the conversion is defined and neighbours never overflow.
+    static std::int32_t Clamped(double c) {
+        constexpr double kLimit = 1 << 30;
+        if (!(c > -kLimit)) return static_cast<std::int32_t>(-kLimit);
+        if (!(c < kLimit)) return static_cast<std::int32_t>(kLimit);
+        return static_cast<std::int32_t>(c);
+    }
+    std::int32_t Cell(float v) const { return Clamped(std::floor(static_cast<double>(v) * inv_)); }
+    std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const {
+        return (static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u) & mask_;
+    }
+
+    float cell_, inv_;
+    std::uint32_t mask_ = 0;
+};
+
+class PointGrid : GridCells {
 public:
-    explicit PointGrid(float cellSize) : cell_(cellSize), inv_(1.0f / cellSize) {}
+    explicit PointGrid(float cellSize) : GridCells(cellSize) {}
 
     void Build(const std::vector<core::Vec3>& points);
 
@@ -32,34 +56,52 @@ public:
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
 
 private:
-    // Cell coordinates stay within ±2^30 whatever the position (a NaN lands in the outermost cell),
-    // so the conversion is defined and neighbours never overflow.
-    static std::int32_t Clamped(double c) {
-        constexpr double kLimit = 1 << 30;
-        if (!(c > -kLimit)) return static_cast<std::int32_t>(-kLimit);
-        if (!(c < kLimit)) return static_cast<std::int32_t>(kLimit);
-        return static_cast<std::int32_t>(c);
-    }
-    std::int32_t Cell(float v) const { return Clamped(std::floor(static_cast<double>(v) * inv_)); }
-    std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const {
-        return (static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u) & mask_;
-    }
-
     std::int32_t MaskCell(float v) const { return Clamped(std::floor(static_cast<double>(v) * maskInv_)); }
     std::uint32_t MaskBit(std::int32_t cx, std::int32_t cz) const {
         return (static_cast<std::uint32_t>(cx) * 83492791u ^ static_cast<std::uint32_t>(cz) * 2654435761u) & maskBitMask_;
     }
 
-    float cell_, inv_;
     std::vector<core::Vec3> points_;
     float coverReach_ = -1.0f;
     float maskInv_ = 1.0f;
     std::uint32_t maskBitMask_ = 0;
     std::vector<std::uint64_t> mask_bits_;  // hashed: a shared bit only sends a query to the grid
-    std::uint32_t mask_ = 0;
     std::vector<std::uint32_t> start_;  // bucket b holds items_[start_[b] .. start_[b + 1])
     std::vector<std::uint32_t> items_;
     std::vector<std::int32_t> cx_, cz_;  // each point's cell, to skip other cells sharing a bucket
+};
+
+// Points with ids of the caller's choosing (small integers: the arrays are as long as the largest
+// id), each added, moved or dropped in constant time. A query visits the same candidates as a
+// `PointGrid` built from the points held at that moment.
+class LivePointGrid : GridCells {
+public:
+    explicit LivePointGrid(float cellSize) : GridCells(cellSize) {}
+
+    // Adds the point `id` at p, or moves it there.
+    void Put(std::uint32_t id, const core::Vec3& p);
+    void Drop(std::uint32_t id);
+    void Clear();
+    bool Has(std::uint32_t id) const { return id < held_.size() && held_[id]; }
+    // Where `id` was put; only for ids held.
+    const core::Vec3& position(std::uint32_t id) const { return points_[id]; }
+
+    // As PointGrid::Near.
+    template <class Visit>
+    void Near(const core::Vec3& p, float reach, Visit&& visit) const;
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    void Link(std::uint32_t id);
+    void Unlink(std::uint32_t id);
+    void Grow();
+
+    std::uint32_t count_ = 0;
+    std::vector<std::uint32_t> first_;       // per bucket, its first point or kNone
+    std::vector<std::uint32_t> next_, prev_;  // each bucket's points as a list
+    std::vector<core::Vec3> points_;
+    std::vector<std::int32_t> cx_, cz_;
+    std::vector<std::uint8_t> held_;
 };
 
 template <class Visit>
@@ -72,6 +114,20 @@ void PointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
             const std::uint32_t b = Bucket(x, z);
             for (std::uint32_t k = start_[b], end = start_[b + 1]; k < end; ++k) {
                 const std::uint32_t id = items_[k];
+                if (cx_[id] == x && cz_[id] == z) visit(id);
+            }
+        }
+    }
+}
+
+template <class Visit>
+void LivePointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
+    if (count_ == 0) return;
+    const std::int32_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
+    const std::int32_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
+    for (std::int32_t z = z0; z <= z1; ++z) {
+        for (std::int32_t x = x0; x <= x1; ++x) {
+            for (std::uint32_t id = first_[Bucket(x, z)]; id != kNone; id = next_[id]) {
                 if (cx_[id] == x && cz_[id] == z) visit(id);
             }
         }
