@@ -15,7 +15,10 @@ namespace {
 void BM_ArenaFrame(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     bench::Match m = bench::StartMatch(scale, state.range(1) != 0);
+    const int segmentsBefore = bench::BodySegments();
     for (auto _ : state) m.game->Frame(1.0 / 60.0);
+    // Snakes grow and die during the window; its mean count is what the frames walked.
+    state.counters["segments"] = (segmentsBefore + bench::BodySegments()) / 2.0;
     state.counters["things"] = m.things;
     state.counters["objects"] = static_cast<double>(m.game->engine().objectCount());
     state.counters["ns_per_thing"] =
@@ -29,8 +32,10 @@ void BM_ArenaFrame(benchmark::State& state) {
 // by other work, closest to the frame's own cost.
 constexpr int kWindow = 300;  // 5 s of play
 double Least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 1})->Args({10, 1})->Iterations(kWindow)->Repetitions(5)
-    ->ComputeStatistics("min", Least)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ComputeStatistics("min", Least)->ComputeStatistics("max", Most)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({1, 0})->Args({10, 0})->Iterations(kWindow)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArenaFrame)->ArgNames({"scale", "grid"})->Args({100, 1})->Iterations(kWindow / 5)

@@ -4,7 +4,9 @@
 // after Play and 4 s of play with the player on autoplay.
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,17 +20,36 @@
 #include "pickups/food_manager.h"
 #include "pickups/power_manager.h"
 #include "scenes/game_scene.h"
+#include "snakes/snake.h"
 
 namespace bench {
 
 inline constexpr int kScaledScene = 90;
+
+// Body segments of every snake in the arena, the player's included, heads not counted. The one
+// place that knows how a snake holds its body, so a change of that shape is adapted here only.
+inline int BodySegments() {
+    std::size_t segments = 0;
+    const auto add = [&segments](const Snake* s) {
+        if (s && !s->snakePieces.empty()) segments += s->snakePieces.size() - 1;
+    };
+    for (const core::ObjectRef& bot : Population::instance->snakes) add(bot ? bot->GetComponent<Snake>() : nullptr);
+    add(Snake::player.live());
+    return static_cast<int>(segments);
+}
+
+// Matches started in this process: the pool keeps the memory of earlier ones for reuse, so only
+// the first match of a process shows what a match costs in memory.
+inline int matchesStarted = 0;
 
 struct Match {
     std::unique_ptr<app::Game> game;
     int things = 0;  // bots, pellets and power-ups at the start of the measured frames
 };
 
-inline Match StartMatch(int scale, bool grid = true) {
+// `atMenu` runs once the scaled scene is up, just before Play.
+inline Match StartMatch(int scale, bool grid = true, const std::function<void(core::Engine&)>& atMenu = {}) {
+    ++matchesStarted;
     app::Options o;
     o.headless = true;
     o.autoplay = true;
@@ -58,6 +79,7 @@ inline Match StartMatch(int scale, bool grid = true) {
     while (e.activeSceneIndex() != scenes::kGameScene) m.game->Frame(1.0 / 60.0);
     e.LoadScene(kScaledScene);
     m.game->Frame(1.0 / 60.0);
+    if (atMenu) atMenu(e);
     app::KeepPlaying(e);  // Play, from the scaled scene's menu
     // Match start wrote 400; the scaled arena's bots spawn and turn back at the scaled rim.
     Population::instance->spawnCircleLenght = radius;

@@ -1,0 +1,59 @@
+// What a running match holds in memory per body segment: the heap in use (malloc's count, which
+// includes the spans the scene-part pool takes) and the resident set, from the menu just before
+// Play to the end of the arena benchmark's warm-up, divided by the segments then in the arena. The
+// growth covers everything the match brings (bots, pellets, power-ups, their glows), so it is an
+// upper bound on what a segment costs alone.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
+
+#include "match.h"
+
+namespace {
+
+struct Footprint {
+    double heap = 0;      // bytes handed out by malloc, small blocks and mapped ones
+    double resident = 0;  // bytes of the process in memory
+};
+
+Footprint Measure() {
+    const struct mallinfo2 m = mallinfo2();
+    Footprint f;
+    f.heap = static_cast<double>(m.uordblks + m.hblkhd);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, residentPages = 0;
+    if (statm >> pages >> residentPages) {
+        f.resident = static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    }
+    return f;
+}
+
+void BM_ArenaMemory(benchmark::State& state) {
+    if (bench::matchesStarted > 0) {
+        state.SkipWithError("needs a process of its own (an earlier match left its memory to the pool): "
+                            "run it alone with --benchmark_filter");
+        return;
+    }
+    Footprint atMenu;
+    std::size_t objectsAtMenu = 0;
+    bench::Match m = bench::StartMatch(static_cast<int>(state.range(0)), true, [&](core::Engine& e) {
+        atMenu = Measure();
+        objectsAtMenu = e.objectCount();
+    });
+    const Footprint playing = Measure();
+    const double segments = bench::BodySegments();
+    for (auto _ : state) benchmark::DoNotOptimize(segments);
+    state.counters["segments"] = segments;
+    state.counters["objects_added"] = static_cast<double>(m.game->engine().objectCount() - objectsAtMenu);
+    state.counters["heap_growth_bytes"] = playing.heap - atMenu.heap;
+    state.counters["bytes_per_segment"] = (playing.heap - atMenu.heap) / segments;
+    state.counters["rss_bytes_per_segment"] = (playing.resident - atMenu.resident) / segments;
+}
+// One match per process, so one repetition; the seeded match makes it the same every run.
+BENCHMARK(BM_ArenaMemory)->ArgName("scale")->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Repetitions(1);
+
+}  // namespace

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Runs the benchmarks behind the performance table of docs/performance.md, each pinned to one core,
+# and prints the table in Markdown with the machine it ran on. A row that cannot run says why in the
+# table; the others still run.
+#
+#   scripts/bench-table.sh [--core N] [--quick] [--build DIR]
+#
+# --core N     the core every run is pinned to (default: the last one)
+# --quick      2 repetitions instead of 5, and no memory run at 100x (the set-up takes minutes)
+# --build DIR  a configured build folder (default build/ci, configured as scripts/test.sh does)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+usage() { sed -n 's/^# \{0,1\}//; 5,10p' "$0" >&2; exit 2; }
+
+core=$(($(nproc) - 1))
+reps=5
+quick=0
+build=build/ci
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --core) [ $# -ge 2 ] || usage; core=$2; shift 2 ;;
+    --quick) quick=1; reps=2; shift ;;
+    --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
+    -h|--help) usage ;;
+    *) echo "bench-table: unknown argument '$1'" >&2; usage ;;
+  esac
+done
+if ! [[ "$core" =~ ^[0-9]+$ ]] || ! taskset -c "$core" true 2>/dev/null; then
+  echo "bench-table: --core: '$core' is not a core this process may run on ($(taskset -pc $$ | sed 's/.*: //'))" >&2
+  exit 2
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "bench-table: --build: '$build' is not a configured build folder; configure it as scripts/test.sh does" >&2
+  exit 2
+fi
+if ! cmake --build "$build" --parallel "$(nproc)" >/dev/null; then
+  echo "bench-table: the build in $build failed" >&2
+  exit 1
+fi
+
+bench="$build/bench/snake_bench"
+game="$build/src/snake"
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+pin=(taskset -c "$core")
+
+# Each run leaves NAME.json (or NAME.txt) and NAME.err in $out; the summary reads whatever is there.
+run_bench() {  # NAME FILTER [extra arguments...]
+  local name=$1 filter=$2
+  shift 2
+  "${pin[@]}" "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$reps" \
+    --benchmark_format=json "$@" >"$out/$name.json" 2>"$out/$name.err" || echo "exit status $?" >>"$out/$name.err"
+}
+
+echo "bench-table: running on core $core, $reps repetitions; the 100x set-up takes minutes" >&2
+run_bench frame1 '^BM_ArenaFrame/scale:1/grid:1/'
+run_bench frame100 '^BM_ArenaFrame/scale:100/grid:1/'
+scales=(1 10 100)
+[ "$quick" = 1 ] && scales=(1 10)
+# A match's memory shows only in the first match of a process: one process per scale.
+for s in "${scales[@]}"; do run_bench "memory$s" "^BM_ArenaMemory/scale:$s/"; done
+run_bench offscreen '^BM_DrawnFrame/window:0/'
+if command -v xvfb-run >/dev/null; then
+  # Only the game is pinned; the X server runs where the system puts it.
+  xvfb-run -a -s "-screen 0 1280x720x24" "${pin[@]}" "$bench" --benchmark_filter='^BM_DrawnFrame/window:1/' \
+    --benchmark_repetitions="$reps" --benchmark_format=json >"$out/xvfb.json" 2>"$out/xvfb.err" ||
+    echo "exit status $?" >>"$out/xvfb.err"
+else
+  echo "not measured: no Xvfb" >"$out/xvfb.err"
+fi
+# The game's own statistics over 60 s of a match: Play once the menu is up, then play on.
+printf 'seconds 1\nclick OnPlayButton\nseconds 60\n' >"$out/match.txt"
+for i in $(seq "$reps"); do
+  mkdir -p "$out/profile$i"
+  "${pin[@]}" "$game" --headless --autoplay --seed 42 --profile "$out/profile$i" --script "$out/match.txt" --stats \
+    >/dev/null 2>"$out/headless$i.txt"
+  status=$?
+  [ "$status" = 0 ] || echo "$(tail -n1 "$out/headless$i.txt") (exit status $status)" >>"$out/headless.err"
+done
+
+cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+export BT_OUT=$out BT_CORE=$core BT_REPS=$reps
+export BT_CPU=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+export BT_CORES=$(nproc)
+export BT_KERNEL="$(uname -sr)"
+export BT_COMPILER=$("$cxx" --version 2>/dev/null | head -1)
+export BT_BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+export BT_DATE=$(date -u '+%Y-%m-%d %H:%M UTC')
+export BT_COMMIT="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+git diff --quiet HEAD 2>/dev/null || BT_COMMIT+=" (with changes)"
+export BT_SCALES="${scales[*]}"
+
+python3 - <<'EOF'
+import json, os, re, statistics
+
+out = os.environ["BT_OUT"]
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def why(name):
+    """The last line a failed run wrote, for its row."""
+    try:
+        lines = [l.strip() for l in open(os.path.join(out, name + ".err")) if l.strip()]
+    except OSError:
+        lines = []
+    return lines[-1] if lines else "no output"
+
+
+def bench(name):
+    """(median, min, max, counters) of one benchmark's runs in ms, or a string saying why not."""
+    try:
+        runs = json.load(open(os.path.join(out, name + ".json")))["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        return "not measured: " + why(name)
+    if not runs:
+        return "not measured: no benchmark matched (" + why(name) + ")"
+    for r in runs:
+        if r.get("error_occurred"):
+            return "not measured: " + r.get("error_message", "error")
+    ms = lambda r: r["real_time"] * TO_MS[r.get("time_unit", "ns")]
+    keys = ("name", "run_name", "run_type", "aggregate_name", "aggregate_unit", "family_index",
+            "per_family_instance_index", "repetitions", "repetition_index", "threads", "iterations",
+            "real_time", "cpu_time", "time_unit", "label")
+    counters = lambda r: {k: v for k, v in r.items() if k not in keys and isinstance(v, (int, float))}
+    single = [r for r in runs if r["run_type"] == "iteration"]
+    if single:  # every repetition reported
+        t = [ms(r) for r in single]
+        c = {k: statistics.median(counters(r)[k] for r in single) for k in counters(single[0])}
+        c["label"] = single[0].get("label", "")
+        return statistics.median(t), min(t), max(t), c
+    agg = {r["aggregate_name"]: r for r in runs}
+    if not {"median", "min", "max"} <= agg.keys():
+        return "not measured: the run reported neither repetitions nor median, min and max"
+    return ms(agg["median"]), ms(agg["min"]), ms(agg["max"]), counters(agg["median"])
+
+
+def headless():
+    text = "".join(open(os.path.join(out, f)).read() for f in os.listdir(out) if re.fullmatch(r"headless\d+\.txt", f))
+    p50 = [float(v) for v in re.findall(r"frame time ms over \d+ frames: p50 ([0-9.]+)", text)]
+    if not p50:
+        return "not measured: " + why("headless")
+    return statistics.median(p50), min(p50), max(p50), {}
+
+
+rows, notes = [], []
+
+
+def row(label, result, target, unit="ms", scale=1.0, digits=3):
+    if isinstance(result, str):
+        rows.append((label, result, "", f"<= {target} {unit}", "—"))
+        return
+    med, lo, hi = (v * scale for v in result[:3])
+    spread = f"{lo:.{digits}f}–{hi:.{digits}f} {unit}" if hi > lo else "—"
+    rows.append((label, f"{med:.{digits}f} {unit}", spread, f"<= {target} {unit}", "yes" if med <= target else "no"))
+
+
+frame1, frame100 = bench("frame1"), bench("frame100")
+row("default match, benchmark window (`BM_ArenaFrame/scale:1/grid:1`)", frame1, 0.35)
+row("default match, 60 s headless with `--autoplay` (`--stats` p50)", headless(), 0.45)
+row("100x population (`BM_ArenaFrame/scale:100/grid:1`)", frame100, 35, digits=1)
+
+label = "cost per segment at 100x / at 1x"
+if isinstance(frame1, str) or isinstance(frame100, str):
+    rows.append((label, frame1 if isinstance(frame1, str) else frame100, "", "<= 1.25", "—"))
+else:
+    s1, s100 = frame1[3].get("segments"), frame100[3].get("segments")
+    if not s1 or not s100:
+        rows.append((label, "not measured: no `segments` counter", "", "<= 1.25", "—"))
+    else:
+        per1 = [t / s1 for t in frame1[:3]]
+        per100 = [t / s100 for t in frame100[:3]]
+        ratio, lo, hi = per100[0] / per1[0], per100[1] / per1[2], per100[2] / per1[1]
+        rows.append((label, f"{ratio:.2f}", f"{lo:.2f}–{hi:.2f}", "<= 1.25", "yes" if ratio <= 1.25 else "no"))
+        notes.append(f"segments: {s1:,.0f} at 1x, {s100:,.0f} at 100x; per segment {per1[0] * 1e6:.0f} ns at 1x, "
+                     f"{per100[0] * 1e6:.0f} ns at 100x; the ratio's spread pairs the extremes of both")
+
+for s in os.environ["BT_SCALES"].split():
+    m = bench(f"memory{s}")
+    label = f"memory per segment, {s}x (`BM_ArenaMemory/scale:{s}`)"
+    if isinstance(m, str):
+        rows.append((label, m, "", "<= 0.5 KB", "—"))
+        continue
+    c = m[3]
+    kb = c["bytes_per_segment"] / 1024
+    rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", "yes" if kb <= 0.5 else "no"))
+    notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
+                 f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
+                 f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
+if "100" not in os.environ["BT_SCALES"].split():
+    rows.append(("memory per segment, 100x", "not measured: --quick", "", "<= 0.5 KB", "—"))
+
+for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280x720 (`BM_DrawnFrame/window:0`)", 16.7),
+                            ("xvfb", "window under Xvfb, 1280x720, pinned (`BM_DrawnFrame/window:1`)", 12)):
+    result = bench(name)
+    row(label, result, target, digits=1)
+    if not isinstance(result, str):
+        c = result[3]
+        notes.append(f"{name}: SDL renderer \"{c['label']}\", {c['drawn']:.0f} sprites drawn and "
+                     f"{c['culled']:,.0f} culled in the last frame")
+notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame")
+
+e = os.environ
+print(f"Machine: {e['BT_CPU']}, {e['BT_CORES']} cores, runs pinned to core {e['BT_CORE']}; {e['BT_KERNEL']}; "
+      f"{e['BT_COMPILER']}; {e['BT_BUILD_TYPE']} build; {e['BT_DATE']}; commit {e['BT_COMMIT']}; "
+      f"{e['BT_REPS']} repetitions (medians, spread = min–max of repetitions).")
+print()
+print("| row | median | spread | target | met |")
+print("|---|---:|---:|---:|---|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+print()
+for n in notes:
+    print(f"- {n}")
+EOF
