@@ -2,7 +2,8 @@
 // includes the spans the scene-part pool takes) and the resident set, from the menu just before
 // Play to the end of the arena benchmark's warm-up, divided by the segments then in the arena. The
 // growth covers everything the match brings (bots, pellets, power-ups, their glows), so it is an
-// upper bound on what a segment costs alone.
+// upper bound on what a segment costs alone. What one more segment costs is measured apart: every
+// snake then grows by the same number of segments, and the heap's growth is divided by them.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "match.h"
+#include "snakes/piece.h"
 
 namespace {
 
@@ -52,6 +54,18 @@ void BM_ArenaMemory(benchmark::State& state) {
     state.counters["heap_growth_bytes"] = playing.heap - atMenu.heap;
     state.counters["bytes_per_segment"] = (playing.heap - atMenu.heap) / segments;
     state.counters["rss_bytes_per_segment"] = (playing.resident - atMenu.resident) / segments;
+
+    // Growing bodies by many segments at once averages over their arrays' spare room.
+    constexpr int kGrowth = 64;
+    const Footprint before = Measure();
+    const auto grow = [](Snake* s) {
+        if (!s || !s->body) return;
+        for (int k = 0; k < kGrowth; ++k) s->body->AddPiece();
+    };
+    for (const core::ObjectRef& bot : Population::instance->snakes) grow(bot ? bot->GetComponent<Snake>() : nullptr);
+    grow(Snake::player.live());
+    const double added = bench::BodySegments() - segments;
+    state.counters["bytes_per_added_segment"] = (Measure().heap - before.heap) / added;
 }
 // One match per process, so one repetition; the seeded match makes it the same every run.
 BENCHMARK(BM_ArenaMemory)->ArgName("scale")->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Repetitions(1);

@@ -177,13 +177,16 @@ else:
 
 for s in os.environ["BT_SCALES"].split():
     m = bench(f"memory{s}")
-    label = f"memory per segment, {s}x (`BM_ArenaMemory/scale:{s}`)"
+    label = f"memory per segment, {s}x (one more segment, `BM_ArenaMemory/scale:{s}`)"
     if isinstance(m, str):
         rows.append((label, m, "", "<= 0.5 KB", "—"))
         continue
     c = m[3]
-    kb = c["bytes_per_segment"] / 1024
+    kb = c["bytes_per_added_segment"] / 1024
     rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", "yes" if kb <= 0.5 else "no"))
+    whole = c["bytes_per_segment"] / 1024
+    rows.append((f"whole match's heap per segment, {s}x (all objects ÷ segments)", f"{whole:.2f} KB",
+                 "one run (seeded)", "—", "—"))
     notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
                  f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
                  f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
