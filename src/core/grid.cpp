@@ -5,21 +5,6 @@
 
 namespace core {
 
-namespace {
-
-// Cell coordinates are kept within ±2^30, so spans and their products never overflow; anything
-// farther out (or not a number at all) shares the outermost cells.
-constexpr double kCellLimit = 1 << 30;
-
-}  // namespace
-
-std::int32_t UniformGrid::CellOf(float v, float size) {
-    const double c = std::floor(static_cast<double>(v) / static_cast<double>(size));
-    if (!(c > -kCellLimit)) return static_cast<std::int32_t>(-kCellLimit);
-    if (!(c < kCellLimit)) return static_cast<std::int32_t>(kCellLimit);
-    return static_cast<std::int32_t>(c);
-}
-
 std::uint32_t UniformGrid::Bucket(std::int32_t cx, std::int32_t cz) const {
     const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
     return h & bucketMask_;

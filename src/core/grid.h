@@ -41,8 +41,17 @@ public:
 
     std::size_t size() const { return entryCount_; }
 
-    // The cell of a coordinate, within the grid's bounded range.
-    static std::int32_t CellOf(float v, float size);
+    // The cell of a coordinate. Cell coordinates are kept within ±2^30, so spans and their
+    // products never overflow; anything farther out (or not a number at all) shares the outermost
+    // cells. Inline and without a library floor: physics looks up a cell for every segment.
+    static std::int32_t CellOf(float v, float size) {
+        constexpr float kLimit = 1 << 30;
+        const float c = v / size;
+        if (!(c > -kLimit)) return -(1 << 30);
+        if (!(c < kLimit)) return 1 << 30;
+        const auto truncated = static_cast<std::int32_t>(c);
+        return static_cast<float>(truncated) > c ? truncated - 1 : truncated;
+    }
 
 private:
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;

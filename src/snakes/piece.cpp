@@ -80,7 +80,7 @@ struct BodyWalk {
     core::Vec3 aheadPosition{0.0f};
     core::Quat aheadRotation = core::Identity();
 
-    void Step(std::size_t i) {
+    [[gnu::always_inline]] void Step(std::size_t i) {
         SnakeBody& b = *body;
         const core::Vec3 target = aheadPosition - core::Forward(aheadRotation) * gap;
         core::Vec3 p = owner.World(b.localPosition[i]);
