@@ -200,9 +200,9 @@ void SdlRenderer::CopyText(SDL_Texture* texture, int w, int h, const SDL_FRect& 
         SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
         return;
     }
-    const int x0 = static_cast<int>(std::lround(dst.x)), y0 = static_cast<int>(std::lround(dst.y));
-    const int x1 = static_cast<int>(std::lround(dst.x + dst.w)), y1 = static_cast<int>(std::lround(dst.y + dst.h));
-    if (x1 > x0 && y1 > y0) Blit(texture, SDL_Rect{0, 0, w, h}, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, tint, SDL_BLENDMODE_BLEND, 0.0);
+    // Whole pixels as the software renderer takes a float rectangle, so text sits where it did.
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (at.w > 0 && at.h > 0) Blit(texture, SDL_Rect{0, 0, w, h}, at, tint, SDL_BLENDMODE_BLEND, 0.0);
 }
 
 void SdlRenderer::DrawCopy(const core::DrawCopy& c) {
