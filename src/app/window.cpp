@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/runner/game.h"
+#include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
@@ -254,6 +255,8 @@ int RunWindow(const Options& options) {
         last = now;
         // Offscreen frames come as fast as they can be drawn; a fixed step keeps them reproducible.
         const bool first = engine.clock().frame == 0;
+        // On autoplay the window plays by itself as the demo does, so a --stats run measures a match.
+        if (options.autoplay) KeepPlaying(engine);
         // Under an advert the game is in the background: only real time passes, and the window
         // draws the advert's card over the last picture.
         if (!game.Frame(options.offscreen ? options.dt : (first ? 1.0 / 60.0 : elapsed))) renderer.Render(engine);

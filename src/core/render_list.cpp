@@ -39,6 +39,8 @@ void DrawList::Clear() {
     commands.clear();
     texts.clear();
     sprites.clear();
+    copies.clear();
+    layers.clear();
     culled = 0;
 }
 
@@ -84,9 +86,18 @@ void DrawListBuilder::Push(float x, float y, Rgba c, float u, float v) {
     out_->vertices.push_back(DrawVertex{x, y, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a), u, v});
 }
 
+void DrawListBuilder::Copy(const SpriteFrame& f, Blend blend, Vec2 center, Vec2 size, float angle, Rgba color,
+                           float uFrom, float uTo, float vFrom, float vTo) {
+    const auto u = [&](float t) { return f.u0 + (f.u1 - f.u0) * t; };
+    const auto v = [&](float t) { return f.v0 + (f.v1 - f.v0) * t; };
+    out_->copies.push_back(DrawCopy{static_cast<std::uint32_t>(out_->indices.size()), f.page, blend, u(uFrom), v(vFrom), u(uTo),
+                                    v(vTo), center, size, angle, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)});
+}
+
 void DrawListBuilder::Quad(SpriteId sprite, Blend blend, Vec2 center, Vec2 half, float yaw, Rgba color) {
     const SpriteFrame f = atlas_.Frame(sprite, 2.0f * std::max(half.x, half.y));
     const int base = static_cast<int>(Begin(f.page, blend, 4, 6));
+    Copy(f, blend, center, half * 2.0f, yaw, color, 0, 1, 0, 1);
     // Heading turns clockwise on a y-down screen: the picture's top follows the object's forward.
     const float s = std::sin(yaw), c = std::cos(yaw);
     const Vec2 ax{c * half.x, s * half.x};   // picture's right
@@ -102,6 +113,7 @@ void DrawListBuilder::Rect(const SpriteFrame& f, Blend blend, const core::Rect& 
                            float vTo, Rgba color) {
     if (r.w <= 0.0f || r.h <= 0.0f) return;
     const int base = static_cast<int>(Begin(f.page, blend, 4, 6));
+    Copy(f, blend, {r.x + r.w * 0.5f, r.y + r.h * 0.5f}, {r.w, r.h}, 0.0f, color, uFrom, uTo, vFrom, vTo);
     const auto u = [&](float t) { return f.u0 + (f.u1 - f.u0) * t; };
     const auto v = [&](float t) { return f.v0 + (f.v1 - f.v0) * t; };
     Push(r.x, r.y, color, u(uFrom), v(vFrom));
@@ -243,6 +255,14 @@ void DrawListBuilder::Ground() {
             const int z0 = static_cast<int>(std::floor((view_.center.y - halfView.y - at.z) / tile));
             const int z1 = static_cast<int>(std::floor((view_.center.y + halfView.y - at.z) / tile));
             const SpriteFrame f = atlas_.Frame(g->material, tile * k);
+            DrawLayer floor;
+            floor.kind = DrawLayer::Kind::Ground;
+            floor.firstIndex = static_cast<std::uint32_t>(out_->indices.size());
+            floor.tile = f;
+            floor.tint = g->tint;
+            floor.origin = view_.ToScreen({at.x, 0.0f, at.z});
+            floor.tilePixels = tile * k;
+            floor.vignette = vignette;
             // Each tile is cut into cells whose corners carry the vignette, so the darkening costs no
             // extra full-screen pass.
             constexpr int kCells = 8;
@@ -259,6 +279,8 @@ void DrawListBuilder::Ground() {
                     }
                 }
             }
+            floor.indexCount = static_cast<std::uint32_t>(out_->indices.size()) - floor.firstIndex;
+            out_->layers.push_back(floor);
             groundShaded_ = true;
         }
         if (g->radius <= 0.0f) continue;
@@ -305,12 +327,14 @@ void DrawListBuilder::Ground() {
     }
 }
 
-float DrawListBuilder::Shade(float x, float y) const {
-    const Vec2 c = out_->screen * 0.5f;
+float VignetteShade(Vec2 screen, float strength, float x, float y) {
+    const Vec2 c = screen * 0.5f;
     const float dx = (x - c.x) / (c.x * 1.4143f), dy = (y - c.y) / (c.y * 1.4143f);
     const float t = Clamp01((std::sqrt(dx * dx + dy * dy) - 0.45f) / 0.55f);
-    return 1.0f - vignette * t * t;
+    return 1.0f - strength * t * t;
 }
+
+float DrawListBuilder::Shade(float x, float y) const { return VignetteShade(out_->screen, vignette, x, y); }
 
 void DrawListBuilder::GroundCell(const SpriteFrame& f, const core::Rect& r, float u, float v, float step, Rgba tint) {
     // Half a pixel of overlap: rasterisers that leave shared edges uncovered show no seams.
@@ -392,6 +416,13 @@ void DrawListBuilder::RingMesh(Blend blend, Rgba color, const float* radius, con
     const float wu = (white.u0 + white.u1) * 0.5f, wv = (white.v0 + white.v1) * 0.5f;
     const Vec2 c = out_->screen * 0.5f;
     const Vec2 semi = c * 1.4143f;
+    DrawLayer layer;
+    layer.kind = DrawLayer::Kind::Rings;
+    layer.firstIndex = static_cast<std::uint32_t>(out_->indices.size());
+    layer.indexCount = static_cast<std::uint32_t>((rings - 1) * n * 6);
+    // The polygon's corners lie on the ellipse, so a slightly smaller one is surely untouched.
+    layer.clearRadius = radius[0] * std::cos(kPi / n);
+    out_->layers.push_back(layer);
     const int base = static_cast<int>(Begin(white.page, blend, static_cast<std::uint32_t>(rings * n),
                                             static_cast<std::uint32_t>((rings - 1) * n * 6), true));
     for (int ring = 0; ring < rings; ++ring) {

@@ -71,6 +71,43 @@ struct DrawCommand {
     bool solid = false;
 };
 
+// A textured rectangle, maybe turned, that also stands as the six indices from `firstIndex` of its
+// command. A renderer that fills triangles slowly (SDL's software one) copies it from its page
+// instead, which costs a fraction of filling the two triangles.
+struct DrawCopy {
+    std::uint32_t firstIndex = 0;  // into DrawList::indices
+    std::uint32_t page = 0;
+    Blend blend = Blend::Alpha;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;  // the part of the page shown
+    Vec2 center{0.0f}, size{0.0f};                     // screen pixels, before turning
+    float angle = 0.0f;                                 // radians, clockwise on the screen
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// A layer of the frame that only shifts, or stays, from one frame to the next, also sent as the
+// `indexCount` indices from `firstIndex`: a renderer may draw it from a picture it keeps.
+struct DrawLayer {
+    enum class Kind : std::uint8_t {
+        // The tiled floor: `tile` repeats every `tilePixels`, one tile's top-left corner at
+        // `origin`, tinted; darkened by the vignette of strength `vignette` (VignetteShade).
+        Ground,
+        // Screen-fixed rings (the vignette without a floor, the sprint flash): the list's own
+        // triangles, which leave the ellipse `clearRadius` of the way to the corners untouched.
+        Rings,
+    } kind = Kind::Ground;
+    std::uint32_t firstIndex = 0, indexCount = 0;
+    SpriteFrame tile;
+    Rgba tint;
+    Vec2 origin{0.0f};
+    float tilePixels = 0.0f;
+    float vignette = 0.0f;
+    float clearRadius = 0.0f;
+};
+
+// Brightness the vignette of `strength` leaves at a point of a screen of `screen` pixels: 1 inside
+// the ellipse 0.45 of the way to the corners, falling towards them.
+float VignetteShade(Vec2 screen, float strength, float x, float y);
+
 // A world sprite that made it on screen, in drawing order (tests and the frame statistics).
 struct DrawnSprite {
     const GameObject* object;
@@ -87,6 +124,9 @@ struct DrawList {
     std::vector<DrawCommand> commands;
     std::vector<TextRun> texts;
     std::vector<DrawnSprite> sprites;
+    // The same pictures described for copying, each also in the triangles, in drawing order.
+    std::vector<DrawCopy> copies;
+    std::vector<DrawLayer> layers;
     int culled = 0;
 
     void Clear();
@@ -148,6 +188,9 @@ private:
     float Shade(float x, float y) const;
     void RingMesh(Blend blend, Rgba color, const float* radius, const float* alpha, int rings);
 
+    // Describes the rectangle about to be sent as triangles for renderers that copy it instead.
+    void Copy(const SpriteFrame& f, Blend blend, Vec2 center, Vec2 size, float angle, Rgba color, float uFrom, float uTo,
+              float vFrom, float vTo);
     void Quad(SpriteId sprite, Blend blend, Vec2 center, Vec2 halfSize, float yaw, Rgba color);
     // An axis-aligned rectangle with a part of a sprite frame.
     void Rect(const SpriteFrame& f, Blend blend, const core::Rect& r, float uFrom, float uTo, float vFrom, float vTo,

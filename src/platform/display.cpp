@@ -48,7 +48,8 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     }
     IMG_Init(IMG_INIT_PNG);
     if (o.offscreen) {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGBA32);
+        // SDL's software blitters have their fast paths for an XRGB target; on RGBA most blends take the slow one.
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_RGB888);
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (!renderer_) error = SDL_GetError();
         return renderer_ != nullptr;

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "core/engine.h"
@@ -18,52 +20,351 @@ namespace platform {
 namespace {
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 constexpr std::uint64_t kTextKeepFrames = 120;
+// Rings layers kept at once: the sprint flash, and the vignette where no floor carries it.
+constexpr std::size_t kKeptRings = 4;
+
+SDL_BlendMode BlendOf(core::Blend blend) { return blend == core::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// The whole texels of a page that the page coordinates cover, at least one.
+SDL_Rect Texels(SDL_Texture* page, float u0, float v0, float u1, float v1) {
+    int w = 0, h = 0;
+    SDL_QueryTexture(page, nullptr, nullptr, &w, &h);
+    SDL_Rect r{static_cast<int>(std::lround(u0 * static_cast<float>(w))), static_cast<int>(std::lround(v0 * static_cast<float>(h))), 0, 0};
+    r.w = std::max(1, static_cast<int>(std::lround(u1 * static_cast<float>(w))) - r.x);
+    r.h = std::max(1, static_cast<int>(std::lround(v1 * static_cast<float>(h))) - r.y);
+    r.x = std::min(r.x, w - r.w);
+    r.y = std::min(r.y, h - r.h);
+    return r;
+}
+
+bool SameFrame(const core::SpriteFrame& a, const core::SpriteFrame& b) {
+    return a.page == b.page && a.u0 == b.u0 && a.v0 == b.v0 && a.u1 == b.u1 && a.v1 == b.v1;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assets, LogSink& log,
-                         const DesktopServices* device)
+                         const DesktopServices* device, Path path)
     : sdl_(renderer),
       log_(log),
       device_(device),
       atlas_(std::make_unique<SpriteAtlas>(renderer, assets, log)),
       fonts_(log),
-      builder_(*atlas_) {}
+      builder_(*atlas_),
+      copies_(path == Path::Copies || (path == Path::Automatic && SoftwareRenderer(renderer))) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, t] : text_) SDL_DestroyTexture(t.texture);
+    for (KeptRings& r : rings_) SDL_DestroyTexture(r.texture);
+    for (auto& [key, k] : scaled_) SDL_DestroyTexture(k.texture);
+    if (tile_.texture) SDL_DestroyTexture(tile_.texture);
+    if (vignette_) SDL_DestroyTexture(vignette_);
 }
 
 void SdlRenderer::Render(core::Engine& engine) {
     ++frame_;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    builder_.Build(engine, core::Vec2(static_cast<float>(w), static_cast<float>(h)), list_);
+    SDL_GetRendererOutputSize(sdl_, &width_, &height_);
+    builder_.Build(engine, core::Vec2(static_cast<float>(width_), static_cast<float>(height_)), list_);
 
     const core::Rgba& c = list_.clear;
     SDL_SetRenderDrawColor(sdl_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list_.vertices.data());
-    for (const core::DrawCommand& cmd : list_.commands) {
-        if (cmd.kind == core::DrawCommand::Kind::Text) {
-            DrawText(list_.texts[cmd.text]);
-            continue;
-        }
-        SDL_Texture* page = atlas_->Page(cmd.page);
-        if (!page || cmd.indexCount == 0) continue;
-        const SDL_BlendMode blend = cmd.blend == core::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        SDL_SetTextureBlendMode(page, blend);
-        SDL_SetRenderDrawBlendMode(sdl_, blend);
-        SDL_RenderGeometry(sdl_, cmd.solid ? nullptr : page, vertices + cmd.firstVertex, static_cast<int>(cmd.vertexCount),
-                           list_.indices.data() + cmd.firstIndex, static_cast<int>(cmd.indexCount));
-        ++drawCalls_;
-    }
+    if (copies_) SubmitCopies();
+    else SubmitTriangles();
     DrawAdvertCard();
     DrawReviewCard();
     DrawToast();
     if (!capture_.empty()) Capture();
     SDL_RenderPresent(sdl_);
-    if (frame_ % 60 == 0) EvictText();
+    if (frame_ % 60 == 0) {
+        EvictText();
+        EvictScaled(nullptr);
+    }
+}
+
+void SdlRenderer::SubmitTriangles() {
+    for (const core::DrawCommand& cmd : list_.commands) {
+        if (cmd.kind == core::DrawCommand::Kind::Text) DrawText(list_.texts[cmd.text]);
+        else DrawTriangles(cmd, cmd.firstIndex, cmd.indexCount);
+    }
+}
+
+void SdlRenderer::SubmitCopies() {
+    // Copies and layers are in index order; the triangles between them go out as they are.
+    const std::vector<core::DrawCopy>& copies = list_.copies;
+    const std::vector<core::DrawLayer>& layers = list_.layers;
+    std::size_t copy = 0, layer = 0;
+    for (const core::DrawCommand& cmd : list_.commands) {
+        if (cmd.kind == core::DrawCommand::Kind::Text) {
+            DrawText(list_.texts[cmd.text]);
+            continue;
+        }
+        std::uint32_t at = cmd.firstIndex;
+        const std::uint32_t end = cmd.firstIndex + cmd.indexCount;
+        while (at < end) {
+            while (copy < copies.size() && copies[copy].firstIndex < at) ++copy;
+            while (layer < layers.size() && layers[layer].firstIndex < at) ++layer;
+            const std::uint32_t nextCopy = copy < copies.size() ? copies[copy].firstIndex : UINT32_MAX;
+            const std::uint32_t nextLayer = layer < layers.size() ? layers[layer].firstIndex : UINT32_MAX;
+            const std::uint32_t next = std::min({nextCopy, nextLayer, end});
+            if (next > at) DrawTriangles(cmd, at, next - at);
+            at = next;
+            if (at == end) break;
+            if (nextLayer == at) {
+                const core::DrawLayer& l = layers[layer++];
+                if (l.kind == core::DrawLayer::Kind::Ground) DrawGround(l);
+                else DrawRings(l, cmd);
+                at += l.indexCount;
+            } else {
+                DrawCopy(copies[copy++]);
+                at += 6;
+            }
+        }
+    }
+}
+
+void SdlRenderer::DrawTriangles(const core::DrawCommand& cmd, std::uint32_t firstIndex, std::uint32_t indexCount) {
+    SDL_Texture* page = atlas_->Page(cmd.page);
+    if (!page || indexCount == 0) return;
+    const SDL_BlendMode blend = BlendOf(cmd.blend);
+    SDL_SetTextureBlendMode(page, blend);
+    SDL_SetRenderDrawBlendMode(sdl_, blend);
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list_.vertices.data());
+    SDL_RenderGeometry(sdl_, cmd.solid ? nullptr : page, vertices + cmd.firstVertex, static_cast<int>(cmd.vertexCount),
+                       list_.indices.data() + firstIndex, static_cast<int>(indexCount));
+    ++drawCalls_;
+}
+
+std::size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
+    std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.source);
+    for (std::uint64_t v : {k.from, k.extent, k.size, static_cast<std::uint64_t>(k.tint)}) h = (h ^ v) * 0x100000001b3ULL + (h >> 29);
+    return static_cast<std::size_t>(h);
+}
+
+void SdlRenderer::Blit(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint, SDL_BlendMode blend,
+                       double degrees) {
+    const auto pair = [](int a, int b) { return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b); };
+    const ScaledKey key{source, pair(src.x, src.y), pair(src.w, src.h), pair(dst.w, dst.h),
+                        (static_cast<std::uint32_t>(tint.r) << 24) | (static_cast<std::uint32_t>(tint.g) << 16) |
+                            (static_cast<std::uint32_t>(tint.b) << 8) | tint.a};
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        // Drawn with no blending, the copy holds the tinted colour and opacity of the source.
+        SDL_Texture* t = Target(dst.w, dst.h, blend);
+        if (!t) return;
+        SDL_BlendMode was = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(source, &was);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source, tint.a);
+        SDL_RenderCopy(sdl_, source, &src, nullptr);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, was);
+        SDL_SetRenderTarget(sdl_, nullptr);
+        it = scaled_.emplace(key, Scaled{t, 0}).first;
+    }
+    it->second.usedFrame = frame_;
+    SDL_Texture* t = it->second.texture;
+    SDL_SetTextureBlendMode(t, blend);
+    if (degrees == 0.0) SDL_RenderCopy(sdl_, t, nullptr, &dst);
+    else {
+        // Already at its size, the copy is only turned: nearest texels, as the software renderer
+        // samples triangles, at a third of the cost of smoothing.
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_RenderCopyEx(sdl_, t, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    }
+    ++drawCalls_;
+}
+
+void SdlRenderer::EvictScaled(const SDL_Texture* source) {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (source ? it->first.source == source : frame_ - it->second.usedFrame > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::CopyText(SDL_Texture* texture, int w, int h, const SDL_FRect& dst, SDL_Color tint) {
+    if (!copies_) {
+        SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        SDL_RenderCopyF(sdl_, texture, nullptr, &dst);
+        return;
+    }
+    // Whole pixels as the software renderer takes a float rectangle, so text sits where it did.
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+    if (at.w > 0 && at.h > 0) Blit(texture, SDL_Rect{0, 0, w, h}, at, tint, SDL_BLENDMODE_BLEND, 0.0);
+}
+
+void SdlRenderer::DrawCopy(const core::DrawCopy& c) {
+    SDL_Texture* page = atlas_->Page(c.page);
+    if (!page) return;
+    const SDL_Rect src = Texels(page, c.u0, c.v0, c.u1, c.v1);
+    const SDL_Color tint{c.r, c.g, c.b, c.a};
+    if (c.angle == 0.0f) {
+        // Edges on whole pixels, rounded alike, so pieces that meet (a nine-slice's) leave no seam.
+        const int x0 = static_cast<int>(std::lround(c.center.x - c.size.x * 0.5f));
+        const int x1 = static_cast<int>(std::lround(c.center.x + c.size.x * 0.5f));
+        const int y0 = static_cast<int>(std::lround(c.center.y - c.size.y * 0.5f));
+        const int y1 = static_cast<int>(std::lround(c.center.y + c.size.y * 0.5f));
+        if (x1 <= x0 || y1 <= y0) return;
+        Blit(page, src, SDL_Rect{x0, y0, x1 - x0, y1 - y0}, tint, BlendOf(c.blend), 0.0);
+    } else {
+        const int w = static_cast<int>(std::lround(c.size.x)), h = static_cast<int>(std::lround(c.size.y));
+        if (w <= 0 || h <= 0) return;
+        const SDL_Rect dst{static_cast<int>(std::lround(c.center.x - static_cast<float>(w) * 0.5f)),
+                           static_cast<int>(std::lround(c.center.y - static_cast<float>(h) * 0.5f)), w, h};
+        Blit(page, src, dst, tint, BlendOf(c.blend), static_cast<double>(c.angle) * (180.0 / 3.14159265358979));
+    }
+}
+
+SDL_Texture* SdlRenderer::Target(int w, int h, SDL_BlendMode blend) {
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t) {
+        log_.Line(std::string("Renderer: cannot make a layer texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetRenderTarget(sdl_, t);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    return t;
+}
+
+void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
+    SDL_Texture* page = atlas_->Page(layer.tile.page);
+    if (!page) return;
+    // The tile is made once at a whole number of pixels; the rest of the floor is copies of it.
+    const int size = std::max(1, static_cast<int>(std::lround(layer.tilePixels)));
+    const SDL_Color tint{Byte(layer.tint.r), Byte(layer.tint.g), Byte(layer.tint.b), Byte(layer.tint.a)};
+    if (!tile_.texture || tile_.size != size || !SameFrame(tile_.frame, layer.tile) || std::memcmp(&tile_.tint, &tint, sizeof tint) != 0) {
+        if (tile_.texture) SDL_DestroyTexture(tile_.texture);
+        tile_ = KeptTile{Target(size, size, SDL_BLENDMODE_NONE), size, layer.tile, tint};
+        if (!tile_.texture) return;
+        const SDL_Rect src = Texels(page, layer.tile.u0, layer.tile.v0, layer.tile.u1, layer.tile.v1);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(page, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(page, tint.a);
+        SDL_RenderCopy(sdl_, page, &src, nullptr);
+        SDL_SetRenderTarget(sdl_, nullptr);
+    }
+    SDL_SetTextureBlendMode(tile_.texture, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // The grid is pinned at the tile corner nearest the middle of the screen, so rounding the
+    // tile's size moves the farthest tiles by a pixel or so, never the middle.
+    const auto start = [&](float origin, int screen) {
+        const float n = std::round((static_cast<float>(screen) * 0.5f - origin) / layer.tilePixels);
+        const int pinned = static_cast<int>(std::lround(origin + n * layer.tilePixels));
+        return pinned - size * ((pinned + size - 1) / size);
+    };
+    for (int y = start(layer.origin.y, height_); y < height_; y += size) {
+        for (int x = start(layer.origin.x, width_); x < width_; x += size) {
+            const SDL_Rect dst{x, y, size, size};
+            SDL_RenderCopy(sdl_, tile_.texture, nullptr, &dst);
+            ++drawCalls_;
+        }
+    }
+    if (layer.vignette <= 0.0f) return;
+    // The vignette darkens the floor through a black picture as opaque as its shade is dark, made
+    // once per screen size: blending is the blitters' fastest path, and alike to multiplying.
+    if (!vignette_ || vignetteW_ != width_ || vignetteH_ != height_ || vignetteStrength_ != layer.vignette) {
+        if (vignette_) SDL_DestroyTexture(vignette_);
+        vignette_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width_, height_);
+        if (!vignette_) return;
+        vignetteW_ = width_;
+        vignetteH_ = height_;
+        vignetteStrength_ = layer.vignette;
+        const core::Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+        std::vector<Uint32> px(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        Uint32* p = px.data();
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const float shade = core::VignetteShade(screen, layer.vignette, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                *p++ = static_cast<Uint32>(Byte(1.0f - shade)) << 24;
+            }
+        }
+        SDL_UpdateTexture(vignette_, nullptr, px.data(), width_ * 4);
+        SDL_SetTextureBlendMode(vignette_, SDL_BLENDMODE_BLEND);
+    }
+    CopyAround(vignette_, 0.45f);
+}
+
+void SdlRenderer::DrawRings(const core::DrawLayer& layer, const core::DrawCommand& cmd) {
+    if (layer.indexCount == 0) return;
+    const int* indices = list_.indices.data() + layer.firstIndex;
+    int lo = INT_MAX, hi = -1;
+    for (std::uint32_t i = 0; i < layer.indexCount; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+    }
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list_.vertices.data()) + cmd.firstVertex + lo;
+    const std::size_t count = static_cast<std::size_t>(hi - lo + 1);
+    // The picture is kept as long as the rings are the same to the byte.
+    const auto same = [&](const KeptRings& k) {
+        if (k.vertices.size() != count || k.indices.size() != layer.indexCount) return false;
+        if (std::memcmp(k.vertices.data(), vertices, count * sizeof(SDL_Vertex)) != 0) return false;
+        for (std::uint32_t i = 0; i < layer.indexCount; ++i) {
+            if (k.indices[i] != indices[i] - lo) return false;
+        }
+        return true;
+    };
+    auto kept = std::find_if(rings_.begin(), rings_.end(), same);
+    if (kept == rings_.end()) {
+        if (rings_.size() < kKeptRings) {
+            kept = rings_.emplace(rings_.end());
+        } else {
+            kept = std::min_element(rings_.begin(), rings_.end(),
+                                    [](const KeptRings& a, const KeptRings& b) { return a.usedFrame < b.usedFrame; });
+            SDL_DestroyTexture(kept->texture);
+        }
+        kept->vertices.assign(vertices, vertices + count);
+        kept->indices.resize(layer.indexCount);
+        for (std::uint32_t i = 0; i < layer.indexCount; ++i) kept->indices[i] = indices[i] - lo;
+        // Drawn with no blending, the picture holds the rings' own colour and opacity.
+        kept->texture = Target(width_, height_, BlendOf(cmd.blend));
+        if (kept->texture) {
+            SDL_RenderGeometry(sdl_, nullptr, kept->vertices.data(), static_cast<int>(count), kept->indices.data(),
+                               static_cast<int>(layer.indexCount));
+            SDL_SetRenderTarget(sdl_, nullptr);
+        } else {
+            kept->vertices.clear();
+        }
+    }
+    kept->usedFrame = frame_;
+    if (kept->texture) CopyAround(kept->texture, layer.clearRadius);
+}
+
+void SdlRenderer::CopyAround(SDL_Texture* texture, float clearRadius) {
+    const float cx = static_cast<float>(width_) * 0.5f, cy = static_cast<float>(height_) * 0.5f;
+    const float a = cx * 1.4143f * clearRadius, b = cy * 1.4143f * clearRadius;
+    // Bands across the screen, each copied but for the stretch of it inside the ellipse.
+    constexpr int kBands = 16;
+    const auto copy = [&](int x0, int y0, int x1, int y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderCopy(sdl_, texture, &r, &r);
+        ++drawCalls_;
+    };
+    for (int i = 0; i < kBands; ++i) {
+        const int y0 = height_ * i / kBands, y1 = height_ * (i + 1) / kBands;
+        const float dy = std::max(std::abs(static_cast<float>(y0) - cy), std::abs(static_cast<float>(y1) - cy));
+        const float half = dy < b ? a * std::sqrt(1.0f - (dy / b) * (dy / b)) - 1.0f : 0.0f;
+        if (half < 2.0f) {
+            copy(0, y0, width_, y1);
+            continue;
+        }
+        copy(0, y0, static_cast<int>(std::floor(cx - half)), y1);
+        copy(static_cast<int>(std::ceil(cx + half)), y0, width_, y1);
+    }
 }
 
 SdlRenderer::CachedText* SdlRenderer::Line(const std::string& text, int size, bool bold) {
@@ -104,14 +405,10 @@ void SdlRenderer::DrawText(const core::TextRun& run) {
     if (run.shadow) {
         // A soft drop shadow keeps light text readable on any ground.
         const float off = std::max(1.0f, run.pixelSize * 0.07f);
-        SDL_SetTextureColorMod(t->texture, 0, 0, 0);
-        SDL_SetTextureAlphaMod(t->texture, Byte(run.color.a * 0.55f));
         const SDL_FRect sh{dst.x + off * 0.5f, dst.y + off, dst.w, dst.h};
-        SDL_RenderCopyF(sdl_, t->texture, nullptr, &sh);
+        CopyText(t->texture, t->w, t->h, sh, SDL_Color{0, 0, 0, Byte(run.color.a * 0.55f)});
     }
-    SDL_SetTextureColorMod(t->texture, Byte(run.color.r), Byte(run.color.g), Byte(run.color.b));
-    SDL_SetTextureAlphaMod(t->texture, Byte(run.color.a));
-    SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
+    CopyText(t->texture, t->w, t->h, dst, SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b), Byte(run.color.a)});
     ++drawCalls_;
 }
 
@@ -159,9 +456,7 @@ void SdlRenderer::DrawLine(const std::string& text, float px, bool bold, core::V
     const float k = px / static_cast<float>(size);
     const float tw = static_cast<float>(t->w) * k, th = static_cast<float>(t->h) * k;
     const SDL_FRect dst{centre.x - tw * 0.5f, centre.y - th * 0.5f, tw, th};
-    SDL_SetTextureColorMod(t->texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t->texture, color.a);
-    SDL_RenderCopyF(sdl_, t->texture, nullptr, &dst);
+    CopyText(t->texture, t->w, t->h, dst, color);
 }
 
 void SdlRenderer::DrawReviewCard() {
@@ -359,6 +654,7 @@ void SdlRenderer::Capture() {
 void SdlRenderer::EvictText() {
     for (auto it = text_.begin(); it != text_.end();) {
         if (frame_ - it->second.usedFrame > kTextKeepFrames) {
+            EvictScaled(it->second.texture);
             SDL_DestroyTexture(it->second.texture);
             it = text_.erase(it);
         } else {

@@ -3,12 +3,18 @@
 // texture page and blend), text through SDL2_ttf with a cache of rendered lines, and on top the
 // device's own overlays: the store's rate-us card and the toast. Can write the finished frame to a
 // PNG before presenting it.
+//
+// On SDL's software renderer filling triangles is the whole cost of a frame, so there the list's
+// rectangles are copied from their pages instead and its layers drawn from pictures kept between
+// frames: the floor from one tile made at the screen's scale, the vignette and the sprint flash
+// from screen-sized pictures made once.
 
 #include <SDL.h>
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/render_list.h"
 #include "core/services.h"
@@ -21,8 +27,12 @@ namespace platform {
 
 class SdlRenderer : public core::Renderer {
 public:
+    // How the draw list reaches the screen: by its triangles, or by copies and kept layers where
+    // the list describes them. `Automatic` copies on a software renderer only.
+    enum class Path { Automatic, Triangles, Copies };
+
     SdlRenderer(SDL_Renderer* renderer, const std::filesystem::path& assets, LogSink& log,
-                const DesktopServices* device);
+                const DesktopServices* device, Path path = Path::Automatic);
     ~SdlRenderer() override;
 
     void Render(core::Engine& engine) override;
@@ -38,6 +48,7 @@ public:
     const core::DrawList& lastList() const { return list_; }
     int lastDrawCalls() const { return drawCalls_; }
     const SpriteAtlas& atlas() const { return *atlas_; }
+    bool copies() const { return copies_; }
 
 private:
     struct CachedText {
@@ -46,6 +57,54 @@ private:
         std::uint64_t usedFrame = 0;
     };
 
+    // Picture kept for a Rings layer: the layer's own triangles drawn once into a screen-sized texture.
+    struct KeptRings {
+        SDL_Texture* texture = nullptr;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        std::uint64_t usedFrame = 0;
+    };
+    // The floor's tile at the screen's scale and tint.
+    struct KeptTile {
+        SDL_Texture* texture = nullptr;
+        int size = 0;
+        core::SpriteFrame frame;
+        SDL_Color tint{};
+    };
+
+    // A part of a texture scaled to a size and tinted, kept while it is drawn: scaling and tinting
+    // are the software blitters' slow paths, a plain copy their fast one.
+    struct ScaledKey {
+        const SDL_Texture* source;
+        std::uint64_t from, extent, size;
+        std::uint32_t tint;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        std::size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t usedFrame = 0;
+    };
+
+    // Copies `src` of `source` onto `dst`, tinted by `tint` and turned by `degrees` about its middle.
+    void Blit(SDL_Texture* source, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color tint, SDL_BlendMode blend,
+              double degrees);
+    // Text at a float rectangle: through Blit on the copying path, else straight.
+    void CopyText(SDL_Texture* texture, int w, int h, const SDL_FRect& dst, SDL_Color tint);
+    void EvictScaled(const SDL_Texture* source);
+    void SubmitTriangles();
+    void SubmitCopies();
+    void DrawTriangles(const core::DrawCommand& cmd, std::uint32_t firstIndex, std::uint32_t indexCount);
+    void DrawCopy(const core::DrawCopy& c);
+    void DrawGround(const core::DrawLayer& layer);
+    void DrawRings(const core::DrawLayer& layer, const core::DrawCommand& cmd);
+    // Copies a screen-sized texture over the screen but for the middle of the ellipse through
+    // `clearRadius` of the way to the corners, where it changes nothing.
+    void CopyAround(SDL_Texture* texture, float clearRadius);
+    SDL_Texture* Target(int w, int h, SDL_BlendMode blend);
     void DrawText(const core::TextRun& run);
     CachedText* Line(const std::string& text, int size, bool bold);
     void DrawToast();
@@ -70,6 +129,14 @@ private:
     core::DrawList list_;
     std::unordered_map<std::string, CachedText> text_;
     std::uint64_t frame_ = 0;
+    bool copies_ = false;
+    int width_ = 0, height_ = 0;
+    KeptTile tile_;
+    SDL_Texture* vignette_ = nullptr;
+    int vignetteW_ = 0, vignetteH_ = 0;
+    float vignetteStrength_ = 0.0f;
+    std::vector<KeptRings> rings_;
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     int drawCalls_ = 0;
     std::string capture_;
     bool captured_ = false;
