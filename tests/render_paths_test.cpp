@@ -7,9 +7,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "core/engine.h"
@@ -60,6 +63,9 @@ struct Scene {
     const char* script;  // after the menu is up
     bool flash;          // the sprint's flash on
 };
+
+// Test lists name a case by its scene rather than by its bytes.
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 class RenderPathsTest : public testing_support::HeadlessGameTest, public ::testing::WithParamInterface<Scene> {
 protected:
