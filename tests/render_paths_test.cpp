@@ -7,8 +7,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
