@@ -58,6 +58,15 @@ void Physics::Unregister(PartArray& parts) {
     }
 }
 
+GameObject* Physics::SkippedTree(const TriggerCircle& volume) {
+    if (!volume.ignoresOwnTree || !volume.listening_) return nullptr;
+    GameObject& o = volume.object();
+    for (const auto& c : o.components()) {
+        if ((c->callbacks() & kTriggers) && !c->started()) return nullptr;
+    }
+    return &o.root();
+}
+
 void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
     if (slot.listens) {
         listeners_.push_back(static_cast<std::uint32_t>(placed_.size()));
@@ -100,9 +109,11 @@ void Physics::FindPartContacts() {
                 const Vec2 d = c - centres_[li];
                 const float reach = radii_[li] + r;
                 if (d.x * d.x + d.y * d.y > reach * reach) return;
+                if (SameTree(placed_[li], owner)) return;
                 if (slot == UINT32_MAX) {
                     slot = static_cast<std::uint32_t>(placed_.size());
-                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i]}, c, r);
+                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], nullptr},
+                          c, r);
                 }
                 const Slot& si = placed_[li];
                 const std::uint64_t sj = parts->sequence[i];
@@ -140,7 +151,7 @@ void Physics::Step() {
         if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag()}, {p.x, p.z}, v->WorldRadius());
+        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), SkippedTree(*v)}, {p.x, p.z}, v->WorldRadius());
     }
     // Parts only ever meet listeners, so their circles go to scratch lists and a part becomes a
     // placed volume only once it touches one.
@@ -177,6 +188,8 @@ void Physics::Step() {
             const Vec2 d = cj - centres_[i];
             const float r = radii_[i] + rj;
             if (d.x * d.x + d.y * d.y > r * r) return;
+            // Two listeners of one tree are skipped only when both have started.
+            if ((!sj.listens || sj.tree) && SameTree(si, *sj.object)) return;
             const bool iLow = si.sequence < sj.sequence;
             found_.push_back(iLow ? Found{{si.sequence, sj.sequence}, i, j} : Found{{sj.sequence, si.sequence}, j, i});
         };

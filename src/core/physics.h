@@ -27,6 +27,10 @@ class TriggerCircle : public Component {
 public:
     explicit TriggerCircle(float radius = 0.5f) : radius(radius) {}
     float radius;
+    // Its object's listeners ignore every report of their own object tree (a snake's head and
+    // brain always overlap their own body), so once they have all started (a first report starts
+    // a component, and that must stay as it was) such pairs are not even looked at.
+    bool ignoresOwnTree = false;
 
     float WorldRadius() const;
 
@@ -70,6 +74,7 @@ private:
         std::int32_t part;  // index in its part array, -1 for an object's own volume
         bool listens;
         const std::string* tag;
+        GameObject* tree;  // the root of a listener whose own-tree pairs are skipped, else nullptr
     };
     struct Found {
         Pair key;
@@ -80,6 +85,9 @@ private:
     // Puts the live parts' circles in the scratch lists; returns the widest radius.
     float PlaceParts(PartArray& parts);
     void FindPartContacts();
+    // The root whose pairs a listening volume skips: its object's, once every listener has started.
+    static GameObject* SkippedTree(const TriggerCircle& volume);
+    static bool SameTree(const Slot& self, GameObject& other) { return self.tree && &other.root() == self.tree; }
     void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;

@@ -89,7 +89,8 @@ core::SpriteRenderer& AddBody(core::GameObject& o, const Body& body) {
     auto& sprite = o.AddComponent<core::SpriteRenderer>();
     sprite.sprite = body.sprite;
     sprite.size = body.size;
-    o.AddComponent<core::TriggerCircle>(body.triggerRadius);
+    // A head always overlaps its own first segments, and only other snakes matter to it.
+    o.AddComponent<core::TriggerCircle>(body.triggerRadius).ignoresOwnTree = true;
     return sprite;
 }
 
@@ -161,7 +162,7 @@ core::Template SnakeTemplate() {
         // "Snake" nor "SnakePart", so heads ignore it.
         core::GameObject& brainObject = engine.Create("Brain", &headObject);
         auto& brain = brainObject.AddComponent<AI>();
-        brainObject.AddComponent<core::TriggerCircle>(s.brainRadius);
+        brainObject.AddComponent<core::TriggerCircle>(s.brainRadius).ignoresOwnTree = true;
 
         head.snakeParameters = &snake;
         head.aimodule = &brain;
