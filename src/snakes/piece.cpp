@@ -96,8 +96,9 @@ struct BodyWalk {
             b.localRotation[i] = owner.LocalRotation(core::Nlerp(rotation, core::LookRotation(d), turn));
             rotation = owner.WorldRotation(b.localRotation[i]);
         }
-        b.glowAlpha[i] = glow.Next(b.glowAlpha[i]);
-        b.localScale[i] = scale;
+        // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
+        if (const float alpha = glow.Next(b.glowAlpha[i]); alpha != b.glowAlpha[i]) b.glowAlpha[i] = alpha;
+        if (b.localScale[i] != scale) b.localScale[i] = scale;
         aheadPosition = p;
         aheadRotation = rotation;
     }
