@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--offscreen", options.offscreen, "Window: render with no visible window (software renderer)");
     cli.add_flag("--fullscreen", options.fullscreen, "Window: start full screen");
     cli.add_flag("--stats", options.stats, "Print frame-time percentiles at exit");
-    cli.add_flag("--autoplay", options.autoplay, "The player's snake steers itself");
+    cli.add_flag("--autoplay", options.autoplay, "The player's snake steers itself, and without a script Play is pressed as a player would");
     cli.add_flag("--verbose", options.verbose, "Copy the debug log to standard error (it always goes to snake.log in the profile folder)");
     cli.add_option("--analytics", options.analytics,
                    "Status the analytics dependency check reports: available (default) or a failure's name")

@@ -43,6 +43,17 @@ int Guarded(Body&& body) {
     }
 }
 
+// Runs `frames` frames pressing Play as soon as the menu is up and after every game over, as a
+// player would; says whether a match was played.
+bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
+    bool played = false;
+    for (long i = 0; i < frames && !runner.finished(); ++i) {
+        played = KeepPlaying(game.engine()) || played;
+        runner.RunFrames(1);
+    }
+    return played;
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options) {
@@ -67,6 +78,8 @@ int RunHeadless(const Options& options) {
         ScriptRunner runner(game, std::cout, std::cerr, options.frames);
         int status = kExitOk;
         if (in) status = runner.Run(*in, options.script == "-" ? "stdin" : options.script);
+        // Without a script, autoplay plays a match as the window and the demo do.
+        else if (options.autoplay) PlayFrames(game, runner, options.frames);
         else runner.RunFrames(options.frames);
         if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
         return status;
@@ -118,13 +131,7 @@ int RunHeadlessDemo(const Options& base, double seconds) {
         Game game(options);
         ScriptRunner runner(game, std::cout, std::cerr);
         core::Engine& engine = game.engine();
-        const long frames = static_cast<long>(seconds / options.dt);
-        bool played = false;
-        for (long i = 0; i < frames && !runner.finished(); ++i) {
-            // Play as soon as the menu is up, and again after every game over, as a player would.
-            played = KeepPlaying(engine) || played;
-            runner.RunFrames(1);
-        }
+        const bool played = PlayFrames(game, runner, static_cast<long>(seconds / options.dt));
         const nlohmann::json state = runner.Dump(true);
         std::string error;
         const nlohmann::json* points = FindPath(state, {"snakes", "player", "points"}, error);
