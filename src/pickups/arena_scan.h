@@ -79,7 +79,10 @@ private:
     std::uint64_t gridFrame_ = 0, gridVersion_ = ~0ull;  // the same, for the pickups' grid
     std::vector<Pickup*> pickups_;  // creation order; nullptr where one was removed
     std::vector<Slot> slots_;       // beside pickups_
-    LivePointGrid pickupGrid_{8.0f};  // ids are slots; a cell a little wider than half a bot's sight
+    // Ids are slots. A cell about a head's reach wide: the pass's queries around heads (30 across)
+    // meet 2 to 3 cells a side and a bot's (14 across) 1 to 2, where narrower cells had each query
+    // visit more buckets, each holding points of other cells as well.
+    LivePointGrid pickupGrid_{16.0f};
     std::vector<Pickup*> unplaced_;   // registered, place not yet read (set after they wake)
     std::vector<Pickup*> moving_;
     std::vector<Pickup*> others_;      // every pickup but the pellets: those that may be busy
