@@ -74,9 +74,10 @@ public:
     }
 
     // A snake root at the origin with one head child tagged "Snake" at `at`.
-    Eater& Head(const core::Vec3& at) {
+    template <class Counter = Eater>
+    Counter& Head(const core::Vec3& at) {
         core::GameObject& root = engine.Create("Snake");
-        Eater& eater = root.AddComponent<Eater>();
+        Counter& eater = root.AddComponent<Counter>();
         core::GameObject& head = engine.Create("Head", &root);
         head.SetTag("Snake");
         head.SetLocalPosition(at);

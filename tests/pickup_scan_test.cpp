@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "arena_fixture.h"
@@ -79,6 +80,29 @@ TEST_P(PickupScan, MagnetReachIsSharedByEveryHead) {
     arena.gm->foodPickupDistance = 30.0f;
     arena.Frames(1);
     EXPECT_EQ(bot.food.size(), 1u);
+}
+
+// As the player's snake does: from the magnet on, every head's reach is 30.
+struct MagnetEater : Eater {
+    void PowerCount(const std::string& name) override {
+        Eater::PowerCount(name);
+        if (name == "Magnet") GameManager::instance->foodPickupDistance = 30.0f;
+    }
+};
+
+TEST_P(PickupScan, MagnetTakenInThePassWidensTheReachOfThePickupsAfterItAtOnce) {
+    Food& before = arena.Pellet({0, 0, 40});
+    arena.power->SpawnPowerFix(1.0f, {0, 0, 10});  // entry 1: a magnet
+    Food& after = arena.Pellet({0, 0, 0});
+    arena.Seconds(0.3);  // the power-up's grow-in
+    MagnetEater& eater = arena.Head<MagnetEater>({0, 0, 20});  // both pellets 20 away
+    arena.Frames(1);
+    EXPECT_EQ(eater.powers, std::vector<std::string>{"Magnet"});
+    EXPECT_TRUE(after.isCatch) << "asked after the magnet in the same pass";
+    EXPECT_FALSE(before.isCatch) << "asked before the magnet";
+    arena.Frames(1);
+    EXPECT_TRUE(before.isCatch);
+    EXPECT_EQ(eater.food.size(), 2u);
 }
 
 TEST_P(PickupScan, PullInReportsAtOnceFollowsTheHeadAndReplacesAFieldPellet) {

@@ -23,6 +23,7 @@ void ArenaScan::Register(Pickup& pickup) {
     unplaced_.push_back(&pickup);
     pickup.scanUnplaced_ = true;
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
+    else others_.push_back(&pickup);
 }
 
 void ArenaScan::Unregister(Pickup& pickup) {
@@ -37,6 +38,7 @@ void ArenaScan::Unregister(Pickup& pickup) {
     pickup.scanSlot_ = SIZE_MAX;
     ++vacated_;
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
+    else std::erase(others_, &pickup);
 }
 
 void ArenaScan::Follow(Pickup& pickup) {
@@ -138,20 +140,59 @@ core::GameObject* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
     return best ? best->object : nullptr;
 }
 
+void ArenaScan::ScanAll(std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < n; ++i) {
+        core::FetchAhead<48>(pickups_, i);  // most pickups need only a glance
+        Pickup* p = pickups_[i];
+        if (p && p->IsActiveAndEnabled()) p->Scan(*this);
+    }
+}
+
+// A pickup's scan has an effect only when a head is within reach of it or when it is busy every
+// frame, so the pass asks just those: the pickups the grid holds within reach of each head (the
+// grid's places are theirs, as only pickups being pulled in move and those were read again this
+// frame) and the busy ones, sorted back into creation order, so that points, removals and random
+// draws come in the order of the full pass.
+void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
+    visits_.clear();
+    for (const core::Vec3& head : heads_.positions) {
+        pickupGrid_.Near(head, reach, [&](std::uint32_t id) {
+            // The same test as FirstHeadWithin's, so no pickup it would find is left out.
+            if (glm::distance(pickupGrid_.position(id), head) < reach) visits_.push_back(id);
+        });
+    }
+    for (Pickup* p : others_) {
+        if (p->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
+    }
+    std::sort(visits_.begin(), visits_.end());
+    visits_.erase(std::unique(visits_.begin(), visits_.end()), visits_.end());
+    for (const std::uint32_t slot : visits_) {
+        if (slot >= n) break;
+        Pickup* p = pickups_[slot];
+        if (p && p->IsActiveAndEnabled()) p->Scan(*this);
+        // A magnet taken in the pass widens the reach of every pickup after it, which this frame's
+        // candidates may not cover: the rest of the pass is the full one.
+        if (!(Pickup::Reach() <= reach)) {
+            ScanAll(slot + 1, n);
+            return;
+        }
+    }
+}
+
 void ArenaScan::Update() {
     Take(heads_, "Snake", useGrid);
     // Those that joined since the last search are placed by now; reading them here keeps the list
-    // of the unplaced short on either path.
+    // of the unplaced short on either path, and gives the near pass every pickup's place.
     RefreshPickupGrid();
     inPass_ = true;
     // Pickups created during the pass (none in practice) wait for the next frame, like a component
     // attached during Update.
     const std::size_t n = pickups_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        core::FetchAhead<48>(pickups_, i);  // most pickups need only a glance
-        Pickup* p = pickups_[i];
-        if (p && p->IsActiveAndEnabled()) p->Scan(*this);
-    }
+    // A reach of many cells (none in play: 15, or 30 with the magnet) is cheaper asked of each one.
+    constexpr float kNearReachLimit = 64.0f;
+    const float reach = Pickup::Reach();
+    if (useGrid && reach <= kNearReachLimit) ScanNearHeads(n, reach);
+    else ScanAll(0, n);
     inPass_ = false;
     // The pass moved the pellets it caught one step toward their heads.
     food_.frame = 0;

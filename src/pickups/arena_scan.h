@@ -9,7 +9,8 @@
 //
 // Pickups do their per-frame work here, in one pass in creation order, rather than in their own
 // Update: this object is created before any snake, so the pass sees every head where the physics
-// step left it, and one head grid serves the whole pass.
+// step left it, and one head grid serves the whole pass. On the grid path the pass visits only the
+// pickups within reach of some head and those busy every frame, still in creation order.
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,10 @@ private:
         bool built = false;
     };
     void Take(Snapshot& s, const std::string& tag, bool withGrid);
+    // The pass over pickups [from, n) in creation order, every active one asked.
+    void ScanAll(std::size_t from, std::size_t n);
+    // The pass over those of the first n that can have work at `reach`, in the same order.
+    void ScanNearHeads(std::size_t n, float reach);
     // Brings the pickups' grid up to date: new pickups where they now are, moving ones again.
     void RefreshPickupGrid();
     void RenumberPickups();
@@ -74,9 +79,14 @@ private:
     std::uint64_t gridFrame_ = 0, gridVersion_ = ~0ull;  // the same, for the pickups' grid
     std::vector<Pickup*> pickups_;  // creation order; nullptr where one was removed
     std::vector<Slot> slots_;       // beside pickups_
-    LivePointGrid pickupGrid_{8.0f};  // ids are slots; a cell a little wider than half a bot's sight
+    // Ids are slots. A cell about a head's reach wide: the pass's queries around heads (30 across)
+    // meet 2 to 3 cells a side and a bot's (14 across) 1 to 2, where narrower cells had each query
+    // visit more buckets, each holding points of other cells as well.
+    LivePointGrid pickupGrid_{16.0f};
     std::vector<Pickup*> unplaced_;   // registered, place not yet read (set after they wake)
     std::vector<Pickup*> moving_;
+    std::vector<Pickup*> others_;      // every pickup but the pellets: those that may be busy
+    std::vector<std::uint32_t> visits_;  // the slots the near pass asks, in creation order
     std::size_t vacated_ = 0;
     bool inPass_ = false;
 };

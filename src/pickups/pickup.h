@@ -13,8 +13,12 @@ public:
     bool beingEat = false;
     float timerToBeActive = 1.0f;  // above 0 while growing in; never counted down
 
-    // The per-frame work, run for every active pickup by the arena's scan pass.
+    // The per-frame work, run by the arena's scan pass for every active pickup that may have some:
+    // one within reach of a head, or one with work of its own this frame.
     virtual void Scan(ArenaScan& scan) = 0;
+    // True while Scan has work wherever the heads are (a dropped power-up's countdown); a pickup
+    // far from every head is otherwise skipped, as its scan would find nothing.
+    virtual bool BusyEveryFrame() const { return false; }
 
 protected:
     // The match controller's pickup reach, shared by every head.

@@ -56,56 +56,51 @@ void PointGrid::Cover(float reach, float maskCell) {
 }
 
 void LivePointGrid::Put(std::uint32_t id, const core::Vec3& p) {
-    if (id >= held_.size()) {
-        const std::size_t n = std::size_t{id} + 1;
-        held_.resize(n, 0);
-        next_.resize(n);
-        prev_.resize(n);
-        points_.resize(n);
-        cx_.resize(n);
-        cz_.resize(n);
-    }
+    if (id >= entries_.size()) entries_.resize(std::size_t{id} + 1);
+    Entry& e = entries_[id];
     const std::int32_t cx = Cell(p.x), cz = Cell(p.z);
-    points_[id] = p;
-    if (held_[id]) {
-        if (cx == cx_[id] && cz == cz_[id]) return;
+    e.point = p;
+    if (e.held) {
+        if (cx == e.cx && cz == e.cz) return;
         Unlink(id);
     } else {
         ++count_;
         // Half full at most, as the rebuilt grid, so a bucket holds about one cell.
         if (2 * std::uint64_t{count_} > first_.size()) Grow();
-        held_[id] = 1;
+        e.held = 1;
     }
-    cx_[id] = cx;
-    cz_[id] = cz;
+    e.cx = cx;
+    e.cz = cz;
     Link(id);
 }
 
 void LivePointGrid::Drop(std::uint32_t id) {
     if (!Has(id)) return;
     Unlink(id);
-    held_[id] = 0;
+    entries_[id].held = 0;
     --count_;
 }
 
 void LivePointGrid::Clear() {
-    std::fill(held_.begin(), held_.end(), 0);
+    for (Entry& e : entries_) e.held = 0;
     std::fill(first_.begin(), first_.end(), kNone);
     count_ = 0;
 }
 
 void LivePointGrid::Link(std::uint32_t id) {
-    std::uint32_t& first = first_[Bucket(cx_[id], cz_[id])];
-    prev_[id] = kNone;
-    next_[id] = first;
-    if (first != kNone) prev_[first] = id;
+    Entry& e = entries_[id];
+    std::uint32_t& first = first_[Bucket(e.cx, e.cz)];
+    e.prev = kNone;
+    e.next = first;
+    if (first != kNone) entries_[first].prev = id;
     first = id;
 }
 
 void LivePointGrid::Unlink(std::uint32_t id) {
-    if (prev_[id] != kNone) next_[prev_[id]] = next_[id];
-    else first_[Bucket(cx_[id], cz_[id])] = next_[id];
-    if (next_[id] != kNone) prev_[next_[id]] = prev_[id];
+    const Entry& e = entries_[id];
+    if (e.prev != kNone) entries_[e.prev].next = e.next;
+    else first_[Bucket(e.cx, e.cz)] = e.next;
+    if (e.next != kNone) entries_[e.next].prev = e.prev;
 }
 
 void LivePointGrid::Grow() {
@@ -113,7 +108,7 @@ void LivePointGrid::Grow() {
     while (buckets < 2 * std::size_t{count_}) buckets <<= 1;
     first_.assign(buckets, kNone);
     mask_ = static_cast<std::uint32_t>(buckets - 1);
-    for (std::uint32_t k = 0; k < held_.size(); ++k) {
-        if (held_[k]) Link(k);
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
+        if (entries_[k].held) Link(k);
     }
 }

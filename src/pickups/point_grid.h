@@ -82,9 +82,9 @@ public:
     void Put(std::uint32_t id, const core::Vec3& p);
     void Drop(std::uint32_t id);
     void Clear();
-    bool Has(std::uint32_t id) const { return id < held_.size() && held_[id]; }
+    bool Has(std::uint32_t id) const { return id < entries_.size() && entries_[id].held; }
     // Where `id` was put; only for ids held.
-    const core::Vec3& position(std::uint32_t id) const { return points_[id]; }
+    const core::Vec3& position(std::uint32_t id) const { return entries_[id].point; }
 
     // As PointGrid::Near.
     template <class Visit>
@@ -96,12 +96,17 @@ private:
     void Unlink(std::uint32_t id);
     void Grow();
 
+    // All a query reads of a point on one cache line: its place, its cell and the next in the list.
+    struct Entry {
+        core::Vec3 point{0.0f};
+        std::int32_t cx = 0, cz = 0;
+        std::uint32_t next = kNone, prev = kNone;  // each bucket's points as a list
+        std::uint32_t held = 0;
+    };
+
     std::uint32_t count_ = 0;
-    std::vector<std::uint32_t> first_;       // per bucket, its first point or kNone
-    std::vector<std::uint32_t> next_, prev_;  // each bucket's points as a list
-    std::vector<core::Vec3> points_;
-    std::vector<std::int32_t> cx_, cz_;
-    std::vector<std::uint8_t> held_;
+    std::vector<std::uint32_t> first_;  // per bucket, its first point or kNone
+    std::vector<Entry> entries_;        // by id
 };
 
 template <class Visit>
@@ -127,8 +132,10 @@ void LivePointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const 
     const std::int32_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
     for (std::int32_t z = z0; z <= z1; ++z) {
         for (std::int32_t x = x0; x <= x1; ++x) {
-            for (std::uint32_t id = first_[Bucket(x, z)]; id != kNone; id = next_[id]) {
-                if (cx_[id] == x && cz_[id] == z) visit(id);
+            for (std::uint32_t id = first_[Bucket(x, z)]; id != kNone;) {
+                const Entry& e = entries_[id];
+                if (e.cx == x && e.cz == z) visit(id);
+                id = e.next;
             }
         }
     }

@@ -23,6 +23,7 @@ public:
     void SetSize(float value);
 
     void Scan(ArenaScan& scan) override;
+    bool BusyEveryFrame() const override { return isDeathPower; }
 
 protected:
     void PulledIn() override;
