@@ -67,12 +67,6 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), nam
 
 GameObject::~GameObject() = default;
 
-GameObject& GameObject::root() {
-    GameObject* o = this;
-    while (o->parent_) o = o->parent_;
-    return *o;
-}
-
 void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_) {

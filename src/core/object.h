@@ -157,7 +157,11 @@ public:
 
     // Hierarchy.
     GameObject* parent() const { return parent_; }
-    GameObject& root();
+    GameObject& root() {
+        GameObject* o = this;
+        while (o->parent_) o = o->parent_;
+        return *o;
+    }
     // In the order they joined; a removed child leaves a hole in the list that is closed before
     // anyone reads it, so removing one of a field's many thousand children costs no erase.
     const std::vector<GameObject*>& children() const {

@@ -99,6 +99,8 @@ void Physics::FindPartContacts() {
     for (PartArray* parts : placedArrays_) {
         if (parts->triggerRadius <= 0.0f) continue;
         GameObject& owner = parts->object();
+        // A snake's parts lie mostly within reach of its own head and brain, which skip them.
+        const GameObject* tree = &owner.root();
         const std::size_t n = parts->size();
         for (std::size_t i = 0; i < n; ++i, ++next) {
             const Vec2 c = partCentres_[next];
@@ -106,10 +108,10 @@ void Physics::FindPartContacts() {
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
             grid_.QueryCell(c, [&](std::uint32_t l) {
                 const std::uint32_t li = listeners_[l];
+                if (placed_[li].tree == tree) return;
                 const Vec2 d = c - centres_[li];
                 const float reach = radii_[li] + r;
                 if (d.x * d.x + d.y * d.y > reach * reach) return;
-                if (SameTree(placed_[li], owner)) return;
                 if (slot == UINT32_MAX) {
                     slot = static_cast<std::uint32_t>(placed_.size());
                     Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], nullptr},
