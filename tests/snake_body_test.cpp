@@ -163,3 +163,57 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
 }
 
 }  // namespace
+
+namespace {
+
+struct Pose {
+    core::Vec3 position;
+    core::Quat rotation;
+    float glow;
+};
+
+// Every segment of every snake, frame after frame, with the bodies walked in lanes or one by one.
+std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
+    SnakeBody::inLanes = inLanes;
+    Arena a;
+    std::vector<Snake*> all;
+    for (int k = 0; k < snakes; ++k) {
+        // Lengths differ, so lanes run out at different segments; the first is the player.
+        all.push_back(&a.AddSnake(300 + 250 * k, {40.0f * static_cast<float>(k), 0.0f, 0.0f}, 0.0f, k == 0));
+    }
+    a.joystick().SetAxes(1.0f, 0.4f);
+    std::vector<std::vector<Pose>> frames;
+    for (int f = 0; f < 240; ++f) {
+        if (f == 120) a.joystick().isSprint = true;
+        if (f == 180) a.gm().isDie = true;  // the player's body stands still from here on
+        a.engine.Frame(kFrame);
+        std::vector<Pose>& poses = frames.emplace_back();
+        for (Snake* s : all) {
+            for (int i = 1; i < s->PieceCount(); ++i) {
+                const Piece p = s->body->piece(i);
+                poses.push_back({p.position(), p.rotation(), p.glowAlpha()});
+            }
+        }
+    }
+    SnakeBody::inLanes = true;
+    return frames;
+}
+
+}  // namespace
+
+TEST(SnakeBody, BodiesWalkedInLanesMoveExactlyAsEachWalkedAlone) {
+    for (int snakes : {1, 4, 6}) {
+        const auto lanes = Follow(snakes, true);
+        const auto alone = Follow(snakes, false);
+        ASSERT_EQ(lanes.size(), alone.size());
+        for (std::size_t f = 0; f < lanes.size(); ++f) {
+            ASSERT_EQ(lanes[f].size(), alone[f].size()) << snakes << " snakes, frame " << f;
+            for (std::size_t i = 0; i < lanes[f].size(); ++i) {
+                const Pose& l = lanes[f][i];
+                const Pose& o = alone[f][i];
+                ASSERT_TRUE(l.position == o.position && l.rotation == o.rotation && l.glow == o.glow)
+                    << snakes << " snakes, frame " << f << ", segment " << i;
+            }
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "flow/game_manager.h"
+#include "snakes/body_lanes.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
@@ -106,17 +107,73 @@ struct BodyWalk {
 
 namespace {
 
-// Several chains side by side keep the processor busy while each waits on its own last step.
 constexpr std::size_t kAbreast = 4;
 
-template <class Pose>
-void WalkAbreast(std::array<BodyWalk<Pose>, kAbreast>& walks, std::size_t count) {
+// Up to four unturned bodies walked in the lanes of one vector (body_lanes.h). A lane whose body is
+// shorter, or missing, runs on harmless numbers and stores nothing.
+void WalkInLanes(std::array<BodyWalk<Shifted>, kAbreast>& walks, std::size_t count) {
+    using namespace body_lanes;
+    if (count == 0) return;
     std::size_t longest = 0;
-    for (std::size_t k = 0; k < count; ++k) longest = std::max(longest, walks[k].length);
+    Lanes gap{}, share{}, turn{};
+    Mask still{};
+    V3 owner{}, ahead{};
+    Q4 aheadRotation{Splat(1.0f), Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+    for (std::size_t k = 0; k < count; ++k) {
+        const BodyWalk<Shifted>& w = walks[k];
+        longest = std::max(longest, w.length);
+        gap[k] = w.gap;
+        share[k] = w.share;
+        turn[k] = core::Clamp01(w.turn);
+        still[k] = w.still ? -1 : 0;
+        owner.x[k] = w.owner.position.x;
+        owner.y[k] = w.owner.position.y;
+        owner.z[k] = w.owner.position.z;
+        ahead.x[k] = w.aheadPosition.x;
+        ahead.y[k] = w.aheadPosition.y;
+        ahead.z[k] = w.aheadPosition.z;
+        aheadRotation.w[k] = w.aheadRotation.w;
+        aheadRotation.x[k] = w.aheadRotation.x;
+        aheadRotation.y[k] = w.aheadRotation.y;
+        aheadRotation.z[k] = w.aheadRotation.z;
+    }
+    const V3 forward{Splat(0.0f), Splat(0.0f), Splat(1.0f)};
     for (std::size_t i = 0; i < longest; ++i) {
+        V3 local{};
+        Q4 rotation{Splat(1.0f), Splat(0.0f), Splat(0.0f), Splat(0.0f)};
         for (std::size_t k = 0; k < count; ++k) {
-            if (i < walks[k].length) walks[k].Step(i);
+            if (i >= walks[k].length) continue;
+            const SnakeBody& b = *walks[k].body;
+            local.x[k] = b.localPosition[i].x;
+            local.y[k] = b.localPosition[i].y;
+            local.z[k] = b.localPosition[i].z;
+            rotation.w[k] = b.localRotation[i].w;
+            rotation.x[k] = b.localRotation[i].x;
+            rotation.y[k] = b.localRotation[i].y;
+            rotation.z[k] = b.localRotation[i].z;
         }
+        const V3 target = ahead - Rotate(aheadRotation, forward) * gap;
+        V3 p = owner + local;
+        const V3 level{target.x, p.y, target.z};
+        const V3 movedLocal = (p + (level - p) * share) - owner;
+        local = V3{Pick(still, local.x, movedLocal.x), Pick(still, local.y, movedLocal.y),
+                   Pick(still, local.z, movedLocal.z)};
+        p = owner + local;
+        const V3 d{target.x - p.x, Splat(0.0f), target.z - p.z};
+        const Mask zero = Dot(d, d) < Splat(core::kZeroDirectionSq);
+        rotation = Pick(zero, rotation, Normalize(Nlerp(rotation, LookAlong(d), turn)));
+        for (std::size_t k = 0; k < count; ++k) {
+            BodyWalk<Shifted>& w = walks[k];
+            if (i >= w.length) continue;
+            SnakeBody& b = *w.body;
+            if (!w.still) b.localPosition[i] = core::Vec3(local.x[k], local.y[k], local.z[k]);
+            b.localRotation[i] = core::Quat(rotation.w[k], rotation.x[k], rotation.y[k], rotation.z[k]);
+            // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
+            if (const float alpha = w.glow.Next(b.glowAlpha[i]); alpha != b.glowAlpha[i]) b.glowAlpha[i] = alpha;
+            if (b.localScale[i] != w.scale) b.localScale[i] = w.scale;
+        }
+        ahead = p;
+        aheadRotation = rotation;
     }
 }
 
@@ -151,10 +208,10 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     for (core::Component* member : members) {
         auto& body = static_cast<SnakeBody&>(*member);
         const core::WorldPose owner = body.object().Pose();
-        if (owner.rotation == core::Identity() && owner.scale == 1.0f) {
+        if (inLanes && owner.rotation == core::Identity() && owner.scale == 1.0f) {
             body.BeginWalk(abreast[count++], Shifted{owner.position});
             if (count == kAbreast) {
-                WalkAbreast(abreast, count);
+                WalkInLanes(abreast, count);
                 count = 0;
             }
             continue;
@@ -163,5 +220,5 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
         body.BeginWalk(alone, Posed{owner});
         for (std::size_t i = 0; i < alone.length; ++i) alone.Step(i);
     }
-    WalkAbreast(abreast, count);
+    WalkInLanes(abreast, count);
 }

@@ -44,6 +44,10 @@ class SnakeBody : public core::PartArray {
 public:
     SnakeBody() : core::PartArray(core::kFamilyUpdate) {}
 
+    // Unturned bodies walk four at a time in vector lanes; tests switch this off to hold the lanes
+    // to the walk of one body alone.
+    static inline bool inLanes = true;
+
     Snake* snakeParameters = nullptr;
     const float pieceDistanceOffset = 0.5f;
     const float pieceYDistanceOffset = 0.01f;
