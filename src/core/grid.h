@@ -7,6 +7,7 @@
 // kMaxEntries cells (very large discs, or discs far apart in a hostile scene), the build coarsens
 // its cells until they fit. Queries stay exact, only slower; memory stays bounded.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,24 @@ public:
     // one cell's bucket. An id may come twice when two of its cells share the bucket.
     template <class Visit>
     void QueryCell(Vec2 point, Visit&& visit) const;
+
+    // Point lookups along a row of nearby points (a body's parts, each a little past the one
+    // before): the discs of the last cell are kept, so a point in the same cell as the one before
+    // costs no lookup. Reset it whenever the grid is rebuilt.
+    class Cursor {
+    public:
+        explicit Cursor(const UniformGrid& grid) : grid_(grid) {}
+        void Reset() { filled_ = false; }
+        // Calls visit(id) once for every disc whose cell range holds the cell of `point`.
+        template <class Visit>
+        void Query(Vec2 point, Visit&& visit);
+
+    private:
+        const UniformGrid& grid_;
+        bool filled_ = false;
+        std::int32_t x_ = 0, z_ = 0;
+        std::vector<std::uint32_t> ids_;
+    };
 
     std::size_t size() const { return entryCount_; }
 
@@ -78,6 +97,22 @@ template <class Visit>
 void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
     Candidates(centre, reach, scratch_);
     for (std::uint32_t id : scratch_) visit(id);
+}
+
+template <class Visit>
+void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
+    if (grid_.entryCount_ == 0) return;
+    const std::int32_t x = CellOf(point.x, grid_.buildCell_), z = CellOf(point.y, grid_.buildCell_);
+    if (!filled_ || x != x_ || z != z_) {
+        filled_ = true;
+        x_ = x;
+        z_ = z;
+        ids_.clear();
+        grid_.QueryCell(point, [this](std::uint32_t id) {
+            if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+        });
+    }
+    for (const std::uint32_t id : ids_) visit(id);
 }
 
 template <class Visit>

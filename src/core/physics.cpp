@@ -96,6 +96,7 @@ float Physics::PlaceParts(PartArray& parts) {
 
 void Physics::FindPartContacts() {
     std::size_t next = 0;  // index into the scratch lists, array after array
+    cursor_.Reset();
     for (PartArray* parts : placedArrays_) {
         if (parts->triggerRadius <= 0.0f) continue;
         GameObject& owner = parts->object();
@@ -106,7 +107,7 @@ void Physics::FindPartContacts() {
             const Vec2 c = partCentres_[next];
             const float r = partRadii_[next];
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
-            grid_.QueryCell(c, [&](std::uint32_t l) {
+            cursor_.Query(c, [&](std::uint32_t l) {
                 const std::uint32_t li = listeners_[l];
                 if (placed_[li].tree == tree) return;
                 const Vec2 d = c - centres_[li];

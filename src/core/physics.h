@@ -92,6 +92,7 @@ private:
 
     Engine& engine_;
     UniformGrid grid_;
+    UniformGrid::Cursor cursor_{grid_};
     double accumulator_ = 0.0;
     std::vector<TriggerCircle*> volumes_;  // registration order
     std::size_t holes_ = 0;  // removed volumes still in the list as nullptr
