@@ -20,7 +20,10 @@ void Physics::Register(TriggerCircle& volume) {
 
 void Physics::MarkListening(GameObject& object) {
     for (const auto& c : object.components()) {
-        if (auto* v = dynamic_cast<TriggerCircle*>(c.get())) v->listening_ = true;
+        if (auto* v = dynamic_cast<TriggerCircle*>(c.get())) {
+            v->listening_ = true;
+            v->listenersStarted_ = false;  // a new listener, not started yet
+        }
     }
 }
 
@@ -58,13 +61,16 @@ void Physics::Unregister(PartArray& parts) {
     }
 }
 
-GameObject* Physics::SkippedTree(const TriggerCircle& volume) {
+GameObject* Physics::SkippedTree(TriggerCircle& volume, GameObject& root) {
     if (!volume.ignoresOwnTree || !volume.listening_) return nullptr;
-    GameObject& o = volume.object();
-    for (const auto& c : o.components()) {
-        if ((c->callbacks() & kTriggers) && !c->started()) return nullptr;
+    // A component never stops being started, so the answer is looked up until it is yes.
+    if (!volume.listenersStarted_) {
+        for (const auto& c : volume.object().components()) {
+            if ((c->callbacks() & kTriggers) && !c->started()) return nullptr;
+        }
+        volume.listenersStarted_ = true;
     }
-    return &o.root();
+    return &root;
 }
 
 void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
@@ -115,7 +121,8 @@ void Physics::FindPartContacts() {
                 if (d.x * d.x + d.y * d.y > reach * reach) return;
                 if (slot == UINT32_MAX) {
                     slot = static_cast<std::uint32_t>(placed_.size());
-                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], nullptr},
+                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], nullptr,
+                               nullptr},
                           c, r);
                 }
                 const Slot& si = placed_[li];
@@ -154,7 +161,9 @@ void Physics::Step() {
         if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), SkippedTree(*v)}, {p.x, p.z}, v->WorldRadius());
+        GameObject& root = o.root();
+        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), SkippedTree(*v, root), &root}, {p.x, p.z},
+              v->WorldRadius());
     }
     // Parts only ever meet listeners, so their circles go to scratch lists and a part becomes a
     // placed volume only once it touches one.
@@ -192,7 +201,7 @@ void Physics::Step() {
             const float r = radii_[i] + rj;
             if (d.x * d.x + d.y * d.y > r * r) return;
             // Two listeners of one tree are skipped only when both have started.
-            if ((!sj.listens || sj.tree) && SameTree(si, *sj.object)) return;
+            if ((!sj.listens || sj.tree) && si.tree && si.tree == sj.root) return;
             const bool iLow = si.sequence < sj.sequence;
             found_.push_back(iLow ? Found{{si.sequence, sj.sequence}, i, j} : Found{{sj.sequence, si.sequence}, j, i});
         };

@@ -38,6 +38,7 @@ private:
     friend class Physics;
     std::size_t physicsIndex_ = 0;  // position in the physics volume list, for constant-time removal
     bool listening_ = false;        // a component of its object takes trigger reports
+    bool listenersStarted_ = false; // every listening component of its object has started
 };
 
 class Physics {
@@ -75,6 +76,7 @@ private:
         bool listens;
         const std::string* tag;
         GameObject* tree;  // the root of a listener whose own-tree pairs are skipped, else nullptr
+        GameObject* root;  // the root of its object, for volumes of objects; else nullptr
     };
     struct Found {
         Pair key;
@@ -86,8 +88,7 @@ private:
     float PlaceParts(PartArray& parts);
     void FindPartContacts();
     // The root whose pairs a listening volume skips: its object's, once every listener has started.
-    static GameObject* SkippedTree(const TriggerCircle& volume);
-    static bool SameTree(const Slot& self, GameObject& other) { return self.tree && &other.root() == self.tree; }
+    static GameObject* SkippedTree(TriggerCircle& volume, GameObject& root);
     void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;
