@@ -84,34 +84,28 @@ void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
     radii_.push_back(radius);
 }
 
-float Physics::PlaceParts(PartArray& parts) {
+float Physics::WidestPart(const PartArray& parts) {
     float widest = 0.0f;
     if (parts.triggerRadius <= 0.0f) return widest;
-    // The owner's pose is read once; each part is then a few multiplications.
-    const WorldPose pose = parts.object().Pose();
-    const std::size_t n = parts.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3 p = pose.ToWorld(parts.localPosition[i]);
-        const float r = parts.triggerRadius * (pose.scale * parts.localScale[i]);
-        partCentres_.push_back({p.x, p.z});
-        partRadii_.push_back(r);
-        widest = std::max(widest, r);
-    }
+    const float scale = parts.object().scale();
+    for (std::size_t i = 0; i < parts.size(); ++i) widest = std::max(widest, PartRadius(parts, scale, i));
     return widest;
 }
 
 void Physics::FindPartContacts() {
-    std::size_t next = 0;  // index into the scratch lists, array after array
     cursor_.Reset();
     for (PartArray* parts : placedArrays_) {
         if (parts->triggerRadius <= 0.0f) continue;
         GameObject& owner = parts->object();
         // A snake's parts lie mostly within reach of its own head and brain, which skip them.
         const GameObject* tree = &owner.root();
+        // The owner's pose is read once; each part is then a few multiplications.
+        const WorldPose pose = owner.Pose();
         const std::size_t n = parts->size();
-        for (std::size_t i = 0; i < n; ++i, ++next) {
-            const Vec2 c = partCentres_[next];
-            const float r = partRadii_[next];
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3 p = pose.ToWorld(parts->localPosition[i]);
+            const Vec2 c{p.x, p.z};
+            const float r = PartRadius(*parts, pose.scale, i);
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
             cursor_.Query(c, [&](std::uint32_t l) {
                 const std::uint32_t li = listeners_[l];
@@ -165,16 +159,14 @@ void Physics::Step() {
         Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), SkippedTree(*v, root), &root}, {p.x, p.z},
               v->WorldRadius());
     }
-    // Parts only ever meet listeners, so their circles go to scratch lists and a part becomes a
-    // placed volume only once it touches one.
-    partCentres_.clear();
-    partRadii_.clear();
+    // Parts only ever meet listeners, so a part becomes a placed volume only once it touches one;
+    // until the listeners' grid is built only their widest circle counts.
     placedArrays_.clear();
     float silentReach = 0.0f;
     for (PartArray* parts : parts_) {
         if (!parts || !parts->IsActiveAndEnabled()) continue;
         placedArrays_.push_back(parts);
-        silentReach = std::max(silentReach, PlaceParts(*parts));
+        silentReach = std::max(silentReach, WidestPart(*parts));
     }
     // Each listener covers the cells within its radius plus the largest silent radius, so a silent
     // volume finds every listener it can touch in its centre's cell alone.

@@ -84,8 +84,11 @@ private:
     };
 
     void Place(const Slot& slot, Vec2 centre, float radius);
-    // Puts the live parts' circles in the scratch lists; returns the widest radius.
-    float PlaceParts(PartArray& parts);
+    static float PartRadius(const PartArray& parts, float ownerScale, std::size_t i) {
+        return parts.triggerRadius * (ownerScale * parts.localScale[i]);
+    }
+    // The widest circle among the array's parts in use.
+    static float WidestPart(const PartArray& parts);
     void FindPartContacts();
     // The root whose pairs a listening volume skips: its object's, once every listener has started.
     static GameObject* SkippedTree(TriggerCircle& volume, GameObject& root);
@@ -108,8 +111,6 @@ private:
     std::vector<Vec2> listenerCentres_;
     std::vector<float> listenerRadii_;
     std::vector<PartArray*> placedArrays_;
-    std::vector<Vec2> partCentres_;
-    std::vector<float> partRadii_;
     std::vector<Found> found_;
     std::vector<std::string> tags_;  // per found pair: the lower party's tag, then the higher's
     std::vector<Pair> previous_, current_;
