@@ -31,7 +31,7 @@ inline constexpr int kScaledScene = 90;
 inline int BodySegments() {
     std::size_t segments = 0;
     const auto add = [&segments](const Snake* s) {
-        if (s) segments += static_cast<std::size_t>(s->PieceCount() - 1);
+        if (s && !s->snakePieces.empty()) segments += s->snakePieces.size() - 1;
     };
     for (const core::ObjectRef& bot : Population::instance->snakes) add(bot ? bot->GetComponent<Snake>() : nullptr);
     add(Snake::player.live());

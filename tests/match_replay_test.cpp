@@ -49,15 +49,15 @@ void Add(FrameRecord& r, const Snake& s) {
     r.Mix(static_cast<std::uint64_t>(s.snakeId));
     r.Mix(static_cast<std::uint64_t>(s.points));
     r.Mix(s.dieing);
-    r.Mix(static_cast<std::uint64_t>(s.PieceCount()));
+    r.Mix(static_cast<std::uint64_t>(s.snakePieces.size()));
     ++r.snakes;
-    r.pieces += s.PieceCount();
+    r.pieces += s.snakePieces.size();
     r.dying += s.dieing;
     const core::Vec3 head = s.SnakeHead->object().position();
     r.headX += head.x;
     r.headZ += head.z;
-    for (int i = 1; i < s.PieceCount(); ++i) {
-        const core::Vec3 p = s.body->piece(i).position();
+    for (std::size_t i = 1; i < s.snakePieces.size(); ++i) {
+        const core::Vec3 p = s.snakePieces[i].position();
         r.bodyX += p.x;
         r.bodyZ += p.z;
     }

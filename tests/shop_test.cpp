@@ -67,7 +67,7 @@ protected:
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, "skin_%02d_", skin);
         EXPECT_EQ(core::Sprites::Name(snake->SnakeHead->spriteRenderer->sprite), std::string(prefix) + "head");
-        for (int i = 1; i < snake->PieceCount(); ++i) {
+        for (std::size_t i = 1; i < snake->snakePieces.size(); ++i) {
             const std::string worn = core::Sprites::Name(snake->body->piece(i).sprite());
             EXPECT_EQ(worn.rfind(std::string(prefix) + "body_", 0), 0u) << "segment " << i << " wears " << worn;
         }

@@ -23,7 +23,7 @@ TEST(SnakeBody, GrowsOnePiecePerFrameAndTrimsTheLateExtraPiece) {
     std::vector<std::size_t> counts;
     for (int i = 0; i < 40; ++i) {
         a.engine.Frame(kFrame);
-        counts.push_back(static_cast<std::size_t>(s.PieceCount()));
+        counts.push_back(static_cast<std::size_t>(s.snakePieces.size()));
     }
     EXPECT_EQ(counts.front(), 1u);  // the head only, in the frame it starts
     for (std::size_t i = 1; i < counts.size(); ++i) {
@@ -39,14 +39,14 @@ TEST(SnakeBody, ShrinksOnePiecePerFrameWhenPointsFall) {
     Arena a;
     Snake& s = a.AddSnake(1000);
     a.Grow(s);
-    ASSERT_EQ(s.PieceCount(), 60);
+    ASSERT_EQ(s.snakePieces.size(), 60);
     s.points = 600;  // asks for 40
     for (int i = 1; i <= 20; ++i) {
         a.engine.Frame(kFrame);
-        EXPECT_EQ(s.PieceCount(), 60 - i);
+        EXPECT_EQ(s.snakePieces.size(), 60 - i);
     }
     a.Frames(5);
-    EXPECT_EQ(s.PieceCount(), 40);
+    EXPECT_EQ(s.snakePieces.size(), 40);
 }
 
 TEST(SnakeBody, PointsNeverStayBelowTheStart) {
@@ -149,7 +149,7 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
     a.joystick().isSprint = true;
     a.Seconds(0.5);
     ASSERT_FLOAT_EQ(player.SnakeHead->glow->color.a, 1.0f);
-    for (int i = 1; i < player.PieceCount(); ++i) {
+    for (std::size_t i = 1; i < player.snakePieces.size(); ++i) {
         EXPECT_FLOAT_EQ(player.body->piece(i).glowAlpha(), 1.0f);
     }
     a.gm().isDie = true;  // still sprinting, but dead
@@ -157,7 +157,7 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
     EXPECT_NEAR(player.SnakeHead->glow->color.a, 1.0f - 4.0f * 6.0f / 60.0f, 1e-4f);
     a.Frames(10);
     EXPECT_FLOAT_EQ(player.SnakeHead->glow->color.a, 0.0f);
-    for (int i = 1; i < player.PieceCount(); ++i) {
+    for (std::size_t i = 1; i < player.snakePieces.size(); ++i) {
         EXPECT_FLOAT_EQ(player.body->piece(i).glowAlpha(), 0.0f);
     }
 }
@@ -189,7 +189,7 @@ std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
         a.engine.Frame(kFrame);
         std::vector<Pose>& poses = frames.emplace_back();
         for (Snake* s : all) {
-            for (int i = 1; i < s->PieceCount(); ++i) {
+            for (std::size_t i = 1; i < s->snakePieces.size(); ++i) {
                 const Piece p = s->body->piece(i);
                 poses.push_back({p.position(), p.rotation(), p.glowAlpha()});
             }

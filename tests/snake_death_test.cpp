@@ -129,7 +129,7 @@ TEST(SnakeContacts, TheBodyOfADyingSnakeIsHarmless) {
     d.Touch();
     EXPECT_FALSE(Died(d.B));
     EXPECT_EQ(d.A->SnakeHead->object().tag(), "Untagged");
-    for (int i = 1; i < d.A->PieceCount(); ++i) EXPECT_EQ(d.A->body->piece(i).tag(), "Untagged") << i;
+    for (std::size_t i = 1; i < d.A->snakePieces.size(); ++i) EXPECT_EQ(d.A->body->piece(i).tag(), "Untagged") << i;
 }
 
 int DeathPellets(Arena& a) {
@@ -157,7 +157,7 @@ TEST(SnakeDeath, DropsAPelletAtEveryFourthSegmentOnlyWithinSightOfTheCamera) {
         Arena a;
         Snake& s = a.AddSnake(c.points, {0, 0, 0});
         a.Grow(s);
-        const auto n = static_cast<std::size_t>(s.PieceCount());
+        const auto n = static_cast<std::size_t>(s.snakePieces.size());
         const core::Vec3 head = s.SnakeHead->object().position();
         a.MoveCamera({head.x + std::sqrt(c.cameraDistance * c.cameraDistance - h * h), h, head.z});
         core::Ref<Snake> ref(&s);

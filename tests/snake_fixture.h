@@ -69,8 +69,8 @@ public:
 
     // Runs until the body holds what its points ask for (at most some seven seconds).
     void Grow(Snake& snake) {
-        for (int i = 0; i < 400 && (!snake.started() || snake.PieceCount() != snake.snakeParts ||
-                                    snake.PieceCount() < 2);
+        for (int i = 0; i < 400 && (!snake.started() || static_cast<int>(snake.snakePieces.size()) != snake.snakeParts ||
+                                    snake.snakePieces.size() < 2);
              ++i) {
             engine.Frame(kFrame);
         }

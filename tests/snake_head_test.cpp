@@ -9,8 +9,6 @@ using snaketest::kFrame;
 
 core::Vec3 Flat(core::Vec3 v) { return {v.x, 0.0f, v.z}; }
 
-// Piece i of a snake, the head being piece 0.
-core::Vec3 PieceAt(Snake& s, int i) { return i == 0 ? s.SnakeHead->object().position() : s.body->piece(i).position(); }
 
 TEST(SnakeHead, ReleasedStickKeepsTheHeading) {
     Arena a;
@@ -86,13 +84,13 @@ TEST(SnakeSegments, SettleAtAFixedSpacingLongerInMotionThanTheGap) {
     Arena a;
     Snake& s = a.AddSnake(300, {0, 0, -150}, 0.0f, true);
     a.Seconds(3.0);
-    ASSERT_EQ(s.PieceCount(), 25);
+    ASSERT_EQ(s.snakePieces.size(), 25);
     const float g = 0.5f * s.object().localScale();
     const float k = 0.3f + 0.65f * (15.0f / 60.0f);
     const float step = 30.0f / 60.0f;
     const float expected = g + step * (1.0f - k) / k;
-    for (int i = 1; i < 10; ++i) {
-        const float d = glm::length(Flat(PieceAt(s, i - 1) - PieceAt(s, i)));
+    for (std::size_t i = 1; i < 10; ++i) {
+        const float d = glm::length(Flat(s.snakePieces[i - 1].position() - s.snakePieces[i].position()));
         EXPECT_NEAR(d, expected, 2e-3f) << "segment " << i;
         EXPECT_GT(d, g);
     }
@@ -134,7 +132,7 @@ TEST(SnakeSegments, EachSegmentSitsOneHundredthBelowThePieceAheadForGood) {
     a.joystick().SetAxes(1.0f, -0.3f);
     a.Seconds(2.0);
     EXPECT_FLOAT_EQ(s.SnakeHead->object().position().y, 0.0f);
-    for (int i = 1; i < s.PieceCount(); ++i) {
+    for (std::size_t i = 1; i < s.snakePieces.size(); ++i) {
         EXPECT_NEAR(s.body->piece(i).position().y, -0.01f * static_cast<float>(i), 1e-5f) << i;
         // Glows lie under every body.
         EXPECT_LT(s.body->piece(i).glowPosition().y, -3.02f);
@@ -147,11 +145,11 @@ TEST(SnakeSegments, TheDeadPlayersBodyStandsStill) {
     Snake& bot = a.AddSnake(300, {100, 0, 0});
     a.Grow(player);
     a.gm().isDie = true;
-    const core::Vec3 playerTail = PieceAt(player, player.PieceCount() - 1);
-    const core::Vec3 botTail = PieceAt(bot, bot.PieceCount() - 1);
+    const core::Vec3 playerTail = player.snakePieces.back().position();
+    const core::Vec3 botTail = bot.snakePieces.back().position();
     a.Seconds(0.5);
-    EXPECT_EQ(PieceAt(player, player.PieceCount() - 1), playerTail);
-    EXPECT_NE(PieceAt(bot, bot.PieceCount() - 1), botTail);
+    EXPECT_EQ(player.snakePieces.back().position(), playerTail);
+    EXPECT_NE(bot.snakePieces.back().position(), botTail);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(SnakeSkins, ShopSelectionReskinsHeadAndEverySegmentAtOnce) {
     a.prefs.SetInt("CurrentSnake", 2);
     a.gm().UpdateSnakeColor();
     EXPECT_EQ(SpriteOf(s.SnakeHead->object()), "t_2_head");
-    for (int i = 1; i < s.PieceCount(); ++i) {
+    for (std::size_t i = 1; i < s.snakePieces.size(); ++i) {
         EXPECT_EQ(SpriteOf(s.body->piece(i)), "t_2_" + std::to_string(i % 3)) << i;
     }
 }

@@ -238,7 +238,7 @@ void GameManager::UpdateSnakeColor() {
     Snake* snake = target->GetComponent<Snake>();
     if (!snake) return;
     if (SpriteTemplates* skin = shop->SelectedTemplate()) snake->spriteTemplate = skin;
-    for (int i = 1; snake->body && i < snake->PieceCount(); ++i) {
+    for (std::size_t i = 1; i < snake->snakePieces.size(); ++i) {
         snake->body->piece(i).SetColorBasedOnTemplate();
     }
     if (snake->SnakeHead) snake->SnakeHead->SetColorBasedOnTemplate();

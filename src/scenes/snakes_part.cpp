@@ -72,7 +72,7 @@ nlohmann::json SnakeEntry(const Snake& s) {
     return {{"id", s.snakeId},
             {"name", s.snakeName},
             {"points", s.points},
-            {"pieces", s.PieceCount()},
+            {"pieces", s.snakePieces.size()},
             {"isPlayer", s.isPlayer},
             {"dieing", s.dieing},
             {"active", s.object().activeInHierarchy()},

@@ -9,6 +9,37 @@
 #include "snakes/snake_head.h"
 #include "snakes/sprite_templates.h"
 
+core::Vec3 SnakePiece::position() const { return head_ ? head_->position() : body_->Position(index_ - 1); }
+core::Quat SnakePiece::rotation() const { return head_ ? head_->rotation() : body_->Rotation(index_ - 1); }
+const std::string& SnakePiece::tag() const { return head_ ? head_->tag() : body_->Tag(index_ - 1); }
+void SnakePiece::SetTag(const std::string& tag) {
+    if (head_) head_->SetTag(tag);
+    else body_->SetTag(index_ - 1, tag);
+}
+// Segments are as active as the snake that owns them.
+bool SnakePiece::activeInHierarchy() const {
+    return head_ ? head_->activeInHierarchy() : body_->IsActiveAndEnabled();
+}
+
+std::size_t SnakePieces::size() const { return head_ ? 1 + body_->size() : 0; }
+SnakePiece SnakePieces::operator[](std::size_t i) const {
+    return i == 0 ? SnakePiece(*head_) : SnakePiece(*body_, static_cast<int>(i));
+}
+
+Piece::Piece(SnakeBody& body, int index)
+    : PieceIndex(index), snakeParameters(body.snakeParameters), body_(&body) {
+    if (snakeParameters) reference = snakeParameters->snakePieces[static_cast<std::size_t>(index) - 1];
+}
+
+void Piece::InitializePiece(int index, Snake& parameters) {
+    PieceIndex = index;
+    snakeParameters = &parameters;
+    reference = parameters.snakePieces[static_cast<std::size_t>(index) - 1];
+    SetPosition(reference.position() - reference.forward() * body_->Gap() - core::kWorldUp * body_->pieceYDistanceOffset);
+    SetColorBasedOnTemplate();
+    body_->localScale[entry()] = parameters.referenceScale;
+}
+
 core::Vec3 Piece::position() const { return body_->Position(entry()); }
 void Piece::SetPosition(const core::Vec3& world) { body_->SetPosition(entry(), world); }
 core::Vec3 Piece::glowPosition() const { return body_->GlowPosition(body_->object().Pose(), entry()); }
@@ -26,22 +57,17 @@ void Piece::SetColorBasedOnTemplate() {
     const Snake* snake = body_->snakeParameters;
     const SpriteTemplates* skin = snake ? snake->spriteTemplate : nullptr;
     if (!skin || skin->snackPart.empty()) return;
-    body_->sprite[entry()] = skin->snackPart[static_cast<std::size_t>(index_) % skin->snackPart.size()];
+    body_->sprite[entry()] = skin->snackPart[static_cast<std::size_t>(PieceIndex) % skin->snackPart.size()];
 }
 
 float SnakeBody::Gap() const { return pieceDistanceOffset * object().localScale(); }
 
 void SnakeBody::AddPiece() {
-    const Snake& snake = *snakeParameters;
-    const int index = count() + 1;
-    // The piece ahead: the head for the first segment.
-    const core::GameObject& head = snake.SnakeHead->object();
-    const core::Vec3 ahead = index == 1 ? head.position() : Position(size() - 1);
-    const core::Quat facing = index == 1 ? head.rotation() : Rotation(size() - 1);
-    const core::Vec3 at = ahead - core::Forward(facing) * Gap() - core::kWorldUp * pieceYDistanceOffset;
-    const std::size_t entry = Add(at, core::Identity(), snake.referenceScale);
+    Snake& snake = *snakeParameters;
+    const std::size_t entry = Add(snake.snakePieces.back().position(), core::Identity(), snake.referenceScale);
     SetTag(entry, "SnakePart");
-    piece(index).SetColorBasedOnTemplate();
+    const int index = static_cast<int>(snake.snakePieces.size()) - 1;
+    piece(index).InitializePiece(index, snake);
 }
 
 namespace {

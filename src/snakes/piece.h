@@ -2,7 +2,8 @@
 // A snake's body segments. Each follows the piece directly ahead of it and faces where it is going.
 // A snake holds hundreds of them, so they are not scene objects: their poses, pictures, glows and
 // tags live in the arrays of the body (a core::PartArray on the snake), which follows the head in
-// one loop each frame. `Piece` is one segment as the game's code sees it.
+// one loop each frame. `Piece` is one segment as the game's code sees it, and `snakePieces` (of
+// type SnakePieces) walks a snake front to back, head first.
 
 #include "core/engine.h"
 #include "core/part_array.h"
@@ -10,12 +11,59 @@
 class Snake;
 class SnakeBody;
 
+// One of a snake's pieces, head first: element 0 is the head's scene object, the others are
+// segments in the body's arrays.
+class SnakePiece {
+public:
+    SnakePiece() = default;
+    explicit SnakePiece(core::GameObject& head) : head_(&head) {}
+    SnakePiece(SnakeBody& body, int index) : body_(&body), index_(index) {}
+
+    core::Vec3 position() const;
+    core::Quat rotation() const;
+    core::Vec3 forward() const { return core::Forward(rotation()); }
+    const std::string& tag() const;
+    void SetTag(const std::string& tag);
+    bool activeInHierarchy() const;
+
+private:
+    core::GameObject* head_ = nullptr;
+    SnakeBody* body_ = nullptr;
+    int index_ = 0;
+};
+
+// The snake's pieces front to back: the head, then each segment following the piece before it.
+class SnakePieces {
+public:
+    SnakePieces() = default;
+    SnakePieces(core::GameObject& head, SnakeBody& body) : head_(&head), body_(&body) {}
+
+    // Nothing before the snake starts.
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    SnakePiece operator[](std::size_t i) const;
+    SnakePiece back() const { return (*this)[size() - 1]; }
+
+private:
+    core::GameObject* head_ = nullptr;
+    SnakeBody* body_ = nullptr;
+};
+
 class Piece {
 public:
-    Piece(SnakeBody& body, int index) : body_(&body), index_(index) {}
+    Piece(SnakeBody& body, int index);
 
-    // 1 for the segment right behind the head, counting back.
-    int PieceIndex() const { return index_; }
+    // The segment's place in its snake's pieces: 1 for the segment right behind the head.
+    int PieceIndex;
+    Snake* snakeParameters;
+    // The piece directly ahead.
+    SnakePiece reference;
+
+    // Puts a new segment a gap behind the piece ahead, dressed and sized, so it is drawn right
+    // once before its first frame.
+    void InitializePiece(int index, Snake& parameters);
+    void SetColorBasedOnTemplate();
+
     core::Vec3 position() const;
     void SetPosition(const core::Vec3& world);
     core::Vec3 glowPosition() const;
@@ -29,12 +77,9 @@ public:
     float glowAlpha() const;
     float MOVlerpTime() const;
 
-    void SetColorBasedOnTemplate();
-
 private:
-    std::size_t entry() const { return static_cast<std::size_t>(index_ - 1); }
+    std::size_t entry() const { return static_cast<std::size_t>(PieceIndex - 1); }
     SnakeBody* body_;
-    int index_;
 };
 
 template <class Pose>
@@ -57,10 +102,11 @@ public:
 
     // Segments behind the head.
     int count() const { return static_cast<int>(size()); }
-    Piece piece(int index) { return Piece(*this, index); }
-    // A new last segment a gap behind the piece ahead, dressed and sized: it is drawn once before
-    // its first frame.
+    Piece piece(std::size_t index) { return Piece(*this, static_cast<int>(index)); }
+    // A new last segment: made where the last piece is, then placed by Piece::InitializePiece.
     void AddPiece();
+    // How far behind the piece ahead a segment wants to be.
+    float Gap() const;
 
 protected:
     // Bodies move as a family after every per-frame call, so each follows its head where the head
@@ -71,5 +117,4 @@ private:
     static void FollowAll(const std::vector<core::Component*>& members);
     template <class Pose>
     void BeginWalk(BodyWalk<Pose>& walk, const Pose& owner);
-    float Gap() const;
 };

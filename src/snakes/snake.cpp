@@ -87,6 +87,7 @@ void Snake::Awake() {
 void Snake::Start() {
     speed = 30.0f;
     originalSpeedMultiplier = speedMultiplier;
+    if (body) snakePieces = SnakePieces(SnakeHead->object(), *body);
     isPlayer = SnakeHead->IsPlayer;
     if (isPlayer) player.Set(*this);
     StartRoutine(consumeSnakeIfSprint());
@@ -100,8 +101,6 @@ void Snake::Update() {
     ControlSprint();
 }
 
-int Snake::PieceCount() const { return 1 + (body ? body->count() : 0); }
-
 int Snake::PartsForPoints(int p) {
     if (p < 2000) return (p - 200) / 20 + 20;
     if (p < 4000) return (p - 2000) / 30 + 110;
@@ -113,7 +112,7 @@ int Snake::PartsForPoints(int p) {
 void Snake::ControlSnakeLenght() {
     if (points < startingPoints) points = startingPoints;
     snakeParts = PartsForPoints(points);
-    const int count = PieceCount();
+    const auto count = static_cast<int>(snakePieces.size());
     // A dying snake grows no more: a piece added after the fade would be visible and deadly.
     if (count < snakeParts && !dieing) StartRoutine(waitsnackPart());
     if (count > snakeParts) RemovePart();
@@ -279,11 +278,10 @@ void Snake::DeathRoutine() {
     const core::Vec3 headPosition = head.position();
     if (PowerManager::instance) PowerManager::instance->SpawnPowerFix(1.0f, headPosition);
     const bool seen = NearMainCamera(engine(), headPosition);
-    // The head has just been switched off, so of every fourth piece it leaves no pellet.
-    for (int i = 1; body && i < PieceCount(); ++i) {
-        Piece piece = body->piece(i);
+    for (std::size_t i = 0; i < snakePieces.size(); ++i) {
+        SnakePiece piece = snakePieces[i];
         piece.SetTag("Untagged");
-        if (i % 4 == 0 && seen && FoodManager::instance) {
+        if (i % 4 == 0 && piece.activeInHierarchy() && seen && FoodManager::instance) {
             FoodManager::instance->SpawnFoodWhenDie(1.0f, piece.position(), false);
         }
     }
@@ -299,7 +297,8 @@ core::Routine Snake::FadeToDeathRoutine() {
             lerper -= deltaTime() / lerpTime;
             // Alpha below 0 draws as fully transparent; keep the stored colour in range.
             const float alpha = std::max(lerper, 0.0f);
-            for (int i = 1; body && i < PieceCount(); ++i) {
+            // The head is no segment; its alpha is set below.
+            for (std::size_t i = 1; i < snakePieces.size(); ++i) {
                 Piece piece = body->piece(i);
                 piece.SetAlpha(alpha);
                 piece.SetTag("Untagged");

@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/render.h"
 #include "snakes/counters.h"
+#include "snakes/piece.h"
 
 class AI;
 class Snake;
@@ -62,7 +63,9 @@ public:
     const float scaleOffset = 0.04f;
     // The field is named like its type; inside this class spell the type ::SnakeHead.
     ::SnakeHead* SnakeHead = nullptr;
-    // The segments behind the head; the body is the snake's last component.
+    // The pieces front to back, head first; built anew when the snake starts.
+    SnakePieces snakePieces;
+    // The segments' arrays; the body is the snake's last component.
     SnakeBody* body = nullptr;
     SpriteTemplates* spriteTemplate = nullptr;
     AI* aiModule = nullptr;
@@ -90,8 +93,6 @@ public:
     // The glow's alpha one frame on from `alpha`.
     float GlowAlpha(float alpha) const { return Glow().Next(alpha); }
 
-    // Pieces of the snake, head included.
-    int PieceCount() const;
     // Pieces that `points` asks for, head included.
     static int PartsForPoints(int points);
     // Points of the bot that replaces a snake dying with `points`, drawn from its band.
