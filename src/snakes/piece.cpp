@@ -44,11 +44,9 @@ core::Vec3 Piece::position() const { return body_->Position(entry()); }
 void Piece::SetPosition(const core::Vec3& world) { body_->SetPosition(entry(), world); }
 core::Vec3 Piece::glowPosition() const { return body_->GlowPosition(body_->object().Pose(), entry()); }
 core::Quat Piece::rotation() const { return body_->Rotation(entry()); }
-float Piece::localScale() const { return body_->localScale[entry()]; }
 const std::string& Piece::tag() const { return body_->Tag(entry()); }
 void Piece::SetTag(const std::string& tag) { body_->SetTag(entry(), tag); }
 core::SpriteId Piece::sprite() const { return body_->sprite[entry()]; }
-float Piece::alpha() const { return body_->alpha[entry()]; }
 void Piece::SetAlpha(float alpha) { body_->alpha[entry()] = alpha; }
 float Piece::glowAlpha() const { return body_->glowAlpha[entry()]; }
 float Piece::MOVlerpTime() const { return body_->MOVlerpTime; }

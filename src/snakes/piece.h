@@ -68,11 +68,9 @@ public:
     void SetPosition(const core::Vec3& world);
     core::Vec3 glowPosition() const;
     core::Quat rotation() const;
-    float localScale() const;
     const std::string& tag() const;
     void SetTag(const std::string& tag);
     core::SpriteId sprite() const;
-    float alpha() const;
     void SetAlpha(float alpha);
     float glowAlpha() const;
     float MOVlerpTime() const;
@@ -100,8 +98,6 @@ public:
     float MOVlerpTime = 0.5f;
     float frameRateCorrection = 0.0f;
 
-    // Segments behind the head.
-    int count() const { return static_cast<int>(size()); }
     Piece piece(std::size_t index) { return Piece(*this, static_cast<int>(index)); }
     // A new last segment: made where the last piece is, then placed by Piece::InitializePiece.
     void AddPiece();
