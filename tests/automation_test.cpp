@@ -1,7 +1,6 @@
 // The headless runner: script commands, dump paths, exit statuses, and the real binary across runs.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <sstream>
 
@@ -256,19 +255,8 @@ TEST_F(ScriptFixture, TouchesLandInScreenPixelsOfTheVirtualScreen) {
 
 // ---- the real binary ----
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
-    const fs::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    testing_support::WriteFile(in, input);
-    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
-                            out.string() + "' 2> '" + err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::ReadFile(out), testing_support::ReadFile(err)};
-}
+using testing_support::Result;
+using testing_support::RunSnake;
 
 std::string Headless(const TempDir& profile, const std::string& more) {
     return "--headless --seed 11 --profile '" + profile.path().string() + "' " + more;

@@ -16,16 +16,11 @@
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
 #include "platform/gamepads.h"
+#include "recording_area.h"
 
 namespace {
 
-// Stands in for the joystick: the press and release events with their touch counts.
-class RecordingArea : public core::PointerTarget {
-public:
-    std::vector<std::string> events;
-    void OnPointerDown(const core::PointerEvent& e) override { events.push_back("down " + std::to_string(e.touchCount)); }
-    void OnPointerUp(const core::PointerEvent& e) override { events.push_back("up " + std::to_string(e.touchCount)); }
-};
+using testing_support::RecordingArea;
 
 // A pad made by SDL itself; the game-controller layer maps it like a standard pad.
 class VirtualPad {

@@ -6,16 +6,11 @@
 #include "core/engine.h"
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
+#include "recording_area.h"
 
 namespace {
 
-// Stands in for the joystick: records the press and release events with their touch counts.
-class RecordingArea : public core::PointerTarget {
-public:
-    std::vector<std::string> events;
-    void OnPointerDown(const core::PointerEvent& e) override { events.push_back("down " + std::to_string(e.touchCount)); }
-    void OnPointerUp(const core::PointerEvent& e) override { events.push_back("up " + std::to_string(e.touchCount)); }
-};
+using testing_support::RecordingArea;
 
 class InputTest : public ::testing::Test {
 protected:

@@ -2,7 +2,6 @@
 // check, the analytics start-up check, the log file, and the script commands that drive them.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <sstream>
@@ -647,19 +646,8 @@ TEST_F(ServiceScript, KillEndsASnakeAtOnceWithNoKillCredited) {
 
 // ---- the real binary ----
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input) {
-    const fs::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    testing_support::WriteFile(in, input);
-    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
-                            out.string() + "' 2> '" + err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::ReadFile(out), testing_support::ReadFile(err)};
-}
+using testing_support::Result;
+using testing_support::RunSnake;
 
 TEST(SnakeBinary, TheAnalyticsStatusIsASettingAndItsLineGoesToTheLogFile) {
     TempDir profile, scratch;

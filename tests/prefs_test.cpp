@@ -2,7 +2,6 @@
 // SQLite file behind it (durability, damaged and unwritable files).
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <functional>
@@ -47,14 +46,7 @@ std::map<std::string, PrefValue> Launch(const fs::path& file) {
     return values;
 }
 
-void Exec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
+using testing_support::Exec;
 
 const std::map<std::string, PrefValue> kFirstRun = {
     {"GameStartFirstTime", 1},    {"MagnetUpgradePrize", 100},   {"AccelarationUpgradePrize", 100},

@@ -43,14 +43,7 @@ Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) {
     return o;
 }
 
-void Exec(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-}
+using testing_support::Exec;
 
 std::vector<fs::path> SetAside(const fs::path& dir) {
     std::vector<fs::path> out;
@@ -460,19 +453,8 @@ TEST(DumpPath, AVeryLongPathParsesIntoItsSegments) {
 
 // ---- the command line ----
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
-    const fs::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-    testing_support::WriteFile(in, input);
-    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
-                            out.string() + "' 2> '" + err.string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing_support::ReadFile(out), testing_support::ReadFile(err)};
-}
+using testing_support::Result;
+using testing_support::RunSnake;
 
 TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
     TempDir profile, scratch;

@@ -41,19 +41,34 @@ void WriteSilentWav(const fs::path& file) {
     for (std::uint32_t i = 0; i < samples; ++i) u16(0);
 }
 
+// The clip "blip" in a folder of its own: tests run side by side, and one rewriting the clip while
+// another loads it would leave the other without a sound.
+struct ClipFolder : testing_support::TempDir {
+    ClipFolder() { WriteSilentWav(*this / "blip.wav"); }
+};
 
-TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays into nothing
-    // A folder of its own: tests run side by side, and one rewriting the clip while another loads it
-    // would leave the other without a sound.
-    const testing_support::TempDir dir;
-    WriteSilentWav(dir / "blip.wav");
+// Asks for the sound device that plays into nothing; it must come before the device is opened.
+struct DummyDriver {
+    DummyDriver() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+// That device, serving an engine.
+class SdlAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(audio.open());
+        engine.SetAudio(&audio);
+    }
+    void TearDown() override { engine.SetAudio(nullptr); }
+
+    DummyDriver driver;
+    ClipFolder dir;
     platform::LogSink log;
-    platform::SdlAudio audio(dir.path(), log);
-    ASSERT_TRUE(audio.open());
-
+    platform::SdlAudio audio{dir.path(), log};
     core::Engine engine;
-    engine.SetAudio(&audio);
+};
+
+TEST_F(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
     for (int reload = 0; reload < 5; ++reload) {
         std::vector<core::GameObject*> owners;
         for (int i = 0; i < 4; ++i) {
@@ -68,22 +83,10 @@ TEST(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
         engine.Frame(1.0 / 60.0);
         EXPECT_EQ(audio.channelsInUse(), 0u) << "after reload " << reload;
     }
-    engine.SetAudio(nullptr);
 }
 
 // The sound setting mutes music that is already playing: it must go on silently, where it was.
-TEST(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // A folder of its own: tests run side by side, and one rewriting the clip while another loads it
-    // would leave the other without a sound.
-    const testing_support::TempDir dir;
-    WriteSilentWav(dir / "blip.wav");
-    platform::LogSink log;
-    platform::SdlAudio audio(dir.path(), log);
-    ASSERT_TRUE(audio.open());
-
-    core::Engine engine;
-    engine.SetAudio(&audio);
+TEST_F(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
     core::GameObject& o = engine.Spawn("speakers");
     auto& music = o.AddComponent<core::AudioSource>();
     music.clip = "blip";
@@ -107,7 +110,6 @@ TEST(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
     EXPECT_EQ(Mix_Volume(0, -1), half) << "unmuted at the source's own volume";
     engine.Remove(o);
     engine.Frame(1.0 / 60.0);
-    engine.SetAudio(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #pragma once
-// Helpers shared by the test files: a temporary folder that cleans up after itself.
+// Helpers shared by the test files: a temporary folder that cleans up after itself, files read and
+// written whole, the game's own binary run with a command line, and SQL run on a store file.
 
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -40,6 +46,32 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);
     out << bytes;
+}
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+// Runs the game's binary with `args` (already quoted where they need it) and `input` on its
+// standard input; its output and errors land in `scratch`.
+inline Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
+    const std::filesystem::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
+    WriteFile(in, input);
+    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
+                            out.string() + "' 2> '" + err.string() + "'";
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+// Runs SQL on a store file from outside the game, as another program (or damage) would.
+inline void Exec(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
 }
 
 }  // namespace testing_support
