@@ -62,10 +62,9 @@ public:
     Quat Rotation(std::size_t i) const { return object().rotation() * localRotation[i]; }
     float Scale(std::size_t i) const { return object().scale() * localScale[i]; }
     void SetPosition(std::size_t i, const Vec3& world) { localPosition[i] = object().Pose().ToLocal(world); }
-    // Where part i's glow lies, given the owner's pose.
-    Vec3 GlowPosition(const WorldPose& owner, std::size_t i) const {
-        return owner.ToWorld(localPosition[i]) +
-               owner.rotation * localRotation[i] * (glowOffset * (owner.scale * localScale[i]));
+    // Where part i's glow lies from the part itself, given the owner's pose.
+    Vec3 GlowOffset(const WorldPose& owner, std::size_t i) const {
+        return owner.rotation * localRotation[i] * (glowOffset * (owner.scale * localScale[i]));
     }
     const std::string& Tag(std::size_t i) const { return *tag[i]; }
     void SetTag(std::size_t i, const std::string& t) { tag[i] = &InternTag(t); }

@@ -61,16 +61,16 @@ void Physics::Unregister(PartArray& parts) {
     }
 }
 
-GameObject* Physics::SkippedTree(TriggerCircle& volume, GameObject& root) {
-    if (!volume.ignoresOwnTree || !volume.listening_) return nullptr;
+bool Physics::SkipsOwnTree(TriggerCircle& volume) {
+    if (!volume.ignoresOwnTree || !volume.listening_) return false;
     // A component never stops being started, so the answer is looked up until it is yes.
     if (!volume.listenersStarted_) {
         for (const auto& c : volume.object().components()) {
-            if ((c->callbacks() & kTriggers) && !c->started()) return nullptr;
+            if ((c->callbacks() & kTriggers) && !c->started()) return false;
         }
         volume.listenersStarted_ = true;
     }
-    return &root;
+    return true;
 }
 
 void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
@@ -98,7 +98,7 @@ void Physics::FindPartContacts() {
         if (parts->triggerRadius <= 0.0f) continue;
         GameObject& owner = parts->object();
         // A snake's parts lie mostly within reach of its own head and brain, which skip them.
-        const GameObject* tree = &owner.root();
+        GameObject* tree = &owner.root();
         // The owner's pose is read once; each part is then a few multiplications.
         const WorldPose pose = owner.Pose();
         const std::size_t n = parts->size();
@@ -109,14 +109,13 @@ void Physics::FindPartContacts() {
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
             cursor_.Query(c, [&](std::uint32_t l) {
                 const std::uint32_t li = listeners_[l];
-                if (placed_[li].tree == tree) return;
+                if (placed_[li].skipsOwnTree && placed_[li].root == tree) return;
                 const Vec2 d = c - centres_[li];
                 const float reach = radii_[li] + r;
                 if (d.x * d.x + d.y * d.y > reach * reach) return;
                 if (slot == UINT32_MAX) {
                     slot = static_cast<std::uint32_t>(placed_.size());
-                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], nullptr,
-                               nullptr},
+                    Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], tree, false},
                           c, r);
                 }
                 const Slot& si = placed_[li];
@@ -155,8 +154,7 @@ void Physics::Step() {
         if (!v || !v->IsActiveAndEnabled()) continue;
         GameObject& o = v->object();
         const Vec3 p = o.position();
-        GameObject& root = o.root();
-        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), SkippedTree(*v, root), &root}, {p.x, p.z},
+        Place(Slot{&o, o.sequence(), -1, v->listening_, &o.tag(), &o.root(), SkipsOwnTree(*v)}, {p.x, p.z},
               v->WorldRadius());
     }
     // Parts only ever meet listeners, so a part becomes a placed volume only once it touches one;
@@ -193,7 +191,7 @@ void Physics::Step() {
             const float r = radii_[i] + rj;
             if (d.x * d.x + d.y * d.y > r * r) return;
             // Two listeners of one tree are skipped only when both have started.
-            if ((!sj.listens || sj.tree) && si.tree && si.tree == sj.root) return;
+            if (si.skipsOwnTree && (!sj.listens || sj.skipsOwnTree) && si.root == sj.root) return;
             const bool iLow = si.sequence < sj.sequence;
             found_.push_back(iLow ? Found{{si.sequence, sj.sequence}, i, j} : Found{{sj.sequence, si.sequence}, j, i});
         };

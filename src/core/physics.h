@@ -75,8 +75,8 @@ private:
         std::int32_t part;  // index in its part array, -1 for an object's own volume
         bool listens;
         const std::string* tag;
-        GameObject* tree;  // the root of a listener whose own-tree pairs are skipped, else nullptr
-        GameObject* root;  // the root of its object, for volumes of objects; else nullptr
+        GameObject* root;  // the root of its object (a part's owner's root)
+        bool skipsOwnTree;  // a listener whose pairs with its own tree are not looked at
     };
     struct Found {
         Pair key;
@@ -91,7 +91,7 @@ private:
     static float WidestPart(const PartArray& parts);
     void FindPartContacts();
     // The root whose pairs a listening volume skips: its object's, once every listener has started.
-    static GameObject* SkippedTree(TriggerCircle& volume, GameObject& root);
+    static bool SkipsOwnTree(TriggerCircle& volume);
     void Deliver(GameObject& self, const TriggerContact& contact, bool first);
 
     Engine& engine_;

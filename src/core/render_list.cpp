@@ -234,7 +234,7 @@ void DrawListBuilder::CollectParts(const PartArray& parts) {
             ++out_->culled;
             continue;
         }
-        const Vec3 g = parts.GlowPosition(pose, i);
+        const Vec3 g = p + parts.GlowOffset(pose, i);
         const WorldItem glow{g.y, parts.sequence[i] + 1, &parts.object(), &parts, kPartGlowItem, view_.ToScreen(g), scale, index};
         if (view_.Visible(glow.at, parts.glow.size * scale * k * 0.5f * 1.415f)) items_.push_back(glow);
         else ++out_->culled;

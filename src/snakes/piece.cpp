@@ -42,7 +42,7 @@ void Piece::InitializePiece(int index, Snake& parameters) {
 
 core::Vec3 Piece::position() const { return body_->Position(entry()); }
 void Piece::SetPosition(const core::Vec3& world) { body_->SetPosition(entry(), world); }
-core::Vec3 Piece::glowPosition() const { return body_->GlowPosition(body_->object().Pose(), entry()); }
+core::Vec3 Piece::glowPosition() const { return position() + body_->GlowOffset(body_->object().Pose(), entry()); }
 core::Quat Piece::rotation() const { return body_->Rotation(entry()); }
 const std::string& Piece::tag() const { return body_->Tag(entry()); }
 void Piece::SetTag(const std::string& tag) { body_->SetTag(entry(), tag); }
