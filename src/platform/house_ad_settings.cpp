@@ -2,7 +2,6 @@
 // unit ids. Every error names the file and the field, as the scene data's do.
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "platform/house_ads.h"
@@ -161,23 +160,6 @@ HouseAdSettings ReadHouseAdSettings(const nlohmann::json& json, const std::strin
         s.creatives.push_back(std::move(c));
     }
     return s;
-}
-
-HouseAdSettings ReadHouseAdSettingsFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) throw HouseAdSettingsError(path.string() + ": cannot be opened");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        const std::string s = text.str();
-        const std::size_t upTo = std::min<std::size_t>(e.byte, s.size());
-        const auto line = 1 + std::count(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(upTo), '\n');
-        throw HouseAdSettingsError(path.string() + ":" + std::to_string(line) + ": not valid JSON (" + e.what() + ")");
-    }
-    return ReadHouseAdSettings(json, path.string());
 }
 
 }  // namespace platform

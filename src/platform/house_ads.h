@@ -75,7 +75,6 @@ public:
 // The "house" section of the advert settings and network U's unit ids from its "U" section;
 // throws HouseAdSettingsError naming the file and the field.
 HouseAdSettings ReadHouseAdSettings(const nlohmann::json& json, const std::string& file);
-HouseAdSettings ReadHouseAdSettingsFile(const std::filesystem::path& path);
 
 class HouseAds {
 public:

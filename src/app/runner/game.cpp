@@ -26,7 +26,9 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     // own clock; every other run steps it with the simulated real clock, so the same script always
     // gives the same run.
     const bool freeRunning = services && !options.headless && options.script.empty() && !options.offscreen;
-    ads_ = std::make_unique<platform::HouseAds>(platform::ReadHouseAdSettingsFile(scenes::AssetDir() / "ads.json"),
+    // Read as every data file is, with its size and nesting limits and syntax errors by line.
+    const scenes::DataFile adsFile = scenes::LoadData("ads.json");
+    ads_ = std::make_unique<platform::HouseAds>(platform::ReadHouseAdSettings(adsFile.json(), adsFile.file()),
                                                 freeRunning ? platform::HouseAdWorker::Pace::free
                                                             : platform::HouseAdWorker::Pace::stepped);
     ads_->Attach(e);
