@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -87,16 +86,6 @@ void PrintStats(std::vector<double> work, std::vector<double> interval, const pl
 int RunWindowScript(Game& game, platform::Display& display, platform::SdlRenderer& renderer,
                     platform::DesktopServices& services) {
     const Options& options = game.options();
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (options.script != "-") {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "snake: --script: cannot read " << options.script << std::endl;
-            return kExitBadInput;
-        }
-        in = &file;
-    }
     core::Engine& engine = game.engine();
     ScriptRunner runner(game, std::cout, std::cerr, options.frames);
     runner.SetWindow({[&engine, &display, &services] {
@@ -113,7 +102,7 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                       [&renderer] { return renderer.captured(); },
                       [&renderer, &engine] { renderer.Render(engine); }});
     try {
-        return runner.Run(*in, options.script == "-" ? "stdin" : options.script);
+        return runner.RunNamed(options.script);
     } catch (const std::exception& e) {
         std::cerr << "snake: " << e.what() << std::endl;
         return kExitGameError;

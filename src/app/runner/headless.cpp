@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/runner/dump.h"
@@ -62,22 +61,10 @@ int RunHeadless(const Options& options) {
             std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
         }
-        std::ifstream file;
-        std::istream* in = nullptr;
-        if (options.script == "-") {
-            in = &std::cin;
-        } else if (!options.script.empty()) {
-            file.open(options.script);
-            if (!file) {
-                std::cerr << "snake: --script: cannot read " << options.script << std::endl;
-                return kExitBadInput;
-            }
-            in = &file;
-        }
         Game game(options);
         ScriptRunner runner(game, std::cout, std::cerr, options.frames);
         int status = kExitOk;
-        if (in) status = runner.Run(*in, options.script == "-" ? "stdin" : options.script);
+        if (!options.script.empty()) status = runner.RunNamed(options.script);
         // Without a script, autoplay plays a match as the window and the demo do.
         else if (options.autoplay) PlayFrames(game, runner, options.frames);
         else runner.RunFrames(options.frames);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -144,6 +146,16 @@ bool IsOp(const std::string& s) { return s == "==" || s == "!=" || s == "<" || s
 
 ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit)
     : game_(game), out_(out), err_(err), frameLimit_(frameLimit) {}
+
+int ScriptRunner::RunNamed(const std::string& script) {
+    if (script == "-") return Run(std::cin, "stdin");
+    std::ifstream file(script);
+    if (!file) {
+        err_ << "snake: --script: cannot read " << script << std::endl;
+        return kExitBadInput;
+    }
+    return Run(file, script);
+}
 
 int ScriptRunner::Run(std::istream& in, const std::string& source) {
     source_ = source;

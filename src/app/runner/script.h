@@ -24,6 +24,8 @@ public:
 
     // Runs every line of `in`; returns the exit status. `source` names the script in messages.
     int Run(std::istream& in, const std::string& source);
+    // Runs the script --script names: a file, or "-" for standard input; exit 2 when it cannot be read.
+    int RunNamed(const std::string& script);
     // One line; kExitOk to go on. `finished()` tells whether the frame limit was reached or the game
     // asked to quit.
     int RunLine(const std::string& line, int lineNumber);
