@@ -549,10 +549,10 @@ TEST(HouseNetworkG, AnswersFromItsWorkerThreadActOnlyOnTheMainLoop) {
         core::GameObject& o = engine.Create("AdNetGInterstitial");
         AdNetGInterstitial& adapter = o.AddComponent<AdNetGInterstitial>();
         std::vector<std::pair<std::thread::id, core::Phase>> handled;  // written on the main loop only
-        adapter.OnAdLoadedEvent = {[&] {
+        adapter.OnAdLoadedEvent.Add([&] {
             handled.emplace_back(std::this_thread::get_id(), engine.phase());
             adapter.HandleOnAdLoaded();
-        }};
+        });
         engine.Place(o);
         for (int i = 0; i < 2000 && store.GetInt("G.I.A") == 0; ++i) {
             EXPECT_TRUE(handled.empty());

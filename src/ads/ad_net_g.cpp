@@ -4,12 +4,6 @@
 
 namespace {
 
-void Raise(const GameEvent& event) {
-    // A listener may rewire the event; this raise calls the listeners it started with.
-    const GameEvent listeners = event;
-    for (const auto& listener : listeners) listener();
-}
-
 // A listener for an event of network G's advert. It runs on the network's thread and only posts;
 // on the main loop the adapter, if it still exists, raises its game event. The event's arguments
 // are dropped.
@@ -17,7 +11,7 @@ template <class Adapter>
 auto OnMainLoop(Adapter& adapter, GameEvent Adapter::*event) {
     return [self = core::Ref<Adapter>(&adapter), queue = adapter.engine().postQueue(), event](const auto&...) {
         queue->Post([self, event] {
-            if (Adapter* a = self.get()) Raise(a->*event);
+            if (Adapter* a = self.get()) (a->*event).Raise();
         });
     };
 }

@@ -13,7 +13,7 @@
 #include "core/engine.h"
 
 // A game event of an adapter: the listeners the scene data wires to it, called in order.
-using GameEvent = std::vector<std::function<void()>>;
+using GameEvent = core::AdEvent<>;
 
 // Starts network G. Created once per launch (it lives in the splash scene), so it needs no check
 // for a copy, and makes none.

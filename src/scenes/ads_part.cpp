@@ -84,22 +84,22 @@ void BuildAdsPart(core::Engine& engine) {
     core::GameObject& gi = engine.Create("AdNetGInterstitial");
     auto& interstitial = gi.AddComponent<AdNetGInterstitial>();
     interstitial.adUnitId = gInterstitial;
-    interstitial.OnAdLoadedEvent = {[&interstitial] { interstitial.HandleOnAdLoaded(); }};
-    interstitial.OnAdFailedToLoadEvent = {[&interstitial] { interstitial.HandleOnAdFailedToLoad(); }};
-    interstitial.OnAdOpeningEvent = {[&interstitial] { interstitial.HandleOnAdOpened(); }};
-    interstitial.OnAdFailedToShowEvent = {[&interstitial] { interstitial.HandleOnAdFailedToShow(); }};
-    interstitial.OnAdClosedEvent = {[&interstitial] { interstitial.HandleOnAdClosed(); }};
+    interstitial.OnAdLoadedEvent.Add([&interstitial] { interstitial.HandleOnAdLoaded(); });
+    interstitial.OnAdFailedToLoadEvent.Add([&interstitial] { interstitial.HandleOnAdFailedToLoad(); });
+    interstitial.OnAdOpeningEvent.Add([&interstitial] { interstitial.HandleOnAdOpened(); });
+    interstitial.OnAdFailedToShowEvent.Add([&interstitial] { interstitial.HandleOnAdFailedToShow(); });
+    interstitial.OnAdClosedEvent.Add([&interstitial] { interstitial.HandleOnAdClosed(); });
     engine.Place(gi);
 
     core::GameObject& gr = engine.Create("AdNetGRewarded");
     auto& rewarded = gr.AddComponent<AdNetGRewarded>();
     rewarded.adUnitId = gRewarded;
-    rewarded.OnAdLoadedEvent = {[&rewarded] { rewarded.HandleOnAdLoaded(); }};
-    rewarded.OnAdFailedToLoadEvent = {[&rewarded] { rewarded.HandleOnAdFailedToLoad(); }};
-    rewarded.OnAdOpeningEvent = {[&rewarded] { rewarded.HandleOnAdOpened(); }};
-    rewarded.OnAdFailedToShowEvent = {[&rewarded] { rewarded.HandleOnAdFailedToShow(); }};
-    rewarded.OnUserEarnedRewardEvent = {[&rewarded] { rewarded.HandleUserEarnReward(); }};
-    rewarded.OnAdClosedEvent = {[&rewarded] { rewarded.HandleOnAdClosed(); }};
+    rewarded.OnAdLoadedEvent.Add([&rewarded] { rewarded.HandleOnAdLoaded(); });
+    rewarded.OnAdFailedToLoadEvent.Add([&rewarded] { rewarded.HandleOnAdFailedToLoad(); });
+    rewarded.OnAdOpeningEvent.Add([&rewarded] { rewarded.HandleOnAdOpened(); });
+    rewarded.OnAdFailedToShowEvent.Add([&rewarded] { rewarded.HandleOnAdFailedToShow(); });
+    rewarded.OnUserEarnedRewardEvent.Add([&rewarded] { rewarded.HandleUserEarnReward(); });
+    rewarded.OnAdClosedEvent.Add([&rewarded] { rewarded.HandleOnAdClosed(); });
     engine.Place(gr);
 
     core::GameObject& i = engine.Create("AdNetIScript");
