@@ -1,5 +1,5 @@
-// What a running match holds in memory per body segment: the heap in use (malloc's count, which
-// includes the spans the scene-part pool takes) and the resident set, from the menu just before
+// What a running match holds in memory per body segment: the heap in use (malloc's count and the
+// spans the scene-part pool maps beside it) and the resident set, from the menu just before
 // Play to the end of the arena benchmark's warm-up, divided by the segments then in the arena. The
 // growth covers everything the match brings (bots, pellets, power-ups, their glows), so it is an
 // upper bound on what a segment costs alone. What one more segment costs is measured apart: every
@@ -12,20 +12,21 @@
 #include <cstddef>
 #include <fstream>
 
+#include "core/memory.h"
 #include "match.h"
 #include "snakes/piece.h"
 
 namespace {
 
 struct Footprint {
-    double heap = 0;      // bytes handed out by malloc, small blocks and mapped ones
+    double heap = 0;      // bytes handed out by malloc, small blocks and mapped ones, and the pool's spans
     double resident = 0;  // bytes of the process in memory
 };
 
 Footprint Measure() {
     const struct mallinfo2 m = mallinfo2();
     Footprint f;
-    f.heap = static_cast<double>(m.uordblks + m.hblkhd);
+    f.heap = static_cast<double>(m.uordblks + m.hblkhd + core::PoolSpanBytes());
     std::ifstream statm("/proc/self/statm");
     std::size_t pages = 0, residentPages = 0;
     if (statm >> pages >> residentPages) {

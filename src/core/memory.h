@@ -13,6 +13,8 @@ namespace core {
 
 void* PoolAllocate(std::size_t size);
 void PoolFree(void* block, std::size_t size) noexcept;
+// What the pool has taken from the system beside malloc's heap, in bytes.
+std::size_t PoolSpanBytes();
 
 // Class-level allocation for a base class; sized deletion hands back the derived type's size.
 struct Pooled {

@@ -20,10 +20,9 @@ void ArenaScan::Register(Pickup& pickup) {
     core::GameObject& o = pickup.object();
     slots_.push_back({&o, o.sequence(), o.tag() == "Food"});
     // A field places its pickup after it wakes; the place is read at the next search.
-    unplaced_.push_back(&pickup);
-    pickup.scanUnplaced_ = true;
+    Enlist(unplaced_, pickup, &Pickup::scanUnplacedAt_);
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
-    else others_.push_back(&pickup);
+    else Enlist(others_, pickup, &Pickup::scanOthersAt_);
 }
 
 void ArenaScan::Unregister(Pickup& pickup) {
@@ -32,25 +31,39 @@ void ArenaScan::Unregister(Pickup& pickup) {
     pickups_[slot] = nullptr;
     slots_[slot] = Slot{};
     pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
-    if (pickup.scanUnplaced_) std::erase(unplaced_, &pickup);
-    if (pickup.scanMoving_) std::erase(moving_, &pickup);
-    pickup.scanUnplaced_ = pickup.scanMoving_ = false;
+    Delist(unplaced_, pickup, &Pickup::scanUnplacedAt_);
+    Delist(moving_, pickup, &Pickup::scanMovingAt_);
+    Delist(others_, pickup, &Pickup::scanOthersAt_);
     pickup.scanSlot_ = SIZE_MAX;
     ++vacated_;
     if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
-    else std::erase(others_, &pickup);
+}
+
+void ArenaScan::Enlist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at) {
+    if (pickup.*at != SIZE_MAX) return;
+    pickup.*at = list.size();
+    list.push_back(&pickup);
+}
+
+void ArenaScan::Delist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at) {
+    const std::size_t i = pickup.*at;
+    if (i == SIZE_MAX) return;
+    Pickup* last = list.back();
+    list[i] = last;
+    last->*at = i;
+    list.pop_back();
+    pickup.*at = SIZE_MAX;
 }
 
 void ArenaScan::Follow(Pickup& pickup) {
     const std::size_t slot = pickup.scanSlot_;
-    if (slot >= pickups_.size() || pickups_[slot] != &pickup || pickup.scanMoving_) return;
-    pickup.scanMoving_ = true;
-    moving_.push_back(&pickup);
+    if (slot >= pickups_.size() || pickups_[slot] != &pickup) return;
+    Enlist(moving_, pickup, &Pickup::scanMovingAt_);
 }
 
 void ArenaScan::RefreshPickupGrid() {
     for (Pickup* p : unplaced_) {
-        p->scanUnplaced_ = false;
+        p->scanUnplacedAt_ = SIZE_MAX;
         pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), p->object().position());
     }
     unplaced_.clear();

@@ -64,6 +64,11 @@ private:
     // Brings the pickups' grid up to date: new pickups where they now are, moving ones again.
     void RefreshPickupGrid();
     void RenumberPickups();
+    // The lists of pickups below are read in no particular order, so a member leaves in constant
+    // time: the last one takes its place.
+    using ListedAt = std::size_t Pickup::*;
+    static void Enlist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at);
+    static void Delist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at);
 
     // What the pellet search needs of each pickup slot, beside the grid's copy of its place.
     struct Slot {

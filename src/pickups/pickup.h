@@ -39,5 +39,6 @@ protected:
 private:
     friend class ArenaScan;
     std::size_t scanSlot_ = SIZE_MAX;
-    bool scanUnplaced_ = false, scanMoving_ = false;
+    // Places in the scan's unordered lists, SIZE_MAX when not in one.
+    std::size_t scanUnplacedAt_ = SIZE_MAX, scanMovingAt_ = SIZE_MAX, scanOthersAt_ = SIZE_MAX;
 };
