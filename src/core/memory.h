@@ -33,4 +33,13 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
+// As Prefetch, for something that fits in one cache line.
+inline void PrefetchLine(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
 }  // namespace core

@@ -168,7 +168,13 @@ void ArenaScan::ScanAll(std::size_t from, std::size_t n) {
 // draws come in the order of the full pass.
 void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
     visits_.clear();
-    for (const core::Vec3& head : heads_.positions) {
+    // On a large arena each head's cells are a wait on memory; asking for those of the next heads
+    // ahead lets the waits overlap.
+    const std::vector<core::Vec3>& heads = heads_.positions;
+    for (std::size_t h = 0; h < heads.size(); ++h) {
+        if (h + 2 < heads.size()) pickupGrid_.FetchBuckets(heads[h + 2], reach);
+        if (h + 1 < heads.size()) pickupGrid_.FetchFirstPoints(heads[h + 1], reach);
+        const core::Vec3& head = heads[h];
         pickupGrid_.Near(head, reach, [&](std::uint32_t id) {
             // The same test as FirstHeadWithin's, so no pickup it would find is left out.
             if (glm::distance(pickupGrid_.position(id), head) < reach) visits_.push_back(id);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/memory.h"
+
 void PointGrid::Build(const std::vector<core::Vec3>& points) {
     const auto n = static_cast<std::uint32_t>(points.size());
     points_ = points;
@@ -111,4 +113,14 @@ void LivePointGrid::Grow() {
     for (std::uint32_t k = 0; k < entries_.size(); ++k) {
         if (entries_[k].held) Link(k);
     }
+}
+
+void LivePointGrid::FetchBuckets(const core::Vec3& p, float reach) const {
+    ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) { core::PrefetchLine(&first_[bucket]); });
+}
+
+void LivePointGrid::FetchFirstPoints(const core::Vec3& p, float reach) const {
+    ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) {
+        if (const std::uint32_t id = first_[bucket]; id != kNone) core::PrefetchLine(&entries_[id]);
+    });
 }

@@ -90,8 +90,17 @@ public:
     template <class Visit>
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
 
+    // Hints for a Near query to come, so that a run of queries over a large grid waits on memory
+    // for several at once: first the buckets of the square, then (once those are in) the first
+    // point of each.
+    void FetchBuckets(const core::Vec3& p, float reach) const;
+    void FetchFirstPoints(const core::Vec3& p, float reach) const;
+
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    // Calls each(x, z, bucket) for every cell of the square of half size `reach` around p.
+    template <class Each>
+    void ForCells(const core::Vec3& p, float reach, Each&& each) const;
     void Link(std::uint32_t id);
     void Unlink(std::uint32_t id);
     void Grow();
@@ -125,18 +134,23 @@ void PointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
     }
 }
 
-template <class Visit>
-void LivePointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
+template <class Each>
+void LivePointGrid::ForCells(const core::Vec3& p, float reach, Each&& each) const {
     if (count_ == 0) return;
     const std::int32_t x0 = Cell(p.x - reach), x1 = Cell(p.x + reach);
     const std::int32_t z0 = Cell(p.z - reach), z1 = Cell(p.z + reach);
     for (std::int32_t z = z0; z <= z1; ++z) {
-        for (std::int32_t x = x0; x <= x1; ++x) {
-            for (std::uint32_t id = first_[Bucket(x, z)]; id != kNone;) {
-                const Entry& e = entries_[id];
-                if (e.cx == x && e.cz == z) visit(id);
-                id = e.next;
-            }
-        }
+        for (std::int32_t x = x0; x <= x1; ++x) each(x, z, Bucket(x, z));
     }
+}
+
+template <class Visit>
+void LivePointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
+    ForCells(p, reach, [&](std::int32_t x, std::int32_t z, std::uint32_t bucket) {
+        for (std::uint32_t id = first_[bucket]; id != kNone;) {
+            const Entry& e = entries_[id];
+            if (e.cx == x && e.cz == z) visit(id);
+            id = e.next;
+        }
+    });
 }

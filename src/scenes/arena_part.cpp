@@ -266,6 +266,11 @@ void BuildArenaPart(SceneContext& ctx) {
     core::Engine& engine = ctx.engine;
     const DataFile data = LoadData("arena.json");
 
+    // Trigger cells of 8 units: a bot's brain circle with a segment's reach (about 15 units
+    // across) covers 2 to 3 cells a side, and a body walks into a new cell every few segments, so
+    // physics looks up far fewer cells per frame than with the engine's finer default.
+    engine.physics().SetCellSize(8.0f);
+
     // Created before any snake, so the pickups' pass runs before the heads move each frame.
     core::GameObject& scanObject = engine.Create("ArenaScan");
     scanObject.AddComponent<ArenaScan>().useGrid = data.Bool("useGrid", true);
