@@ -118,7 +118,7 @@ void Engine::Place(GameObject& root) {
         stack.pop_back();
         if (o->placed_) continue;
         o->placed_ = true;
-        RetagObject(*o, "", o->tag_);
+        RetagObject(*o, "", *o->tag_);
         for (GameObject* c : o->children_) {
             if (c) stack.push_back(c);
         }
@@ -385,7 +385,7 @@ void Engine::Destroy(GameObject& object) {
     }
     if (object.parent_) object.parent_->DropChild(object);
     object.parent_ = nullptr;
-    if (auto it = tags_.find(object.tag_); it != tags_.end()) LeaveTag(it->second, object);
+    if (auto it = tags_.find(*object.tag_); it != tags_.end()) LeaveTag(it->second, object);
 
     // The slot is free at once (handles to it fail from now on); the memory goes at compaction,
     // after every list that may still point at the object has dropped it.

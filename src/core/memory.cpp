@@ -83,7 +83,8 @@ private:
         used_ = at + bytes;
         return span_ + at;
     }
-    // The pool gives its chunks back only when it is destroyed, which it never is.
+    // The pool returns its chunks only when it is destroyed, which it never is; what it does
+    // return is the old copies of its own lists of chunks as they grow, a few kilobytes in all.
     void do_deallocate(void* /*p*/, std::size_t /*bytes*/, std::size_t /*alignment*/) override {}
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 

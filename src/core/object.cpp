@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cassert>
+#include <set>
 #include <utility>
 
 #include "core/engine.h"
 
 namespace core {
+
+const std::string& InternTag(const std::string& tag) {
+    // Never destroyed: objects freed by other statics at exit still read their tags.
+    static auto* tags = new std::set<std::string>();
+    return *tags->insert(tag).first;
+}
 
 // ---- Component ----
 
@@ -164,9 +171,9 @@ void GameObject::RefreshActive(bool parentActive) {
 }
 
 void GameObject::SetTag(const std::string& tag) {
-    if (tag == tag_) return;
-    const std::string from = std::exchange(tag_, tag);
-    if (placed_) engine_->RetagObject(*this, from, tag_);
+    if (tag == *tag_) return;
+    const std::string& from = *std::exchange(tag_, &InternTag(tag));
+    if (placed_) engine_->RetagObject(*this, from, *tag_);
 }
 
 void GameObject::KeepAliveAcrossLoads() {

@@ -29,6 +29,9 @@ class GameObject;
 // overlap. Every overlap of a step is found before any of its reports runs, so a handler that
 // re-tags or switches off an object does not change what the step's other reports carry.
 // A part of a part array is reported as its owning object, with the part's index and tag.
+// Tags are few and the things wearing them many, so each points at one shared, never-moving copy.
+const std::string& InternTag(const std::string& tag);
+
 struct TriggerContact {
     GameObject& other;
     const std::string& otherTag;
@@ -194,7 +197,7 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return *tag_; }
     void SetTag(const std::string& tag);
 
     // Survives scene loads (only roots can; a child asks for its root).
@@ -241,7 +244,7 @@ private:
     mutable std::vector<GameObject*> children_;
     mutable std::uint32_t childHoles_ = 0;
     mutable std::uint32_t childIndex_ = 0;
-    std::string tag_ = "Untagged";
+    const std::string* tag_ = &InternTag("Untagged");
     std::vector<std::unique_ptr<Component>> components_;
 };
 

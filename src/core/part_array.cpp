@@ -1,7 +1,5 @@
 #include "core/part_array.h"
 
-#include <set>
-
 #include "core/engine.h"
 
 namespace core {
@@ -14,11 +12,6 @@ void InsertAt(std::vector<T>& list, std::size_t at, const T& value) {
 }
 
 }  // namespace
-
-const std::string& PartArray::InternTag(const std::string& t) {
-    static std::set<std::string> tags;
-    return *tags.insert(t).first;
-}
 
 std::size_t PartArray::Add(const Vec3& worldPosition, const Quat& worldRotation, float scale) {
     const WorldPose owner = object().Pose();

@@ -69,9 +69,6 @@ public:
     const std::string& Tag(std::size_t i) const { return *tag[i]; }
     void SetTag(std::size_t i, const std::string& t) { tag[i] = &InternTag(t); }
 
-    // Tags are few and parts many, so parts point at one shared copy of each.
-    static const std::string& InternTag(const std::string& t);
-
 private:
     friend class Physics;
     std::size_t live_ = 0;

@@ -208,14 +208,6 @@ void Physics::Step() {
     current_.reserve(found_.size());
     for (const Found& f : found_) current_.push_back(f.key);
 
-    // The tags are taken before any report runs: a report must not depend on whether another
-    // report of the same step, delivered first, re-tagged its object.
-    tags_.resize(2 * found_.size());
-    for (std::size_t k = 0; k < found_.size(); ++k) {
-        tags_[2 * k] = *placed_[found_[k].lo].tag;
-        tags_[2 * k + 1] = *placed_[found_[k].hi].tag;
-    }
-
     // Reports come after the whole step, so handlers see a settled set of overlaps. A party
     // without a listening component has nothing to report to, so its components are not visited.
     for (std::size_t k = 0; k < found_.size(); ++k) {
@@ -223,8 +215,8 @@ void Physics::Step() {
         const Slot& lo = placed_[f.lo];
         const Slot& hi = placed_[f.hi];
         const bool first = !std::binary_search(previous_.begin(), previous_.end(), f.key);
-        if (lo.listens) Deliver(*lo.object, TriggerContact{*hi.object, tags_[2 * k + 1], hi.part}, first);
-        if (hi.listens) Deliver(*hi.object, TriggerContact{*lo.object, tags_[2 * k], lo.part}, first);
+        if (lo.listens) Deliver(*lo.object, TriggerContact{*hi.object, *hi.tag, hi.part}, first);
+        if (hi.listens) Deliver(*hi.object, TriggerContact{*lo.object, *lo.tag, lo.part}, first);
     }
     previous_.swap(current_);
 }

@@ -74,6 +74,8 @@ private:
         std::uint64_t sequence;
         std::int32_t part;  // index in its part array, -1 for an object's own volume
         bool listens;
+        // Its tag when placed: tags are shared copies that never change, so a report still carries
+        // the tag a party had in this step after another report of the step re-tagged it.
         const std::string* tag;
         GameObject* root;  // the root of its object (a part's owner's root)
         bool skipsOwnTree;  // a listener whose pairs with its own tree are not looked at
@@ -112,7 +114,6 @@ private:
     std::vector<float> listenerRadii_;
     std::vector<PartArray*> placedArrays_;
     std::vector<Found> found_;
-    std::vector<std::string> tags_;  // per found pair: the lower party's tag, then the higher's
     std::vector<Pair> previous_, current_;
 };
 
