@@ -43,10 +43,11 @@ void BM_ArenaMemory(benchmark::State& state) {
     }
     Footprint atMenu;
     std::size_t objectsAtMenu = 0;
-    bench::Match m = bench::StartMatch(static_cast<int>(state.range(0)), true, [&](core::Engine& e) {
+    const auto atMenuHook = [&](core::Engine& e) {
         atMenu = Measure();
         objectsAtMenu = e.objectCount();
-    });
+    };
+    bench::Match m = bench::StartMatch(static_cast<int>(state.range(0)), true, atMenuHook, state.range(1) != 0);
     const Footprint playing = Measure();
     const double segments = bench::BodySegments();
     for (auto _ : state) benchmark::DoNotOptimize(segments);
@@ -68,7 +69,15 @@ void BM_ArenaMemory(benchmark::State& state) {
     const double added = bench::BodySegments() - segments;
     state.counters["bytes_per_added_segment"] = (Measure().heap - before.heap) / added;
 }
-// One match per process, so one repetition; the seeded match makes it the same every run.
-BENCHMARK(BM_ArenaMemory)->ArgName("scale")->Arg(1)->Arg(10)->Arg(100)->Iterations(1)->Repetitions(1);
+// One match per process, so one repetition; the seeded match makes it the same every run. The
+// match without its food field tells the pellets' share of the whole.
+BENCHMARK(BM_ArenaMemory)
+    ->ArgNames({"scale", "pellets"})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Iterations(1)
+    ->Repetitions(1);
 
 }  // namespace

@@ -47,8 +47,10 @@ struct Match {
     int things = 0;  // bots, pellets and power-ups at the start of the measured frames
 };
 
-// `atMenu` runs once the scaled scene is up, just before Play.
-inline Match StartMatch(int scale, bool grid = true, const std::function<void(core::Engine&)>& atMenu = {}) {
+// `atMenu` runs once the scaled scene is up, just before Play. `pellets` false lays out no food field
+// (dying snakes still drop theirs), to tell the pellets' share of a figure from the rest.
+inline Match StartMatch(int scale, bool grid = true, const std::function<void(core::Engine&)>& atMenu = {},
+                        bool pellets = true) {
     ++matchesStarted;
     app::Options o;
     o.headless = true;
@@ -64,13 +66,13 @@ inline Match StartMatch(int scale, bool grid = true, const std::function<void(co
     m.game = std::make_unique<app::Game>(o);
     core::Engine& e = m.game->engine();
     const float radius = 400.0f * std::sqrt(static_cast<float>(scale));
-    e.RegisterScene(kScaledScene, "ScaledArena", [scale, radius](core::Engine& engine) {
+    e.RegisterScene(kScaledScene, "ScaledArena", [scale, radius, pellets](core::Engine& engine) {
         scenes::BuildGameScene(engine);
         Population& p = *Population::instance;
         p.small *= scale;
         p.medium *= scale;
         p.big *= scale;
-        FoodManager::instance->foodQuantity *= scale;
+        FoodManager::instance->foodQuantity *= pellets ? scale : 0;
         FoodManager::instance->spawnRange = radius;
         PowerManager::instance->PowerQuantity *= scale;
         PowerManager::instance->spawnRange = radius;

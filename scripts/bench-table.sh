@@ -3,24 +3,27 @@
 # and prints the table in Markdown with the machine it ran on. A row that cannot run says why in the
 # table; the others still run.
 #
-#   scripts/bench-table.sh [--core N] [--quick] [--build DIR]
+#   scripts/bench-table.sh [--core N] [--quick] [--instructions] [--build DIR]
 #
-# --core N     the core every run is pinned to (default: the last one)
-# --quick      2 repetitions instead of 5, and no memory run at 100x (the set-up takes minutes)
-# --build DIR  a configured build folder (default build/ci, configured as scripts/test.sh does)
+# --core N        the core every run is pinned to (default: the last one)
+# --quick         2 repetitions instead of 5, and no memory run at 100x (the set-up takes minutes)
+# --instructions  also count the instructions of a frame at 1x and 100x under callgrind (minutes)
+# --build DIR     a configured build folder (default build/ci, configured as scripts/test.sh does)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n 's/^# \{0,1\}//; 5,10p' "$0" >&2; exit 2; }
+usage() { sed -n 's/^# \{0,1\}//; 5,11p' "$0" >&2; exit 2; }
 
 core=$(($(nproc) - 1))
 reps=5
 quick=0
+instructions=0
 build=build/ci
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) [ $# -ge 2 ] || usage; core=$2; shift 2 ;;
     --quick) quick=1; reps=2; shift ;;
+    --instructions) instructions=1; shift ;;
     --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
     -h|--help) usage ;;
     *) echo "bench-table: unknown argument '$1'" >&2; usage ;;
@@ -59,7 +62,27 @@ run_bench frame100 '^BM_ArenaFrame/scale:100/grid:1/'
 scales=(1 10 100)
 [ "$quick" = 1 ] && scales=(1 10)
 # A match's memory shows only in the first match of a process: one process per scale.
-for s in "${scales[@]}"; do run_bench "memory$s" "^BM_ArenaMemory/scale:$s/"; done
+for s in "${scales[@]}"; do run_bench "memory$s" "^BM_ArenaMemory/scale:$s/pellets:1/"; done
+[ "$quick" = 1 ] || run_bench memory100bare '^BM_ArenaMemory/scale:100/pellets:0/'
+# Instructions do not wait on memory: their count per segment tells the work that grows with the
+# arena from the caches that stop holding it. Callgrind runs both scales side by side, unpinned.
+if [ "$instructions" = 1 ]; then
+  if command -v valgrind >/dev/null; then
+    for s in 1 100; do
+      valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.$s" "$bench" \
+        --benchmark_filter="^BM_ArenaFrame/scale:$s/grid:1/" --benchmark_repetitions=1 >"$out/callgrind$s.err" 2>&1 &
+    done
+    wait
+    for s in 1 100; do
+      # The frames the benchmark times: Game::Frame's cost as called from the benchmark's loop.
+      callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" 2>>"$out/callgrind$s.err" |
+        grep -B4 '\* .*app::Game::Frame' | grep 'BM_ArenaFrame' |
+        sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/instructions$s.txt"
+    done
+  else
+    echo "not measured: no valgrind" >"$out/callgrind1.err"
+  fi
+fi
 run_bench offscreen '^BM_DrawnFrame/window:0/'
 if command -v xvfb-run >/dev/null; then
   # Only the game is pinned; the X server runs where the system puts it.
@@ -190,6 +213,35 @@ for s in os.environ["BT_SCALES"].split():
     notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
                  f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
                  f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
+bare = bench("memory100bare") if "100" in os.environ["BT_SCALES"].split() else None
+if bare is not None:
+    label = "whole match's heap per segment without the food field, 100x (`pellets:0`)"
+    if isinstance(bare, str):
+        rows.append((label, bare, "", "—", "—"))
+    else:
+        rows.append((label, f"{bare[3]['bytes_per_segment'] / 1024:.2f} KB", "one run (seeded)", "—", "—"))
+
+
+def instructions(s, frame):
+    """Instructions per segment in one timed frame at scale s, or None."""
+    try:
+        ir, calls = (int(v) for v in open(os.path.join(out, f"instructions{s}.txt")).read().split())
+    except (OSError, ValueError):
+        return None
+    if isinstance(frame, str) or not frame[3].get("segments") or not calls:
+        return None
+    return ir / calls / frame[3]["segments"]
+
+
+if os.path.exists(os.path.join(out, "callgrind1.err")):
+    i1, i100 = instructions(1, frame1), instructions(100, frame100)
+    label = "instructions per segment at 100x / at 1x (callgrind, `BM_ArenaFrame`)"
+    if i1 is None or i100 is None:
+        rows.append((label, "not measured: " + why("callgrind1"), "", "—", "—"))
+    else:
+        rows.append((label, f"{i100 / i1:.2f}", "one run (counted)", "—", "—"))
+        notes.append(f"instructions per segment in a frame: {i1:.0f} at 1x, {i100:.0f} at 100x")
+
 if "100" not in os.environ["BT_SCALES"].split():
     rows.append(("memory per segment, 100x", "not measured: --quick", "", "<= 0.5 KB", "—"))
 
