@@ -80,6 +80,8 @@ void Tweens::Advance(float dt) {
         }
     }
     std::erase_if(tweens_, [](const Tween& t) { return t.cancelled; });
+    // A field laid out at once starts a tween per pickup; their room is given back once they end.
+    if (tweens_.capacity() > 1024 && tweens_.capacity() > 8 * tweens_.size()) tweens_.shrink_to_fit();
 }
 
 }  // namespace core
