@@ -226,8 +226,10 @@ TEST(StoreReview, OneManagerSurvivesSceneLoadsAndLaterCopiesRemoveThemselves) {
     engine.LoadScene(1);
     engine.Frame(kDt);
     R_Manager* first = R_Manager::instance;
-    ShowToast* firstToast = ShowToast::instance;
     ASSERT_NE(first, nullptr);
+    ASSERT_NE(ShowToast::instance, nullptr);
+    // Creation numbers, not addresses: a removed component's memory may hold the next copy.
+    const std::uint64_t firstNumber = first->sequence(), firstToast = ShowToast::instance->sequence();
     for (int load = 0; load < 2; ++load) {
         engine.LoadScene("Game");
         engine.Frame(kDt);
@@ -236,10 +238,11 @@ TEST(StoreReview, OneManagerSurvivesSceneLoadsAndLaterCopiesRemoveThemselves) {
     int managers = 0;
     engine.ForEachObject([&](core::GameObject& o) { managers += o.GetComponent<R_Manager>() ? 1 : 0; });
     EXPECT_EQ(managers, 1);
-    EXPECT_EQ(R_Manager::instance, first);
-    EXPECT_TRUE(first->object().keepAlive());
-    EXPECT_NE(ShowToast::instance, nullptr);
-    EXPECT_NE(ShowToast::instance, firstToast) << "the toast shower belongs to each scene";
+    ASSERT_NE(R_Manager::instance, nullptr);
+    EXPECT_EQ(R_Manager::instance->sequence(), firstNumber);
+    EXPECT_TRUE(R_Manager::instance->object().keepAlive());
+    ASSERT_NE(ShowToast::instance, nullptr);
+    EXPECT_NE(ShowToast::instance->sequence(), firstToast) << "the toast shower belongs to each scene";
 }
 
 // ---- toasts ----
