@@ -1,5 +1,6 @@
-// The software renderer's copying path against the triangles every renderer can draw: the same
-// frame through both, on SDL's software renderer, must make the same picture.
+// The software renderer's copying path against the triangles every renderer can draw (with the
+// floor from the kept tile, as a window draws it): the same frame through both, on SDL's software
+// renderer, must make the same picture.
 
 #if SNAKE_HAS_WINDOW
 
@@ -97,6 +98,9 @@ TEST_P(RenderPathsTest, CopiesLookLikeTriangles) {
     // mean colour: a sprite, a glow or a panel missing or misplaced moves a block's mean.
     double sum = 0;
     long strong = 0;
+    // A seam between floor cells or tiles is a line a pixel wide that the other checks forgive
+    // but that runs the length of the screen, so rows and columns are compared by their mean too.
+    std::vector<double> rows(static_cast<std::size_t>(scene.h), 0.0), columns(static_cast<std::size_t>(scene.w), 0.0);
     const auto near = [&](const Frame& a, const Frame& b, int x, int y) {
         int best = 255;
         for (int dy = -1; dy <= 1; ++dy) {
@@ -117,6 +121,8 @@ TEST_P(RenderPathsTest, CopiesLookLikeTriangles) {
             const int d = std::max(near(triangles, copies, x, y), near(copies, triangles, x, y));
             sum += d;
             strong += d > 48;
+            rows[static_cast<std::size_t>(y)] += static_cast<double>(d) / scene.w;
+            columns[static_cast<std::size_t>(x)] += static_cast<double>(d) / scene.h;
             if (x / kBlock >= bw || y / kBlock >= bh) continue;
             for (int c = 0; c < 3; ++c) {
                 blocks[static_cast<std::size_t>(((y / kBlock) * bw + x / kBlock) * 3 + c)] += triangles.At(x, y, c) - copies.At(x, y, c);
@@ -125,17 +131,19 @@ TEST_P(RenderPathsTest, CopiesLookLikeTriangles) {
     }
     double block = 0;
     for (double b : blocks) block = std::max(block, std::abs(b) / (kBlock * kBlock));
+    const double line = std::max(*std::max_element(rows.begin(), rows.end()), *std::max_element(columns.begin(), columns.end()));
     const double pixels = static_cast<double>(scene.w) * scene.h;
     const double mean = sum / pixels;
     EXPECT_LT(mean, 4.0) << scene.name;
     EXPECT_LT(static_cast<double>(strong) / pixels, 0.005) << scene.name << ": " << strong << " pixels differ strongly";
     EXPECT_LT(block, 16.0) << scene.name << ": a block's mean colour differs";
+    EXPECT_LT(line, 30.0) << scene.name << ": a whole row or column differs, as along a seam";
     if (HasFailure() || std::getenv("SNAKE_KEEP_RENDER_PATHS")) {
         const std::string stem = (profile_.path().parent_path() / (std::string("render_paths_") + scene.name)).string();
         triangles.Save(stem + "_triangles.png");
         copies.Save(stem + "_copies.png");
         std::cout << "pictures: " << stem << "_{triangles,copies}.png, mean " << mean << ", strong " << strong << ", block "
-                  << block << '\n';
+                  << block << ", line " << line << '\n';
     }
 }
 

@@ -74,8 +74,7 @@ void SdlRenderer::Render(core::Engine& engine) {
     SDL_SetRenderDrawColor(sdl_, Byte(c.r), Byte(c.g), Byte(c.b), 255);
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
-    if (copies_) SubmitCopies();
-    else SubmitTriangles();
+    Submit();
     DrawAdvertCard();
     DrawReviewCard();
     DrawToast();
@@ -87,17 +86,14 @@ void SdlRenderer::Render(core::Engine& engine) {
     }
 }
 
-void SdlRenderer::SubmitTriangles() {
-    for (const core::DrawCommand& cmd : list_.commands) {
-        if (cmd.kind == core::DrawCommand::Kind::Text) DrawText(list_.texts[cmd.text]);
-        else DrawTriangles(cmd, cmd.firstIndex, cmd.indexCount);
-    }
-}
-
-void SdlRenderer::SubmitCopies() {
-    // Copies and layers are in index order; the triangles between them go out as they are.
+void SdlRenderer::Submit() {
+    // Copies and layers are in index order; the triangles between them go out as they are. Filling
+    // triangles fast, a renderer still draws the floor from its kept tile: copied at the screen's
+    // scale, texel for pixel, it samples the nearest texel and blends nothing.
     const std::vector<core::DrawCopy>& copies = list_.copies;
     const std::vector<core::DrawLayer>& layers = list_.layers;
+    const std::size_t copyCount = copies_ ? copies.size() : 0;
+    const auto skipped = [&](const core::DrawLayer& l) { return !copies_ && l.kind != core::DrawLayer::Kind::Ground; };
     std::size_t copy = 0, layer = 0;
     for (const core::DrawCommand& cmd : list_.commands) {
         if (cmd.kind == core::DrawCommand::Kind::Text) {
@@ -107,9 +103,9 @@ void SdlRenderer::SubmitCopies() {
         std::uint32_t at = cmd.firstIndex;
         const std::uint32_t end = cmd.firstIndex + cmd.indexCount;
         while (at < end) {
-            while (copy < copies.size() && copies[copy].firstIndex < at) ++copy;
-            while (layer < layers.size() && layers[layer].firstIndex < at) ++layer;
-            const std::uint32_t nextCopy = copy < copies.size() ? copies[copy].firstIndex : UINT32_MAX;
+            while (copy < copyCount && copies[copy].firstIndex < at) ++copy;
+            while (layer < layers.size() && (layers[layer].firstIndex < at || skipped(layers[layer]))) ++layer;
+            const std::uint32_t nextCopy = copy < copyCount ? copies[copy].firstIndex : UINT32_MAX;
             const std::uint32_t nextLayer = layer < layers.size() ? layers[layer].firstIndex : UINT32_MAX;
             const std::uint32_t next = std::min({nextCopy, nextLayer, end});
             if (next > at) DrawTriangles(cmd, at, next - at);
@@ -259,6 +255,7 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
         SDL_SetRenderTarget(sdl_, nullptr);
     }
     SDL_SetTextureBlendMode(tile_.texture, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tile_.texture, SDL_ScaleModeNearest);
     // The grid is pinned at the tile corner nearest the middle of the screen, so rounding the
     // tile's size moves the farthest tiles by a pixel or so, never the middle.
     const auto start = [&](float origin, int screen) {
@@ -266,8 +263,13 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
         const int pinned = static_cast<int>(std::lround(origin + n * layer.tilePixels));
         return pinned - size * ((pinned + size - 1) / size);
     };
-    for (int y = start(layer.origin.y, height_); y < height_; y += size) {
-        for (int x = start(layer.origin.x, width_); x < width_; x += size) {
+    const int left = start(layer.origin.x, width_), top = start(layer.origin.y, height_);
+    if (!copies_) {
+        DrawFloorCells(left, top, size, layer.vignette);
+        return;
+    }
+    for (int y = top; y < height_; y += size) {
+        for (int x = left; x < width_; x += size) {
             const SDL_Rect dst{x, y, size, size};
             SDL_RenderCopy(sdl_, tile_.texture, nullptr, &dst);
             ++drawCalls_;
@@ -294,8 +296,50 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
         }
         SDL_UpdateTexture(vignette_, nullptr, px.data(), width_ * 4);
         SDL_SetTextureBlendMode(vignette_, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(vignette_, SDL_ScaleModeNearest);
     }
     CopyAround(vignette_, 0.45f);
+}
+
+void SdlRenderer::DrawFloorCells(int left, int top, int size, float vignette) {
+    // Each tile is cut into cells whose corners carry the vignette's shade, as in the draw list's
+    // own floor. The corners sit on whole pixels and a texel spans a pixel, so the nearest texel is
+    // the exact one and the floor costs a rasteriser no filtering and, opaque, no blending.
+    constexpr int kCells = 8;
+    int edge[kCells + 1];
+    for (int i = 0; i <= kCells; ++i) edge[i] = size * i / kCells;
+    const core::Vec2 screen(static_cast<float>(width_), static_cast<float>(height_));
+    const auto corner = [&](int x, int y, float u, float v) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        const std::uint8_t shade = vignette > 0.0f ? Byte(core::VignetteShade(screen, vignette, fx, fy)) : 255;
+        floorVertices_.push_back(SDL_Vertex{{fx, fy}, {shade, shade, shade, 255}, {u, v}});
+    };
+    floorVertices_.clear();
+    floorIndices_.clear();
+    const float k = 1.0f / static_cast<float>(size);
+    for (int ty = top; ty < height_; ty += size) {
+        for (int tx = left; tx < width_; tx += size) {
+            for (int j = 0; j < kCells; ++j) {
+                const int y0 = ty + edge[j], y1 = ty + edge[j + 1];
+                if (y1 <= 0 || y0 >= height_ || y1 == y0) continue;
+                for (int i = 0; i < kCells; ++i) {
+                    const int x0 = tx + edge[i], x1 = tx + edge[i + 1];
+                    if (x1 <= 0 || x0 >= width_ || x1 == x0) continue;
+                    const int base = static_cast<int>(floorVertices_.size());
+                    const float u0 = static_cast<float>(edge[i]) * k, u1 = static_cast<float>(edge[i + 1]) * k;
+                    const float v0 = static_cast<float>(edge[j]) * k, v1 = static_cast<float>(edge[j + 1]) * k;
+                    corner(x0, y0, u0, v0);
+                    corner(x1, y0, u1, v0);
+                    corner(x1, y1, u1, v1);
+                    corner(x0, y1, u0, v1);
+                    for (int n : {0, 1, 2, 0, 2, 3}) floorIndices_.push_back(base + n);
+                }
+            }
+        }
+    }
+    SDL_RenderGeometry(sdl_, tile_.texture, floorVertices_.data(), static_cast<int>(floorVertices_.size()), floorIndices_.data(),
+                       static_cast<int>(floorIndices_.size()));
+    ++drawCalls_;
 }
 
 void SdlRenderer::DrawRings(const core::DrawLayer& layer, const core::DrawCommand& cmd) {

@@ -95,11 +95,13 @@ private:
     // Text at a float rectangle: through Blit on the copying path, else straight.
     void CopyText(SDL_Texture* texture, int w, int h, const SDL_FRect& dst, SDL_Color tint);
     void EvictScaled(const SDL_Texture* source);
-    void SubmitTriangles();
-    void SubmitCopies();
+    void Submit();
     void DrawTriangles(const core::DrawCommand& cmd, std::uint32_t firstIndex, std::uint32_t indexCount);
     void DrawCopy(const core::DrawCopy& c);
     void DrawGround(const core::DrawLayer& layer);
+    // The floor as cells of the kept tile, the grid's first tile at `left`, `top`, shaded by the
+    // vignette in their corners.
+    void DrawFloorCells(int left, int top, int size, float vignette);
     void DrawRings(const core::DrawLayer& layer, const core::DrawCommand& cmd);
     // Copies a screen-sized texture over the screen but for the middle of the ellipse through
     // `clearRadius` of the way to the corners, where it changes nothing.
@@ -135,6 +137,8 @@ private:
     SDL_Texture* vignette_ = nullptr;
     int vignetteW_ = 0, vignetteH_ = 0;
     float vignetteStrength_ = 0.0f;
+    std::vector<SDL_Vertex> floorVertices_;
+    std::vector<int> floorIndices_;
     std::vector<KeptRings> rings_;
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     int drawCalls_ = 0;
