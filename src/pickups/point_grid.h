@@ -92,9 +92,10 @@ public:
 
     // Hints for a Near query to come, so that a run of queries over a large grid waits on memory
     // for several at once: first the buckets of the square, then (once those are in) the first
-    // point of each.
+    // point of each, then the second.
     void FetchBuckets(const core::Vec3& p, float reach) const;
     void FetchFirstPoints(const core::Vec3& p, float reach) const;
+    void FetchSecondPoints(const core::Vec3& p, float reach) const;
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
