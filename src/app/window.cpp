@@ -43,6 +43,10 @@ std::string KeyName(SDL_Keycode key) {
     }
 }
 
+// The phone's back key (Escape, a pad's B): it closes what the platform shows over the game, the
+// advert's card first, then the store's rating card. False when neither is up.
+bool Back(Game& game, platform::DesktopServices& services) { return game.ads().CardBack() || services.CardCancel(); }
+
 core::MouseButton Button(Uint8 b) {
     if (b == SDL_BUTTON_LEFT) return core::MouseButton::Left;
     if (b == SDL_BUTTON_RIGHT) return core::MouseButton::Right;
@@ -88,11 +92,11 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
     const Options& options = game.options();
     core::Engine& engine = game.engine();
     ScriptRunner runner(game, std::cout, std::cerr, options.frames);
-    runner.SetWindow({[&engine, &display, &services] {
+    runner.SetWindow({[&game, &engine, &display, &services] {
                           // Window events are drained so the window stays responsive; the script is the only input.
                           SDL_Event e;
                           while (SDL_PollEvent(&e)) {
-                              if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) services.CardCancel();
+                              if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) Back(game, services);
                               // Closing the window ends the script run as the game's own Quit would.
                               if (e.type == SDL_QUIT) engine.RequestQuit();
                           }
@@ -144,7 +148,7 @@ int RunWindow(const Options& options) {
     }
 
     // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
-    platform::Gamepads pads(mapper, log, [&services, &game] { return game.ads().CardBack() || services.CardCancel(); });
+    platform::Gamepads pads(mapper, log, [&services, &game] { return Back(game, services); });
 
     std::vector<double> work, interval;
     const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -188,9 +192,8 @@ int RunWindow(const Options& options) {
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
                     if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
-                    // Under an advert only its card listens: Escape is the phone's back key.
-                    else if (e.key.keysym.sym == SDLK_ESCAPE ? game.ads().CardBack() : game.ads().showing()) break;
-                    else if (e.key.keysym.sym == SDLK_ESCAPE && services.CardCancel()) break;
+                    // Under an advert only its card listens; Escape is the phone's back key.
+                    else if (e.key.keysym.sym == SDLK_ESCAPE ? Back(game, services) : game.ads().showing()) break;
                     else mapper.KeyDown(KeyName(e.key.keysym.sym));
                     break;
                 case SDL_KEYUP:
