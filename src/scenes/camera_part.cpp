@@ -23,13 +23,19 @@ void BuildCameraPart(SceneContext& ctx) {
 
     const nlohmann::json& materials = data.Array("ground.materials");
     if (materials.empty() || materials.size() > 64) data.Fail("ground.materials", "needs from 1 to 64 grounds");
+    ctx.groundMaterials.clear();
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        if (!materials[i].is_string() || materials[i].get<std::string>().empty()) {
+            data.Fail("ground.materials[" + std::to_string(i) + "]", "expected a sprite name");
+        }
+        ctx.groundMaterials.push_back(core::Sprites::Intern(materials[i].get<std::string>()));
+    }
     int selected = core::PlayerPrefs::Get().GetInt("CurrentBG");
     // A stored index from an older build with more grounds falls back to the first one.
     if (selected < 0 || selected >= static_cast<int>(materials.size())) selected = 0;
-    if (!materials[static_cast<std::size_t>(selected)].is_string()) data.Fail("ground.materials", "holds sprite names");
     core::GameObject& groundObject = engine.Create("Ground");
     auto& ground = groundObject.AddComponent<core::Ground>();
-    ground.material = core::Sprites::Intern(materials[static_cast<std::size_t>(selected)].get<std::string>());
+    ground.material = ctx.groundMaterials[static_cast<std::size_t>(selected)];
     ground.tileSize = data.Float("ground.tileSize", 1.0f, 10000.0f);
     ground.radius = data.Float("ground.radius", 0.0f, 100000.0f);
     engine.Place(groundObject);

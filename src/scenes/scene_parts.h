@@ -16,6 +16,7 @@ struct SceneContext {
     core::GameObject* menuCanvas = nullptr;  // menu widgets (set by the screens part)
     core::GameObject* joystickCanvas = nullptr;  // the joystick's screen layer (set by the snakes part)
     std::vector<Screen> screens;  // every screen built from assets/screens/, for binding by name
+    std::vector<core::SpriteId> groundMaterials;  // every ground the floor can wear (set by the camera part)
 };
 
 void BuildCameraPart(SceneContext& ctx);    // camera, ground

@@ -39,9 +39,7 @@ public:
     explicit Screens(std::vector<Screen>& all) : all_(all) {}
 
     core::GameObject& Object(const std::string& name) const {
-        for (const Screen& s : all_) {
-            if (s.Has(name)) return s.Object(name);
-        }
+        if (const Screen* s = ScreenHolding(all_, name)) return s->Object(name);
         throw DataError("assets/screens: no screen holds the object \"" + name + "\" the game needs");
     }
     template <class T>

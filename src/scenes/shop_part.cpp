@@ -1,5 +1,5 @@
 // The shop panel: its fields handed to the shop by object name in screens/shop.json, the arena
-// floor and its grounds from camera.json, the check that the panel's lists match the skins,
+// floor and its grounds as the camera part read them from camera.json, the check that the panel's lists match the skins,
 // grounds and food themes, and the `shop` dump section.
 
 #include "core/render.h"
@@ -16,9 +16,7 @@ constexpr const char* kShopFile = "screens/shop.json";
 constexpr const char* kGroundFile = "camera.json";
 
 const Screen& ShopScreen(const SceneContext& ctx) {
-    for (const Screen& s : ctx.screens) {
-        if (s.Has("_shopPanel")) return s;
-    }
+    if (const Screen* s = ScreenHolding(ctx.screens, "_shopPanel")) return *s;
     throw DataError(std::string(kShopFile) + ": no screen holds the shop panel \"_shopPanel\"");
 }
 
@@ -26,18 +24,6 @@ const Screen& ShopScreen(const SceneContext& ctx) {
 std::vector<core::GameObject*> Numbered(const Screen& screen, const std::string& field, int first = 0) {
     std::vector<core::GameObject*> out;
     for (int n = first; screen.Has(field + std::to_string(n)); ++n) out.push_back(&screen.Object(field + std::to_string(n)));
-    return out;
-}
-
-std::vector<core::SpriteId> GroundMaterials(const DataFile& data) {
-    const nlohmann::json& list = data.Array("ground.materials");
-    std::vector<core::SpriteId> out;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string() || list[i].get<std::string>().empty()) {
-            data.Fail("ground.materials[" + std::to_string(i) + "]", "expected a sprite name");
-        }
-        out.push_back(core::Sprites::Intern(list[i].get<std::string>()));
-    }
     return out;
 }
 
@@ -83,7 +69,7 @@ void BuildShopPart(SceneContext& ctx) {
     shop->_bgSelectedIcon = Numbered(s, "_bgSelectedIcon");
     shop->_foodSelectedIcon = Numbered(s, "_foodSelectedIcon");
 
-    shop->groundMaterials = GroundMaterials(LoadData(kGroundFile));
+    shop->groundMaterials = ctx.groundMaterials;
     if (core::GameObject* floor = engine.FindByName("Ground")) shop->ground = floor->GetComponent<core::Ground>();
 
     // Tab buttons by operation: 0 skins, 1 food, 2 grounds.

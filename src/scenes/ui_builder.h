@@ -12,6 +12,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/engine.h"
 #include "core/ui.h"
@@ -42,6 +43,14 @@ private:
     std::string file_;
     std::unordered_map<std::string, core::GameObject*> byName_;
 };
+
+// The first of `screens` that holds an object called `name`, or null.
+inline const Screen* ScreenHolding(const std::vector<Screen>& screens, const std::string& name) {
+    for (const Screen& s : screens) {
+        if (s.Has(name)) return &s;
+    }
+    return nullptr;
+}
 
 // Builds assets/screens/<file>: its canvas (placed, on or off as the file says) and every widget.
 Screen BuildScreen(core::Engine& engine, const std::string& file);
