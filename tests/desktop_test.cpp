@@ -15,6 +15,7 @@
 #include "app/runner/script.h"
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
+#include "headless_game.h"
 #include "snakes/simple_joystick.h"
 #include "test_support.h"
 
@@ -42,14 +43,7 @@ protected:
         std::istringstream in(script);
         return runner->Run(in, "leaving");
     }
-    nlohmann::json At(const std::string& path) {
-        std::string error;
-        const nlohmann::json state = runner->Dump(false);
-        const auto segments = app::ParsePath(path, error);
-        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
-        EXPECT_NE(v, nullptr) << error;
-        return v ? *v : nlohmann::json();
-    }
+    nlohmann::json At(const std::string& path) { return testing_support::DumpAt(*runner, path); }
 
     TempDir profile;
     core::RecordingServices device;

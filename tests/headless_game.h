@@ -16,6 +16,17 @@
 
 namespace testing_support {
 
+// The value at a dump path (as `expect` reads it) of the runner's game now; a path that names
+// nothing fails the test and reads as null.
+inline nlohmann::json DumpAt(app::ScriptRunner& runner, const std::string& path) {
+    std::string error;
+    const nlohmann::json state = runner.Dump(false);
+    const auto segments = app::ParsePath(path, error);
+    const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
+    EXPECT_NE(v, nullptr) << error;
+    return v ? *v : nlohmann::json();
+}
+
 class HeadlessGameTest : public ::testing::Test {
 protected:
     // `source` names the script in failure messages.
@@ -38,14 +49,7 @@ protected:
         ASSERT_EQ(runner_->Run(in, source_), app::kExitOk) << err_.str();
     }
 
-    nlohmann::json At(const std::string& path) {
-        std::string error;
-        const nlohmann::json state = runner_->Dump(false);
-        const auto segments = app::ParsePath(path, error);
-        const nlohmann::json* v = segments ? app::FindPath(state, *segments, error) : nullptr;
-        EXPECT_NE(v, nullptr) << error;
-        return v ? *v : nlohmann::json();
-    }
+    nlohmann::json At(const std::string& path) { return DumpAt(*runner_, path); }
 
     TempDir profile_;
     std::ostringstream out_, err_;
