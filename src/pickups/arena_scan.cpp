@@ -173,8 +173,8 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
     const std::vector<core::Vec3>& heads = heads_.positions;
     for (std::size_t h = 0; h < heads.size(); ++h) {
         if (h + 3 < heads.size()) pickupGrid_.FetchBuckets(heads[h + 3], reach);
-        if (h + 2 < heads.size()) pickupGrid_.FetchFirstPoints(heads[h + 2], reach);
-        if (h + 1 < heads.size()) pickupGrid_.FetchSecondPoints(heads[h + 1], reach);
+        if (h + 2 < heads.size()) pickupGrid_.FetchPoints(heads[h + 2], reach, 0);
+        if (h + 1 < heads.size()) pickupGrid_.FetchPoints(heads[h + 1], reach, 1);
         const core::Vec3& head = heads[h];
         pickupGrid_.Near(head, reach, [&](std::uint32_t id) {
             // The same test as FirstHeadWithin's, so no pickup it would find is left out.

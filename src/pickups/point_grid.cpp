@@ -119,16 +119,10 @@ void LivePointGrid::FetchBuckets(const core::Vec3& p, float reach) const {
     ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) { core::PrefetchLine(&first_[bucket]); });
 }
 
-void LivePointGrid::FetchSecondPoints(const core::Vec3& p, float reach) const {
+void LivePointGrid::FetchPoints(const core::Vec3& p, float reach, int link) const {
     ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) {
-        if (const std::uint32_t id = first_[bucket]; id != kNone) {
-            if (const std::uint32_t next = entries_[id].next; next != kNone) core::PrefetchLine(&entries_[next]);
-        }
-    });
-}
-
-void LivePointGrid::FetchFirstPoints(const core::Vec3& p, float reach) const {
-    ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) {
-        if (const std::uint32_t id = first_[bucket]; id != kNone) core::PrefetchLine(&entries_[id]);
+        std::uint32_t id = first_[bucket];
+        for (int k = 0; k < link && id != kNone; ++k) id = entries_[id].next;
+        if (id != kNone) core::PrefetchLine(&entries_[id]);
     });
 }

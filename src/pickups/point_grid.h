@@ -91,11 +91,10 @@ public:
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
 
     // Hints for a Near query to come, so that a run of queries over a large grid waits on memory
-    // for several at once: first the buckets of the square, then (once those are in) the first
-    // point of each, then the second.
+    // for several at once: first the buckets of the square, then (once those are in) the point
+    // `link` places down each bucket's list, 0 being its first (the ones before it already in).
     void FetchBuckets(const core::Vec3& p, float reach) const;
-    void FetchFirstPoints(const core::Vec3& p, float reach) const;
-    void FetchSecondPoints(const core::Vec3& p, float reach) const;
+    void FetchPoints(const core::Vec3& p, float reach, int link) const;
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
