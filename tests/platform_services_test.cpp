@@ -497,6 +497,35 @@ TEST(LogFile, StartsEachRunEmptyAndKeepsThePreviousRun) {
     }
 }
 
+TEST(LogFile, IsThePlayersAloneAndNeverFollowsASymbolicLink) {
+    struct Case {
+        const char* what;
+        const char* targetText;  // nullptr: the link dangles
+    };
+    for (const Case& c : {Case{"a dangling link", nullptr}, Case{"a link to a file of someone else's", "theirs\n"}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path profile = dir / "profile", target = dir / "target.txt";
+        if (c.targetText) testing_support::WriteFile(target, c.targetText);
+        fs::create_directory(profile);
+        fs::create_symlink(target, profile / "snake.log");
+        {
+            app::Options options;
+            options.profileDir = profile.string();
+            app::Game game(options);
+            game.engine().log().Line("a debug line");
+        }
+        EXPECT_EQ(fs::exists(target), c.targetText != nullptr);
+        if (c.targetText) {
+            EXPECT_EQ(testing_support::ReadFile(target), c.targetText);
+        }
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(profile / "snake.log")));
+        EXPECT_NE(testing_support::ReadFile(profile / "snake.log").find("a debug line"), std::string::npos);
+        EXPECT_EQ(fs::status(profile / "snake.log").permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none);
+    }
+}
+
 TEST(LogFile, StopsAtItsCapWithOneClosingLine) {
     TempDir dir;
     constexpr std::uintmax_t kCap = 300;
