@@ -1,7 +1,8 @@
 // The progress store: first-run defaults, accessors and their keys, the keep-alive object, and the
-// SQLite file behind it (durability, damaged and unwritable files).
+// SQLite file behind it (durability, damaged and unwritable files, privacy, symbolic links).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -310,6 +311,60 @@ TEST(SqliteStore, AReadOnlyFileKeepsItsValuesButSavesNothing) {
     EXPECT_EQ(o.prefs.store->GetInt("Coins"), 12);
     ASSERT_EQ(o.messages.size(), 1u);
     EXPECT_NE(o.messages[0].find(file.string()), std::string::npos);
+}
+
+// Only the owner's permission bits, as the file system reports them.
+bool OthersShut(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && (st.st_mode & 077) == 0 && (st.st_mode & S_IRUSR) != 0;
+}
+
+TEST(SqliteStore, TheProfileAndItsFilesAreThePlayersAlone) {
+    TempDir dir;
+    const fs::path profile = dir / "new" / "profile";
+    {
+        Opened o = Open(profile / "prefs.db");
+        ASSERT_TRUE(o.prefs.persistent);
+        o.prefs.store->SetInt("Coins", 4);
+    }
+    for (const fs::path& p : {dir / "new", profile, profile / "prefs.db", profile / "prefs.db.lock"}) {
+        EXPECT_TRUE(OthersShut(p)) << p;
+    }
+    // Files an older build left open to everyone are closed at the next start.
+    for (const char* name : {"prefs.db", "prefs.db.lock"}) ::chmod((profile / name).c_str(), 0644);
+    Opened again = Open(profile / "prefs.db");
+    EXPECT_EQ(again.prefs.store->GetInt("Coins"), 4);
+    for (const char* name : {"prefs.db", "prefs.db.lock"}) EXPECT_TRUE(OthersShut(profile / name)) << name;
+}
+
+TEST(SqliteStore, ASymbolicLinkAtTheStoresNameIsNeitherFollowedNorTouched) {
+    struct Case {
+        const char* what;
+        bool targetExists;
+    };
+    for (const Case& c : {Case{"a dangling link", false}, Case{"a link to another store", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db", target = dir / "elsewhere.db";
+        if (c.targetExists) Open(target).prefs.store->SetInt("Coins", 7);
+        const std::string before = c.targetExists ? testing_support::ReadFile(target) : "";
+        fs::create_symlink(target, file);
+        Opened o = Open(file);
+        EXPECT_FALSE(o.prefs.persistent);
+        EXPECT_TRUE(o.prefs.movedAside.empty());
+        EXPECT_EQ(o.prefs.store->GetInt("Coins"), 0);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("symbolic link"), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("starts from the beginning"), std::string::npos) << o.messages[0];
+        o.prefs.store->SetInt("Coins", 9);
+        o.prefs.store.reset();
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+        EXPECT_EQ(fs::exists(target), c.targetExists);
+        if (c.targetExists) {
+            EXPECT_EQ(testing_support::ReadFile(target), before);
+        }
+    }
 }
 
 }  // namespace

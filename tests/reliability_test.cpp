@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <climits>
@@ -259,6 +260,114 @@ TEST(StoreFaults, ACopyThatQuitsWhileTheNextWaitsHandsTheProfileOver) {
     EXPECT_FALSE(next.prefs.inUse);
     EXPECT_TRUE(next.messages.empty());
     EXPECT_EQ(next.prefs.store->GetInt("Coins"), 3);
+}
+
+TEST(StoreFaults, AProfileLockThatCannotBeTakenPlaysFromMemoryLikeAHeldOne) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& lock)> make;
+        bool needsPermissions;  // root ignores them
+    };
+    const std::vector<Case> cases = {
+        {"a folder of the lock's name", [](const fs::path& lock) { fs::create_directory(lock); }, false},
+        {"a dangling symbolic link at the lock's name",
+         [](const fs::path& lock) { fs::create_symlink(lock.parent_path() / "elsewhere", lock); }, false},
+        {"a lock file the player may not open",
+         [](const fs::path& lock) {
+             testing_support::WriteFile(lock, "");
+             fs::permissions(lock, fs::perms::none);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsPermissions && geteuid() == 0) continue;
+        TempDir dir;
+        const fs::path file = dir / "prefs.db", lock = dir / "prefs.db.lock";
+        Open(file).prefs.store->SetInt("Coins", 7);
+        fs::remove(lock);
+        c.make(lock);
+        const std::string before = testing_support::ReadFile(file);
+        // Two copies at once: neither may save.
+        Opened one = Open(file), two = Open(file);
+        for (Opened* o : {&one, &two}) {
+            EXPECT_FALSE(o->prefs.persistent);
+            EXPECT_TRUE(o->prefs.inUse);
+            EXPECT_EQ(o->prefs.store->GetInt("Coins"), 7);
+            ASSERT_EQ(o->messages.size(), 1u);
+            EXPECT_NE(o->messages[0].find(lock.string()), std::string::npos) << o->messages[0];
+            EXPECT_NE(o->messages[0].find("will not be saved"), std::string::npos) << o->messages[0];
+            o->prefs.store->SetInt("Coins", 99);
+        }
+        EXPECT_EQ(testing_support::ReadFile(file), before);
+        EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+    }
+}
+
+// Another program (an editor, a backup tool) holds the store locked while the game starts.
+TEST(StoreFaults, AFileAnotherProgramHoldsShowsWhatCanBeReadAndSavesNothing) {
+    struct Case {
+        const char* what;
+        const char* sql;          // run by the other program, which then keeps its transaction open
+        bool garbageOnDisk;       // what lies in the file meanwhile is not a store
+        int shown;                // the coins this session shows
+        bool startsOver;          // the message says the session starts from the beginning
+    };
+    const std::vector<Case> cases = {
+        {"it holds the file alone", "BEGIN EXCLUSIVE", false, 7, false},
+        {"it is in the middle of writing", "BEGIN IMMEDIATE; UPDATE prefs SET value = 99 WHERE key = 'Coins'", false, 7,
+         false},
+        {"it holds the file alone and has not written a store there", "BEGIN EXCLUSIVE", true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        Open(file).prefs.store->SetInt("Coins", 7);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.garbageOnDisk) testing_support::WriteFile(file, std::string(4096, '\x5a'));
+        const std::string before = testing_support::ReadFile(file);
+        Opened o = Open(file);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        EXPECT_FALSE(o.prefs.persistent);
+        EXPECT_FALSE(o.prefs.inUse);
+        EXPECT_EQ(o.prefs.store->GetInt("Coins"), c.shown);
+        ASSERT_EQ(o.messages.size(), 1u);
+        const std::string& m = o.messages[0];
+        EXPECT_NE(m.find(file.string()), std::string::npos) << m;
+        EXPECT_NE(m.find("locked"), std::string::npos) << m;
+        EXPECT_NE(m.find("will not be saved"), std::string::npos) << m;
+        EXPECT_EQ(m.find("starts from the beginning") != std::string::npos, c.startsOver) << m;
+        o.prefs.store->SetInt("Coins", 11);
+        o.prefs.store.reset();
+        EXPECT_EQ(testing_support::ReadFile(file), before);
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+    }
+}
+
+TEST(StoreFaults, AFileAnotherProgramLetsGoDuringTheWaitOpensAsUsual) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.db";
+    Open(file).prefs.store->SetInt("Coins", 7);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread lettingGo([other] {
+        std::this_thread::sleep_for(100ms);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    });
+    // Far longer than the other program holds on; the opening goes on as soon as it lets go.
+    Opened o = Open(file, 20s);
+    lettingGo.join();
+    EXPECT_TRUE(o.prefs.persistent);
+    EXPECT_TRUE(o.messages.empty()) << o.messages[0];
+    EXPECT_EQ(o.prefs.store->GetInt("Coins"), 7);
 }
 
 TEST(StoreFaults, OneBadRowIsSkippedWithOneMessageAndTheRestKept) {
