@@ -337,31 +337,46 @@ TEST(SqliteStore, TheProfileAndItsFilesAreThePlayersAlone) {
     for (const char* name : {"prefs.db", "prefs.db.lock"}) EXPECT_TRUE(OthersShut(profile / name)) << name;
 }
 
-TEST(SqliteStore, ASymbolicLinkAtTheStoresNameIsNeitherFollowedNorTouched) {
+TEST(SqliteStore, ALinkOrAFifoAtTheStoresNameIsNeitherFollowedNorTouched) {
     struct Case {
         const char* what;
-        bool targetExists;
+        std::function<void(const fs::path& file, const fs::path& target)> make;
+        fs::file_type kind;  // what stays at the store's name
+        const char* named;   // how the message names it
     };
-    for (const Case& c : {Case{"a dangling link", false}, Case{"a link to another store", true}}) {
+    const auto link = [](const fs::path& file, const fs::path& target) { fs::create_symlink(target, file); };
+    const std::vector<Case> cases = {
+        {"a dangling link", link, fs::file_type::symlink, "symbolic link"},
+        {"a link to another store",
+         [&link](const fs::path& file, const fs::path& target) {
+             Open(target).prefs.store->SetInt("Coins", 7);
+             link(file, target);
+         },
+         fs::file_type::symlink, "symbolic link"},
+        // Reading it would wait for a writer for ever.
+        {"a FIFO", [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         fs::file_type::fifo, "not a regular file"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const fs::path file = dir / "prefs.db", target = dir / "elsewhere.db";
-        if (c.targetExists) Open(target).prefs.store->SetInt("Coins", 7);
-        const std::string before = c.targetExists ? testing_support::ReadFile(target) : "";
-        fs::create_symlink(target, file);
+        c.make(file, target);
+        const bool targetExists = fs::exists(target);
+        const std::string before = targetExists ? testing_support::ReadFile(target) : "";
         Opened o = Open(file);
         EXPECT_FALSE(o.prefs.persistent);
         EXPECT_TRUE(o.prefs.movedAside.empty());
         EXPECT_EQ(o.prefs.store->GetInt("Coins"), 0);
         ASSERT_EQ(o.messages.size(), 1u);
         EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
-        EXPECT_NE(o.messages[0].find("symbolic link"), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find(c.named), std::string::npos) << o.messages[0];
         EXPECT_NE(o.messages[0].find("starts from the beginning"), std::string::npos) << o.messages[0];
         o.prefs.store->SetInt("Coins", 9);
         o.prefs.store.reset();
-        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
-        EXPECT_EQ(fs::exists(target), c.targetExists);
-        if (c.targetExists) {
+        EXPECT_EQ(fs::symlink_status(file).type(), c.kind);
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
             EXPECT_EQ(testing_support::ReadFile(target), before);
         }
     }

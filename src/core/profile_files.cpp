@@ -11,6 +11,15 @@ namespace core {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool IsSymlink(const fs::path& file) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(file, ec));
+}
+
+}  // namespace
+
 std::string MakePrivateFolder(const fs::path& folder) {
     std::error_code ec;
     if (folder.empty() || fs::is_directory(folder, ec)) return {};
@@ -38,9 +47,17 @@ int OpenPrivateFile(const fs::path& file, int flags, std::string& why) {
     return fd;
 }
 
-bool IsSymlink(const fs::path& file) {
+std::string UnsafeToOpen(const fs::path& file) {
     std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(file, ec));
+    switch (fs::symlink_status(file, ec).type()) {
+        case fs::file_type::symlink: return kSymlinkRefused;
+        case fs::file_type::fifo:
+        case fs::file_type::socket:
+        case fs::file_type::block:
+        case fs::file_type::character:
+        case fs::file_type::unknown: return "it is not a regular file";
+        default: return {};
+    }
 }
 
 }  // namespace core

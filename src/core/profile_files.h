@@ -17,8 +17,9 @@ std::string MakePrivateFolder(const std::filesystem::path& folder);
 // failure, with `why` saying why in a few words.
 int OpenPrivateFile(const std::filesystem::path& file, int flags, std::string& why);
 
-// True when `file` itself is a symbolic link (dangling or not).
-bool IsSymlink(const std::filesystem::path& file);
+// Why `file` must not be opened as a file of the profile: a symbolic link, or a FIFO, socket or
+// device, whose reading could hang the game. Empty when it is absent, a file or a folder.
+std::string UnsafeToOpen(const std::filesystem::path& file);
 
 // What a refused symbolic link is called in a message.
 inline constexpr const char* kSymlinkRefused = "it is a symbolic link, which the game does not follow";

@@ -428,8 +428,10 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
                            report);
         }
     }
-    // The link and whatever it points at are left alone.
-    if (IsSymlink(file)) return Unsaved(file, "cannot use " + file.string() + " (" + kSymlinkRefused + ")", {}, report);
+    // A link, and whatever it points at, is left alone; so is a FIFO, which SQLite would wait on for ever.
+    if (const std::string why = UnsafeToOpen(file); !why.empty()) {
+        return Unsaved(file, "cannot use " + file.string() + " (" + why + ")", {}, report);
+    }
 
     // A profile this copy could not claim is treated alike whether another copy holds it or the lock
     // cannot be taken at all: either way a second copy could be saving to it.

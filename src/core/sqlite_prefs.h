@@ -7,8 +7,8 @@
 // database, or one that is not this game's, is renamed aside (prefs.db.damaged-YYYYMMDD-HHMMSS) and
 // a fresh store takes its place. A file that is busy, locked, read-only, on a full disk or cannot be
 // opened is left as it is and the game runs on a memory-only store, showing the progress it could
-// still read (a file another program holds locked is read as it lies on disk). A symbolic link at
-// the file's name is neither followed nor touched. One message names the file and says whether the
+// still read (a file another program holds locked is read as it lies on disk). A symbolic link, a
+// FIFO or a device at the file's name is neither followed nor touched. One message names the file and says whether the
 // session starts from the beginning because nothing could be read.
 // A single bad row (a key that is not printable text, a value of the wrong kind or beyond 32 bits)
 // is skipped with one message of its own; the rest of the store is kept.
