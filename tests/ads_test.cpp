@@ -73,6 +73,19 @@ protected:
         ASSERT_EQ(At("screens.watchVideoDialog"), true);
         Run("click ClickWatchVideo");
     }
+    // Until the network has sent every rewarded answer it owes, and the frame after has taken them.
+    void WaitForTheRewardedAnswers(char network) {
+        const std::string waiting = std::string("ads.") + network + ".rewarded.waiting";
+        for (int i = 0; i < 60 * 31 && At(waiting).get<int>() > 0; ++i) Run("frames 1");
+        ASSERT_EQ(At(waiting), 0);
+        Run("frames 2");
+    }
+    // The player's snakes in the arena that are alive.
+    int LivePlayers() {
+        int live = 0;
+        for (const json& s : At("snakes.list")) live += s["isPlayer"].get<bool>() && !s["dieing"].get<bool>();
+        return live;
+    }
     void ExpectShowing(const char* network, const char* kind) {
         EXPECT_EQ(At("ads.showing.network"), network);
         EXPECT_EQ(At("ads.showing.kind"), kind);
@@ -167,6 +180,38 @@ TEST_F(Adverts, ARewardThatArrivesAfterTheCountdownIsNoContinue) {
         Run("seconds 3.5");
         EXPECT_EQ(Coins(), doubling ? 1140 : 1100);
         EXPECT_EQ(At("screens.gameOverCanvas"), true);
+        EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+    }
+}
+
+TEST_F(Adverts, AContinueRewardThatNoLongerFindsThePlayerWaitingStartsNoContinue) {
+    const struct {
+        const char* state;
+        const char* meanwhile;  // what the player does after the advert, before its reward lands
+        int livePlayers;
+        int coins;  // from 1000, with the reward paid as 100 coins
+        const char* screen;
+    } cases[] = {
+        {"back by coins", "click CoinToRespawn\nseconds 1.2", 1, 1000 - 100 + 100, "InGameCanvas"},
+        {"on the game-over screen", "seconds 5.1", 0, 1100, "gameOverCanvas"},
+        {"on the menu", "seconds 5.1\nclick OnGameOverPlayButton\nframes 3", 0, 1100, "mainMenuCanvas"},
+        {"in the next match", "seconds 5.1\nclick RestartGame\nseconds 1.2", 1, 1100, "InGameCanvas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        // No interstitial is due on the way out, whatever the rows before left.
+        Launch("ads G rewarded reward-delay 8\nprefs set Coins int 1000\nprefs set adscount int 0");
+        WaitForLoads();
+        PlayAndDie();
+        Run("click ClickWatchVideoToRespawn");
+        WatchToTheEnd();
+        Run(c.meanwhile);
+        ASSERT_GT(At("ads.G.rewarded.waiting").get<int>(), 0) << "the reward is still owed";
+        ASSERT_EQ(At(std::string("screens.") + c.screen), true);
+        WaitForTheRewardedAnswers('G');
+        EXPECT_EQ(LivePlayers(), c.livePlayers);
+        EXPECT_EQ(Coins(), c.coins);
+        EXPECT_EQ(At(std::string("screens.") + c.screen), true);
         EXPECT_EQ(At("screens.doOrDieCanvas"), false);
     }
 }
