@@ -216,7 +216,7 @@ TEST_F(Adverts, AContinueRewardThatNoLongerFindsThePlayerWaitingStartsNoContinue
     }
 }
 
-TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysTheDoublingAgain) {
+TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysItsOwn100Coins) {
     Run("prefs set Coins int 0\nprefs set MagnetUpgradePrize int 5000");
     WaitForLoads();
     PlayAndDie();
@@ -227,12 +227,12 @@ TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysTheDoublingAgain) {
     EXPECT_EQ(At("buttons.ClickClaimIntoDouble.interactable"), false);
     WatchToTheEnd();
     EXPECT_EQ(Coins(), 120);
-    EXPECT_EQ(At("gameManager.isClaimClick"), true);
+    EXPECT_EQ(At("gameManager.isClaimClick"), false) << "the request is paid";
     Run("seconds 1.5");  // network G's next advert
     Run("click UpgradeMagnet_GameOver\nclick ClickWatchVideo_GO");
     ExpectShowing("G", "rewarded");
     WatchToTheEnd();
-    EXPECT_EQ(Coins(), 240) << "paid as the doubling, not as 100 coins";
+    EXPECT_EQ(Coins(), 220) << "paid as 100 coins, not as the doubling again";
 }
 
 // ---- rewarded failures ----

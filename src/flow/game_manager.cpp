@@ -306,6 +306,8 @@ void GameManager::ClickClaimIntoDouble() {
 }
 
 void GameManager::GetClaimIntoDoubleReward() {
+    // Paid once: a later advert on the same screen (the upgrades' coin video) pays its own reward.
+    isClaimClick = false;
     TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
 }
