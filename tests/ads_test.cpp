@@ -404,6 +404,52 @@ TEST_F(Adverts, BackToTheMenuKeepsOneAdapterOfEachAndLoadsOnlyWhatIsMissing) {
     EXPECT_NE(AdNetGRewarded::instance, nullptr);
 }
 
+TEST_F(Adverts, AdvertsLoadedAfterAReturnToTheMenuAreOffered) {
+    const struct {
+        const char* situation;
+        const char* settings;     // from the launch on
+        const char* onContinue;   // on the continue screen of the match
+        const char* fixed;        // once the game-over screen is up, before going home
+        const char* kind;
+        bool rewarded;
+    } cases[] = {
+        {"failed rewarded loads", "ads G rewarded load fail\nads U rewarded load fail", "",
+         "ads G rewarded load ok\nads U rewarded load ok", "R", true},
+        {"a skipped rewarded show of network U", "ads G rewarded load fail\nads U rewarded show skip",
+         "click ClickWatchVideoToRespawn", "ads G rewarded load ok\nads U rewarded show complete", "R", true},
+        {"failed interstitial loads", "ads G interstitial load fail\nads U interstitial load fail", "",
+         "ads G interstitial load ok\nads U interstitial load ok", "I", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Launch(std::string(c.settings) + "\nprefs set Coins int 0\nprefs set adscount int 0");
+        WaitForLoads();
+        PlayAndDie();
+        Run(c.onContinue);
+        if (!At("ads.showing").is_null()) WatchToTheEnd();
+        WaitForGameOver();
+        const std::string g = std::string("G.") + c.kind + ".A", u = std::string("U.") + c.kind + ".A";
+        ASSERT_EQ(Flag(g.c_str()), 0);
+        ASSERT_EQ(Flag(u.c_str()), 0);
+        Run(std::string(c.fixed) + "\nclick OnGameOverPlayButton\nframes 3");
+        ASSERT_EQ(At("screens.mainMenuCanvas"), true);
+        WaitForLoads();
+        const std::string kind = c.rewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(At("ads.G." + kind + ".loaded"), true);
+        EXPECT_EQ(At("ads.U." + kind + ".loaded"), true);
+        EXPECT_EQ(Flag(g.c_str()), 1) << "the adapter that asked heard the load";
+        EXPECT_EQ(Flag(u.c_str()), 1);
+        if (!c.rewarded) continue;
+        // Each advert pays once.
+        for (int shown = 1; shown <= 2; ++shown) {
+            AskForTheCoinVideo();
+            ASSERT_FALSE(At("ads.showing").is_null()) << "shown, not the no-advert dialog";
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), 100 * shown);
+        }
+    }
+}
+
 TEST_F(Adverts, EachAdapterTakesItsPlatformsIdentifiers) {
     const struct {
         const char* platform;

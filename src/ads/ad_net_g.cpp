@@ -38,9 +38,12 @@ void AdNetGManager::InitializeAds() {
 
 void AdNetGInterstitial::Awake() {
     object().KeepAliveAcrossLoads();
+    // A copy brought by a later scene load goes, so its load is asked of the adapter that stays:
+    // only that one is there to hear the answer and set the flag.
+    AdNetGInterstitial* keeper = instance ? instance : this;
     if (!instance) instance = this;
     else engine().Remove(object().root());
-    if (engine().prefs().GetInt("G.I.A") == 0) RequestAndLoadInterstitialAd();
+    if (engine().prefs().GetInt("G.I.A") == 0) keeper->RequestAndLoadInterstitialAd();
 }
 
 void AdNetGInterstitial::OnDestroy() {
@@ -96,9 +99,10 @@ void AdNetGInterstitial::HandleOnAdClosed() {
 
 void AdNetGRewarded::Awake() {
     object().KeepAliveAcrossLoads();
+    AdNetGRewarded* keeper = instance ? instance : this;  // as the interstitial's
     if (!instance) instance = this;
     else engine().Remove(object().root());
-    if (engine().prefs().GetInt("G.R.A") == 0) RequestAndLoadRewardedAd();
+    if (engine().prefs().GetInt("G.R.A") == 0) keeper->RequestAndLoadRewardedAd();
 }
 
 void AdNetGRewarded::OnDestroy() {
