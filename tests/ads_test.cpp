@@ -65,12 +65,15 @@ protected:
         ASSERT_TRUE(At("ads.showing").is_null());
         Run("frames 2");
     }
-    // The upgrades panel's coin video, asked for with a bank too small for the magnet's price.
+    // The upgrades panel's coin video, asked for with a bank too small for the magnet's price (its
+    // dialog stays up when the no-advert dialog came instead).
     void AskForTheCoinVideo() {
-        Run("prefs set MagnetUpgradePrize int 5000");
-        if (!At("screens._abilityPanel").get<bool>()) Run("click OpenAbilityPanel");
-        Run("click UpgradeMagnet");
-        ASSERT_EQ(At("screens.watchVideoDialog"), true);
+        if (!At("screens.watchVideoDialog").get<bool>()) {
+            Run("prefs set MagnetUpgradePrize int 5000");
+            if (!At("screens._abilityPanel").get<bool>()) Run("click OpenAbilityPanel");
+            Run("click UpgradeMagnet");
+            ASSERT_EQ(At("screens.watchVideoDialog"), true);
+        }
         Run("click ClickWatchVideo");
     }
     // Until the network has sent every rewarded answer it owes, and the frame after has taken them.
@@ -233,6 +236,80 @@ TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysItsOwn100Coins) {
     ExpectShowing("G", "rewarded");
     WatchToTheEnd();
     EXPECT_EQ(Coins(), 220) << "paid as 100 coins, not as the doubling again";
+}
+
+// ---- network G's replaced and unbacked adverts ----
+
+TEST_F(Adverts, AReplacedNetworkGRewardedAdvertsLoadMarksNothingLoaded) {
+    const struct {
+        const char* order;
+        const char *replacedLoad, *currentLoad;
+        bool currentLandsFirst;
+    } cases[] = {
+        {"the replaced advert's load lands first", "1.5", "4", false},
+        {"the current advert's load lands first", "4", "0.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        Launch(std::string("ads G rewarded load ok ") + c.replacedLoad +
+               "\nads U rewarded load fail\nads I rewarded available no\nprefs set Coins int 0");
+        // With nothing to show, closing the no-advert dialog asks network G again, which replaces
+        // its advert object while the first one's load is on its way; network U gets one this time.
+        AskForTheCoinVideo();
+        ASSERT_EQ(At("screens.networkDialog"), true);
+        Run(std::string("ads G rewarded load ok ") + c.currentLoad + "\nads U rewarded load ok 0.2\nclick CloseNetworkDialog");
+        ASSERT_EQ(At("ads.G.rewarded.loadsAsked"), 2);
+        int coins = 0;
+        if (c.currentLandsFirst) {
+            Run("seconds 1");
+            ASSERT_EQ(Flag("G.R.A"), 1);
+            AskForTheCoinVideo();
+            ExpectShowing("G", "rewarded");
+            // The replaced advert's load lands while this one shows; the next object's comes late.
+            Run("ads G rewarded load ok 30");
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), coins += 100);
+        } else {
+            Run("seconds 2.3");
+        }
+        ASSERT_EQ(At("ads.G.rewarded.loadsAsked"), c.currentLandsFirst ? 3 : 2);
+        EXPECT_TRUE(Has(NewLog(), "Network G reward: a replaced ad loaded; it is not the one shown"));
+        EXPECT_EQ(Flag("G.R.A"), 0) << "the replaced advert's load is not the current one's";
+        AskForTheCoinVideo();
+        ExpectShowing("U", "rewarded");
+        WatchToTheEnd();
+        EXPECT_EQ(Coins(), coins += 100);
+        if (!c.currentLandsFirst) {
+            // The current advert's own load, which landed while network U's showed, still counts.
+            EXPECT_EQ(Flag("G.R.A"), 1);
+            AskForTheCoinVideo();
+            ExpectShowing("G", "rewarded");
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), coins += 100);
+        }
+    }
+}
+
+TEST_F(Adverts, AFlagNetworkGsAdvertDoesNotBackSendsTheRequestOnDownTheChain) {
+    const struct {
+        const char* advert;
+        const char* settings;
+    } cases[] = {
+        {"its load failed", "ads G rewarded load fail"},
+        {"its load is still on its way", "ads G rewarded load ok 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advert);
+        Launch(std::string(c.settings) + "\nprefs set Coins int 0");
+        WaitForLoads();
+        ASSERT_EQ(Flag("U.R.A"), 1);
+        Run("prefs set G.R.A int 1");
+        AskForTheCoinVideo();
+        ExpectShowing("U", "rewarded");
+        EXPECT_EQ(Flag("G.R.A"), 0);
+        WatchToTheEnd();
+        EXPECT_EQ(Coins(), 100);
+    }
 }
 
 // ---- rewarded failures ----
@@ -656,6 +733,69 @@ TEST(HouseNetworkG, AnswersFromItsWorkerThreadActOnlyOnTheMainLoop) {
         EXPECT_EQ(handled[0].second, core::Phase::Posted);
         core::AdNetworks::Use(nullptr);
     }
+    core::PlayerPrefs::Use(nullptr);
+}
+
+// Network G as a test drives it: it keeps the adverts it made, and the test raises their events,
+// as if from the network's thread.
+class HandDrivenG : public core::AdNetworkG {
+public:
+    struct Interstitial : core::GInterstitialAd {
+        void LoadAd(const core::GAdRequest&) override {}
+        bool IsLoaded() const override { return false; }
+        void Show() override {}
+        void Destroy() override {}
+    };
+    struct Rewarded : core::GRewardedAd {
+        void LoadAd(const core::GAdRequest&) override {}
+        void Show() override {}
+    };
+    void Initialize(std::function<void(const core::GInitStatus&)>) override {}
+    void RunOnMainThread(std::function<void()> action) override { action(); }
+    std::shared_ptr<core::GInterstitialAd> CreateInterstitialAd(const std::string&) override {
+        return interstitials.emplace_back(std::make_shared<Interstitial>());
+    }
+    std::shared_ptr<core::GRewardedAd> CreateRewardedAd(const std::string&) override {
+        return rewarded.emplace_back(std::make_shared<Rewarded>());
+    }
+    std::vector<std::shared_ptr<Interstitial>> interstitials;
+    std::vector<std::shared_ptr<Rewarded>> rewarded;
+};
+
+// An advert object's load raised just before a new load replaced the object, and so handled on the
+// main loop after it, must not mark the new object's advert loaded.
+template <class Adapter, class Ad>
+void ALoadOfAReplacedAdvertObject(std::vector<std::shared_ptr<Ad>>& made, void (Adapter::*load)(), const char* flag) {
+    core::Engine engine;
+    core::GameObject& o = engine.Create("adapter");
+    Adapter& adapter = o.AddComponent<Adapter>();
+    adapter.OnAdLoadedEvent.Add([&adapter] { adapter.HandleOnAdLoaded(); });  // the scene data's wiring
+    engine.Place(o);
+    ASSERT_EQ(made.size(), 1u) << "the adapter loads when it is created";
+    made[0]->OnAdLoaded.Raise();
+    (adapter.*load)();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(core::PlayerPrefs::Get().GetInt(flag), 0);
+    made[1]->OnAdLoaded.Raise();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(core::PlayerPrefs::Get().GetInt(flag), 1) << "the current object's load counts";
+}
+
+TEST(NetworkGAdapters, ALoadOfAReplacedAdvertObjectMarksNothingLoaded) {
+    core::PreferenceStore store;
+    core::PlayerPrefs::Use(&store);
+    HandDrivenG g;
+    const core::AdNetworkSet set{&g, nullptr, nullptr, {}};
+    core::AdNetworks::Use(&set);
+    {
+        SCOPED_TRACE("interstitial");
+        ALoadOfAReplacedAdvertObject(g.interstitials, &AdNetGInterstitial::RequestAndLoadInterstitialAd, "G.I.A");
+    }
+    {
+        SCOPED_TRACE("rewarded");
+        ALoadOfAReplacedAdvertObject(g.rewarded, &AdNetGRewarded::RequestAndLoadRewardedAd, "G.R.A");
+    }
+    core::AdNetworks::Use(nullptr);
     core::PlayerPrefs::Use(nullptr);
 }
 
