@@ -216,6 +216,9 @@ TEST_F(Adverts, AContinueRewardThatNoLongerFindsThePlayerWaitingStartsNoContinue
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(At(std::string("screens.") + c.screen), true);
         EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+        // In play the coin label goes on counting the match's coins.
+        const bool playing = std::string(c.screen) == "InGameCanvas";
+        EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(playing ? At("gameManager._inGameCoinCounter").get<int>() : c.coins));
     }
 }
 
