@@ -218,7 +218,8 @@ TEST_F(Adverts, AContinueRewardThatNoLongerFindsThePlayerWaitingStartsNoContinue
         EXPECT_EQ(At("screens.doOrDieCanvas"), false);
         // In play the coin label goes on counting the match's coins.
         const bool playing = std::string(c.screen) == "InGameCanvas";
-        EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(playing ? At("gameManager._inGameCoinCounter").get<int>() : c.coins));
+        const int shown = playing ? At("gameManager._inGameCoinCounter").get<int>() : c.coins;
+        EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(shown));
     }
 }
 
@@ -260,7 +261,8 @@ TEST_F(Adverts, AReplacedNetworkGRewardedAdvertsLoadMarksNothingLoaded) {
         // its advert object while the first one's load is on its way; network U gets one this time.
         AskForTheCoinVideo();
         ASSERT_EQ(At("screens.networkDialog"), true);
-        Run(std::string("ads G rewarded load ok ") + c.currentLoad + "\nads U rewarded load ok 0.2\nclick CloseNetworkDialog");
+        Run(std::string("ads G rewarded load ok ") + c.currentLoad +
+            "\nads U rewarded load ok 0.2\nclick CloseNetworkDialog");
         ASSERT_EQ(At("ads.G.rewarded.loadsAsked"), 2);
         int coins = 0;
         if (c.currentLandsFirst) {
@@ -432,7 +434,7 @@ TEST_F(Adverts, TheInterstitialChainEndsInItsContinuation) {
             EXPECT_EQ(At("gameManager.pressRestart"), false);
         }
         if (std::string(c.shows) == "U") {
-            // Home also brings the adapter's copy, which finds the flag at 0 and asks too.
+            // Home also brings the adapter's copy, which finds the flag at 0 and has the kept one ask too.
             EXPECT_GE(At("ads.U.interstitial.loadsAsked").get<int>(), uLoads.get<int>() + 1) << "U reloads whatever the state";
         }
     }

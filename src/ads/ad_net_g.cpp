@@ -135,8 +135,8 @@ void AdNetGRewarded::RequestAndLoadRewardedAd() {
     // The advert before is let go, not destroyed: an answer it still owes arrives as before.
     rewardedAd = core::AdNetworks::G().CreateRewardedAd(adUnitId);
     rewardedAdLoaded_ = false;
-    rewardedAd->OnAdLoaded.Add(
-        OnMainLoop(*this, &AdNetGRewarded::OnAdLoadedEvent, WhileHeld(&AdNetGRewarded::rewardedAd, rewardedAd, "Network G reward")));
+    rewardedAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdLoadedEvent,
+                                          WhileHeld(&AdNetGRewarded::rewardedAd, rewardedAd, "Network G reward")));
     rewardedAd->OnAdFailedToLoad.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToLoadEvent));
     rewardedAd->OnAdOpening.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdOpeningEvent));
     rewardedAd->OnAdFailedToShow.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToShowEvent));
