@@ -58,6 +58,8 @@ void GameManager::SetLabel(core::Label* label, int value) {
 
 void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
 
+void GameManager::ShowMatchCoins() { SetLabel(_totalCoin_text, _inGameCoinCounter); }
+
 // Twice the match's coins, never less than 100: what the game-over label announces and the advert pays.
 int GameManager::DoubledReward() const {
     const int doubled = core::AddSaturated(_inGameCoinCounter, _inGameCoinCounter);
@@ -99,7 +101,7 @@ void GameManager::OnPlayButton() {
 
 void GameManager::UpdateCoinInGamePlay() {
     _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, 5);
-    SetLabel(_totalCoin_text, _inGameCoinCounter);
+    ShowMatchCoins();
 }
 
 void GameManager::OnGameOver_Event() {
@@ -277,7 +279,7 @@ void GameManager::Respawn() {
     SetActive(InGameJoystickCanvas, true);
     SetActive(InGameCanvas, true);
     if (Population::instance) Population::instance->SpawnPlayerSnack(Snake::player ? Snake::player->points : 300);
-    SetLabel(_totalCoin_text, _inGameCoinCounter);
+    ShowMatchCoins();
     ResetPlayerEffects();
 }
 
@@ -306,6 +308,8 @@ void GameManager::ClickClaimIntoDouble() {
 }
 
 void GameManager::GetClaimIntoDoubleReward() {
+    // Paid once: a later advert on the same screen (the upgrades' coin video) pays its own reward.
+    isClaimClick = false;
     TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
 }

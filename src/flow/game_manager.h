@@ -98,6 +98,8 @@ public:
 
     // The coin label shows the bank; the panels that spend or earn coins call it too.
     void ShowCoinBank();
+    // The coin label shows the match's coins, as it does while a match is played.
+    void ShowMatchCoins();
 
     // Leaving the game (desktop): the "Quit?" dialog, and the quit itself.
     void OpenQuitDialog();
