@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/runner/game.h"
+#include "app/runner/headless.h"
 #include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
 #include "core/input_mapper.h"
@@ -105,17 +106,10 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
                       [&renderer] { return renderer.captured(); },
                       [&renderer, &engine] { renderer.Render(engine); }});
-    try {
-        return runner.RunNamed(options.script);
-    } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
-        return kExitGameError;
-    }
+    return runner.RunNamed(options.script);
 }
 
-}  // namespace
-
-int RunWindow(const Options& options) {
+int OpenAndRunWindow(const Options& options) {
     platform::LogSink log;
     platform::Display display;
     std::string error;
@@ -271,6 +265,13 @@ int RunWindow(const Options& options) {
     engine.SetRenderer(nullptr);
     log.Connect(nullptr);
     return status;
+}
+
+}  // namespace
+
+// A scene-data or engine fault ends a window run as it ends a headless one.
+int RunWindow(const Options& options) {
+    return RunGuarded([&options] { return OpenAndRunWindow(options); });
 }
 
 }  // namespace app
