@@ -36,6 +36,14 @@ nlohmann::json* FirstRepeat(nlohmann::json& nodes) {
     return nullptr;
 }
 
+// Every node of a screen's widget tree named `name`, in file order.
+void NodesNamed(nlohmann::json& nodes, const std::string& name, std::vector<nlohmann::json*>& out) {
+    for (nlohmann::json& n : nodes) {
+        if (n.value("name", "") == name) out.push_back(&n);
+        if (n.contains("children")) NodesNamed(n["children"], name, out);
+    }
+}
+
 // A copy of assets/ that a test may edit; the game reads it while the object lives.
 class EditedAssets {
 public:
@@ -162,6 +170,39 @@ TEST(SceneBounds, WhatTheRangesAllowBuildsTheScene) {
         EditedAssets assets;
         assets.Edit(file, edit);
         EXPECT_EQ(assets.Build(file), "");
+    }
+}
+
+TEST(SceneBounds, AButtonWhosePressWouldRunNothingStopsTheGameNamingIt) {
+    struct Case {
+        const char* file;
+        const char* button;
+        const char* field;  // of the node
+        const char* value;
+        const char* named;  // the button as the message names it
+    };
+    const Case cases[] = {
+        {"screens/menu.json", "OpenRateUs", "name", "OpenRateUsNow", "OpenRateUsNow"},
+        {"screens/dialogs.json", "CloseNetworkDialog", "owner", "AbilityManagr", "CloseNetworkDialog"},
+        {"screens/settings.json", "ClickSoundButton", "owner", "GameManager", "ClickSoundButton"},
+        // A copy past the shop's lists.
+        {"screens/shop.json", "UnlockSnake", "separator", "-", "UnlockSnake-16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.button);
+        EditedAssets assets;
+        assets.Edit(c.file, [&](nlohmann::json& j) {
+            std::vector<nlohmann::json*> nodes;
+            NodesNamed(j["widgets"], c.button, nodes);
+            ASSERT_FALSE(nodes.empty());
+            // The last of them: the shop's second run of skins, 16 and on.
+            nlohmann::json& node = *nodes.back();
+            if (std::string(c.field) == "separator") node["repeat"]["separator"] = c.value;
+            else node[c.field] = c.value;
+        });
+        const std::string error = assets.Build(c.file);
+        EXPECT_NE(error.find(assets.Path(c.file) + ": field \""), std::string::npos) << error;
+        EXPECT_NE(error.find(".owner\": the button \"" + std::string(c.named) + "\""), std::string::npos) << error;
     }
 }
 
