@@ -104,7 +104,7 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                           engine.input().screenSize = display.pixelSize();
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
-                      [&renderer] { return renderer.captured(); },
+                      [&renderer] { return renderer.captureProblem(); },
                       [&renderer, &engine] { renderer.Render(engine); }});
     return runner.RunNamed(options.script);
 }
@@ -254,8 +254,10 @@ int OpenAndRunWindow(const Options& options) {
 
         if (engine.quitRequested()) running = false;
         if (capture) {
-            status = renderer.captured() ? 0 : 1;
-            if (status == 0) std::cout << "Screenshot written to " << options.screenshot << std::endl;
+            const std::string& why = renderer.captureProblem();
+            status = why.empty() ? kExitOk : kExitNotWritten;
+            if (why.empty()) std::cout << "Screenshot written to " << options.screenshot << std::endl;
+            else std::cerr << "snake: --screenshot: cannot write " << options.screenshot << ": " << why << std::endl;
             running = false;
         } else if (options.screenshot.empty() && options.frames >= 0 && static_cast<long>(engine.clock().frame) >= options.frames) {
             running = false;
