@@ -371,12 +371,22 @@ TEST_F(Flow, TheLeaderboardListsThePlayerInGreen) {
 }
 
 TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
-    Run("click OpenPrivacyPolicy\nclick OpenRateUs");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"OpenPrivacyPolicy", "/pages/privacy.html"},
+        {"OpenTermsAndCondition", "/pages/terms.html"},
+        {"OpenMoreGames", "/pages/home.html"},
+        // Rating has a page of its own, not the home page.
+        {"OpenRateUs", "/pages/rate.html"},
+    };
+    for (const auto& [button, page] : buttons) Run(std::string("click ") + button);
     const nlohmann::json pages = At("pages");
-    ASSERT_EQ(pages.size(), 2u) << pages.dump();
-    EXPECT_EQ(pages[0].get<std::string>().rfind("file:///", 0), 0u);
-    EXPECT_NE(pages[0].get<std::string>().find("privacy.html"), std::string::npos);
-    EXPECT_NE(pages[1].get<std::string>().find("home.html"), std::string::npos);
+    ASSERT_EQ(pages.size(), std::size(buttons)) << pages.dump();
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const std::string address = pages[i].get<std::string>();
+        EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+        EXPECT_NE(address.find(buttons[i].second), std::string::npos) << address;
+    }
+    EXPECT_TRUE(At("toasts").empty());
 }
 
 }  // namespace
