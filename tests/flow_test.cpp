@@ -389,4 +389,34 @@ TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
     EXPECT_TRUE(At("toasts").empty());
 }
 
+TEST_F(Flow, APageThatCannotBeOpenedSaysSoToThePlayerAndTheLogSaysWhy) {
+    struct Case {
+        const char* opener;
+        bool listed;  // handed over before it failed
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", false, "no program to open pages is installed"},
+        {"fails", true, "the program that opens pages failed"},
+    };
+    std::size_t toasts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        const std::size_t before = At("pages").size();
+        Run(std::string("opener ") + c.opener + "\nclick OpenRateUs");
+        const nlohmann::json shown = At("toasts");
+        ASSERT_EQ(shown.size(), ++toasts) << shown.dump();
+        EXPECT_EQ(shown.back(), core::kPageNotOpenedToast);
+        EXPECT_EQ(At("pages").size(), before + (c.listed ? 1 : 0));
+        bool logged = false;
+        for (const nlohmann::json& line : At("log")) {
+            const std::string text = line.get<std::string>();
+            logged = logged || (text.rfind("OpenUrl: cannot open \"file:///", 0) == 0 && text.find(c.why) != std::string::npos);
+        }
+        EXPECT_TRUE(logged) << At("log").dump();
+    }
+    Run("opener works\nclick OpenRateUs");
+    EXPECT_EQ(At("toasts").size(), toasts) << "a working opener shows no toast";
+}
+
 }  // namespace

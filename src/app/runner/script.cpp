@@ -7,6 +7,7 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <map>
 #include <ostream>
 
 #include "app/runner/dump.h"
@@ -374,6 +375,17 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         (isReview ? device->reviewCard : device->internet) = w[at] == "on";
         return kExitOk;
     }
+    if (cmd == "opener") {
+        using Opener = core::RecordingServices::Opener;
+        const std::map<std::string, Opener> states = {
+            {"works", Opener::Works}, {"missing", Opener::Missing}, {"fails", Opener::Fails}};
+        const auto state = n == 2 ? states.find(w[1]) : states.end();
+        if (state == states.end()) return usage("opener works|missing|fails");
+        auto* device = dynamic_cast<core::RecordingServices*>(&engine.services());
+        if (!device) return Bad(lineNumber, line, "this run's device services are not simulated");
+        device->opener = state->second;
+        return kExitOk;
+    }
     if (cmd == "kill") {
         if (n != 2) return usage("kill player|ID (ID: a bot's snakeId)");
         return Kill(w[1], line, lineNumber);
@@ -394,7 +406,7 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
     }
     return Bad(lineNumber, line, "unknown command \"" + cmd +
                                      "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, "
-                                     "internet, review, kill, screenshot, ads)");
+                                     "internet, review, opener, kill, screenshot, ads)");
 }
 
 int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {
