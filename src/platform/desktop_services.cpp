@@ -20,7 +20,6 @@ constexpr std::uint64_t kToastMs = static_cast<std::uint64_t>(DesktopServices::k
 constexpr int kNotNow = 0;
 constexpr int kNowhere = -1;
 
-
 // What an opener's exit status says; xdg-open documents its statuses 1 to 4.
 std::string OpenerFailure(const std::string& opener, int status) {
     if (!WIFEXITED(status)) return opener + " was stopped by signal " + std::to_string(WTERMSIG(status));

@@ -64,20 +64,19 @@ std::string CheckScriptSource(const std::string& path) {
 
 std::string CheckPictureFile(const std::string& path) {
     if (path.empty()) return "needs the name of the PNG file to write";
+    const auto refuse = [&path](const std::string& why) { return "cannot write " + path + ": " + why; };
+    // The system would refuse these names only once the picture is drawn.
+    if (path.size() >= PATH_MAX) return refuse("the name is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
     const std::filesystem::path file(path);
-    // The system refuses such names only when the picture is already drawn.
-    if (path.size() >= PATH_MAX) return "cannot write " + path + ": the name is longer than " + std::to_string(PATH_MAX - 1) + " bytes";
     for (const std::filesystem::path& part : file) {
-        if (part.native().size() > NAME_MAX) {
-            return "cannot write " + path + ": a part of the name is longer than " + std::to_string(NAME_MAX) + " bytes";
-        }
+        if (part.native().size() > NAME_MAX) return refuse("a part of the name is longer than " + std::to_string(NAME_MAX) + " bytes");
     }
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return "cannot write " + path + ": it is a folder; name a PNG file in it";
+    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder; name a PNG file in it");
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const auto status = std::filesystem::status(folder, ec);
-    if (!std::filesystem::exists(status)) return "cannot write " + path + ": there is no folder " + folder.string();
-    if (!std::filesystem::is_directory(status)) return "cannot write " + path + ": " + folder.string() + " is not a folder";
+    if (!std::filesystem::exists(status)) return refuse("there is no folder " + folder.string());
+    if (!std::filesystem::is_directory(status)) return refuse(folder.string() + " is not a folder");
     return {};
 }
 
