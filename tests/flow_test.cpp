@@ -371,12 +371,52 @@ TEST_F(Flow, TheLeaderboardListsThePlayerInGreen) {
 }
 
 TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
-    Run("click OpenPrivacyPolicy\nclick OpenRateUs");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"OpenPrivacyPolicy", "/pages/privacy.html"},
+        {"OpenTermsAndCondition", "/pages/terms.html"},
+        {"OpenMoreGames", "/pages/home.html"},
+        // Rating has a page of its own, not the home page.
+        {"OpenRateUs", "/pages/rate.html"},
+    };
+    for (const auto& [button, page] : buttons) Run(std::string("click ") + button);
     const nlohmann::json pages = At("pages");
-    ASSERT_EQ(pages.size(), 2u) << pages.dump();
-    EXPECT_EQ(pages[0].get<std::string>().rfind("file:///", 0), 0u);
-    EXPECT_NE(pages[0].get<std::string>().find("privacy.html"), std::string::npos);
-    EXPECT_NE(pages[1].get<std::string>().find("home.html"), std::string::npos);
+    ASSERT_EQ(pages.size(), std::size(buttons)) << pages.dump();
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const std::string address = pages[i].get<std::string>();
+        EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+        EXPECT_NE(address.find(buttons[i].second), std::string::npos) << address;
+    }
+    EXPECT_TRUE(At("toasts").empty());
+}
+
+TEST_F(Flow, APageThatCannotBeOpenedSaysSoToThePlayerAndTheLogSaysWhy) {
+    struct Case {
+        const char* opener;
+        bool listed;  // handed over before it failed
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", false, "no program to open pages is installed"},
+        {"fails", true, "the program that opens pages failed"},
+    };
+    std::size_t toasts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        const std::size_t before = At("pages").size();
+        Run(std::string("opener ") + c.opener + "\nclick OpenRateUs");
+        const nlohmann::json shown = At("toasts");
+        ASSERT_EQ(shown.size(), ++toasts) << shown.dump();
+        EXPECT_EQ(shown.back(), core::kPageNotOpenedToast);
+        EXPECT_EQ(At("pages").size(), before + (c.listed ? 1 : 0));
+        bool logged = false;
+        for (const nlohmann::json& line : At("log")) {
+            const std::string text = line.get<std::string>();
+            logged = logged || (text.rfind("OpenUrl: cannot open \"file:///", 0) == 0 && text.find(c.why) != std::string::npos);
+        }
+        EXPECT_TRUE(logged) << At("log").dump();
+    }
+    Run("opener works\nclick OpenRateUs");
+    EXPECT_EQ(At("toasts").size(), toasts) << "a working opener shows no toast";
 }
 
 }  // namespace

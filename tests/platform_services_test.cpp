@@ -401,6 +401,44 @@ TEST(OpenAddress, OnlyHttpsPagesAndExistingFilesAreOpened) {
     EXPECT_EQ(device.journal().pages, expectedPages);
 }
 
+#if SNAKE_HAS_WINDOW
+TEST(OpenAddress, TheDesktopSaysWhenItsOpenerIsMissingOrFails) {
+    platform::DesktopServices desktop;
+    core::Engine engine;
+    engine.SetServices(&desktop);
+    const auto linesWith = [&engine](const std::string& part) {
+        std::vector<std::string> found;
+        for (const std::string& l : engine.log().Lines()) {
+            if (l.find(part) != std::string::npos) found.push_back(l);
+        }
+        return found;
+    };
+
+    // Not installed: said at once, and nothing was handed over.
+    desktop.opener = "/nonexistent/opener";
+    desktop.OpenUrl("https://example.com/missing");
+    EXPECT_EQ(desktop.journal().toasts, std::vector<std::string>{core::kPageNotOpenedToast});
+    EXPECT_TRUE(desktop.journal().pages.empty());
+    EXPECT_EQ(linesWith("cannot open").size(), 1u);
+    EXPECT_EQ(linesWith("cannot start /nonexistent/opener (No such file or directory)").size(), 1u);
+
+    // One that works and one that fails: only the failure is told, once its process has ended.
+    desktop.opener = "true";
+    desktop.OpenUrl("https://example.com/works");
+    desktop.opener = "false";
+    desktop.OpenUrl("https://example.com/fails");
+    EXPECT_EQ(desktop.journal().pages, (std::vector<std::string>{"https://example.com/works", "https://example.com/fails"}));
+    for (int frame = 0; frame < 2000 && desktop.journal().toasts.size() < 2; ++frame) {
+        engine.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(desktop.journal().toasts.size(), 2u);
+    EXPECT_EQ(linesWith("cannot open").size(), 2u);
+    EXPECT_EQ(linesWith("cannot open \"https://example.com/fails\": false ended with status 1").size(), 1u);
+    EXPECT_TRUE(linesWith("cannot open \"https://example.com/works\"").empty());
+}
+#endif
+
 // ---- analytics ----
 
 TEST(Analytics, TheCheckLogsOneLineAndChangesNothingElse) {
@@ -601,6 +639,12 @@ TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
     EXPECT_EQ(Run("review card off"), app::kExitOk);
     EXPECT_FALSE(device().InternetReachable());
     EXPECT_FALSE(device().reviewCard);
+    using Opener = core::RecordingServices::Opener;
+    EXPECT_EQ(device().opener, Opener::Works);
+    for (const auto& [word, state] : {std::pair{"missing", Opener::Missing}, {"fails", Opener::Fails}, {"works", Opener::Works}}) {
+        EXPECT_EQ(Run(std::string("opener ") + word), app::kExitOk);
+        EXPECT_EQ(device().opener, state) << word;
+    }
 
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"internet", "usage: internet on|off"},
@@ -608,6 +652,9 @@ TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
         {"review on", "usage: review card on|off"},
         {"review card", "usage: review card on|off"},
         {"review cards on", "usage: review card on|off"},
+        {"opener", "usage: opener works|missing|fails"},
+        {"opener broken", "usage: opener works|missing|fails"},
+        {"opener fails now", "usage: opener works|missing|fails"},
         {"kill", "usage: kill player|ID"},
         {"kill player now", "usage: kill player|ID"},
         {"kill someone", "usage: kill player|ID"},

@@ -509,6 +509,26 @@ TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
     EXPECT_EQ(Run("expect log != " + std::string(64, '[') + std::string(64, ']')), app::kExitOk) << err.str();
 }
 
+// Zero bytes for ever, as /dev/zero or /dev/full give them.
+class EndlessZeros : public std::streambuf {
+protected:
+    int_type underflow() override {
+        std::fill(std::begin(zeros_), std::end(zeros_), '\0');
+        setg(zeros_, zeros_, zeros_ + sizeof zeros_);
+        return 0;
+    }
+
+private:
+    char zeros_[4096];
+};
+
+TEST_F(ScriptRun, AnInputWithNoEndStopsAtItsFirstOverLongLine) {
+    EndlessZeros zeros;
+    std::istream in(&zeros);
+    EXPECT_EQ(runner.Run(in, "zeros"), app::kExitBadInput);
+    EXPECT_NE(err.str().find("zeros:1: the line is longer than 65536 bytes"), std::string::npos) << err.str().substr(0, 300);
+}
+
 TEST_F(ScriptRun, KeysThatCouldPoisonTheProfileAreRefused) {
     struct Case {
         std::string line;
@@ -581,6 +601,16 @@ TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
         {p + "--headless --script /etc", 2, "folder"},
         {"--profile '' --headless --frames 1", 2, "--profile"},
         {p + "--headless --frames 1 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--screenshot"},
+        // Pictures that could never be written are refused before anything is drawn.
+        {p + "--offscreen --frames 1 --screenshot ''", 2, "--screenshot: needs the name of the PNG file"},
+        {p + "--offscreen --frames 1 --screenshot '" + (scratch / "none" / "f.png").string() + "'", 2, "there is no folder"},
+        {p + "--offscreen --frames 1 --screenshot '" + scratch.path().string() + "'", 2, "it is a folder"},
+        {p + "--offscreen --frames 1 --screenshot '" + (scratch / (std::string(300, 'f') + ".png")).string() + "'", 2,
+         "longer than 255 bytes"},
+        {p + "--offscreen --frames 0 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--frames N, N from 1"},
+        // A device never ends or will not be read.
+        {p + "--headless --script /dev/zero", 2, "--script: cannot read /dev/zero: it is a device"},
+        {p + "--headless --script /proc/self/mem", 2, "--script: cannot read /proc/self/mem: Input/output error"},
         {p + "--headless --frames 1 --seed -1", 2, "--seed"},
         {p + "--headless --frames 1 --seed 18446744073709551616", 2, "--seed"},
         {p + "--headless --frames 1 --seed 1x", 2, "--seed"},

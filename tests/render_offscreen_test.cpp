@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/sprite_atlas.h"
+#include "test_support.h"
 
 namespace {
 
@@ -135,6 +136,41 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     EXPECT_GT(coin.g, 110.0);
     EXPECT_LT(coin.b, coin.r * 0.7);
     fs::remove_all(dir);
+}
+
+// A picture is reported written only once the file is complete; a write the system refuses is
+// exit 1 with its reason, from the command line and from a script alike.
+TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {
+    testing_support::TempDir scratch;
+    const std::string profile = " --profile '" + (scratch / "p").string() + "' ";
+    const std::string shot = (scratch / "shot.png").string();
+    struct Case {
+        std::string args, script;
+        int status;
+        const char* error;  // part of standard error; none on success
+    };
+    const Case cases[] = {
+        {"--frames 2 --screenshot '" + shot + "'", "", 0, nullptr},
+        {"--script -", "frames 1\nscreenshot " + shot + "\n", 0, nullptr},
+        // /dev/full takes the file open and refuses the bytes once they are flushed.
+        {"--frames 2 --screenshot /dev/full", "", 1, "snake: --screenshot: cannot write /dev/full: No space left on device"},
+        {"--script -", "frames 1\nscreenshot /dev/full\n", 1, "stdin:2: cannot write the screenshot /dev/full: No space left"},
+        {"--script -", "screenshot " + (scratch / "none" / "x.png").string() + "\n", 2, "stdin:1: screenshot: cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " | " + c.script);
+        fs::remove(shot);
+        const testing_support::Result r = testing_support::RunSnake("--offscreen" + profile + c.args, scratch, c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.error) {
+            EXPECT_NE(r.out.find("Screenshot written to"), std::string::npos) << r.out;
+            EXPECT_TRUE(Picture(shot).ok());
+            continue;
+        }
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Screenshot written"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(shot));
+    }
 }
 
 }  // namespace

@@ -53,15 +53,19 @@ struct Result {
     std::string out, err;
 };
 
-// Runs the game's binary with `args` (already quoted where they need it) and `input` on its
-// standard input; its output and errors land in `scratch`.
-inline Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
+// Runs a shell command line with `input` on its standard input; its output and errors land in
+// `scratch`. A run killed by a signal has status -1.
+inline Result RunCommand(const std::string& command, const TempDir& scratch, const std::string& input = "") {
     const std::filesystem::path in = scratch / "stdin.txt", out = scratch / "stdout.txt", err = scratch / "stderr.txt";
     WriteFile(in, input);
-    const std::string cmd = std::string("'") + SNAKE_BINARY + "' " + args + " < '" + in.string() + "' > '" +
-                            out.string() + "' 2> '" + err.string() + "'";
+    const std::string cmd = command + " < '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+}
+
+// Runs the game's binary with `args` (already quoted where they need it).
+inline Result RunSnake(const std::string& args, const TempDir& scratch, const std::string& input = "") {
+    return RunCommand(std::string("'") + SNAKE_BINARY + "' " + args, scratch, input);
 }
 
 // Runs SQL on a store file from outside the game, as another program (or damage) would.

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "Automation script file, or - for standard input")
         ->check(app::CheckScriptSource);
     cli.add_option("--screen", screen, "Virtual screen size for touches and layout, WxH (default 1280x720)");
-    cli.add_option("--screenshot", options.screenshot, "Window: write a PNG of frame --frames and exit");
+    cli.add_option("--screenshot", options.screenshot, "Window: write a PNG of frame --frames and exit")
+        ->check(app::CheckPictureFile);
     cli.add_flag("--offscreen", options.offscreen, "Window: render with no visible window (software renderer)");
     cli.add_flag("--fullscreen", options.fullscreen, "Window: start full screen");
     cli.add_flag("--stats", options.stats, "Print frame-time percentiles at exit");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/runner/game.h"
+#include "app/runner/headless.h"
 #include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
 #include "core/input_mapper.h"
@@ -103,19 +104,12 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                           engine.input().screenSize = display.pixelSize();
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
-                      [&renderer] { return renderer.captured(); },
+                      [&renderer] { return renderer.captureProblem(); },
                       [&renderer, &engine] { renderer.Render(engine); }});
-    try {
-        return runner.RunNamed(options.script);
-    } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
-        return kExitGameError;
-    }
+    return runner.RunNamed(options.script);
 }
 
-}  // namespace
-
-int RunWindow(const Options& options) {
+int OpenAndRunWindow(const Options& options) {
     platform::LogSink log;
     platform::Display display;
     std::string error;
@@ -260,8 +254,10 @@ int RunWindow(const Options& options) {
 
         if (engine.quitRequested()) running = false;
         if (capture) {
-            status = renderer.captured() ? 0 : 1;
-            if (status == 0) std::cout << "Screenshot written to " << options.screenshot << std::endl;
+            const std::string& why = renderer.captureProblem();
+            status = why.empty() ? kExitOk : kExitNotWritten;
+            if (why.empty()) std::cout << "Screenshot written to " << options.screenshot << std::endl;
+            else std::cerr << "snake: --screenshot: cannot write " << options.screenshot << ": " << why << std::endl;
             running = false;
         } else if (options.screenshot.empty() && options.frames >= 0 && static_cast<long>(engine.clock().frame) >= options.frames) {
             running = false;
@@ -271,6 +267,13 @@ int RunWindow(const Options& options) {
     engine.SetRenderer(nullptr);
     log.Connect(nullptr);
     return status;
+}
+
+}  // namespace
+
+// A scene-data or engine fault ends a window run as it ends a headless one.
+int RunWindow(const Options& options) {
+    return RunGuarded([&options] { return OpenAndRunWindow(options); });
 }
 
 }  // namespace app

@@ -28,6 +28,10 @@ public:
     void InitVibration() override {}
     void Vibrate(int) override {}
 
+    // The program that opens pages and files, found on PATH and given the address as its one
+    // argument. Its exit status is heard in a later frame: anything but 0 is a failure.
+    std::string opener = "xdg-open";
+
     // ---- toasts ----
     // The toast on screen at `nowMs` (SDL ticks) and how far through its life it is, if any. Toasts
     // show one after another, each for kToastSeconds from when the one before it ended.
@@ -74,6 +78,8 @@ private:
     // Which part of the card `at` is on: 1-5 a star, 0 "Not now", -1 elsewhere.
     static int CardPart(core::Vec2 at, core::Vec2 screen);
     void CloseCard();
+    // Asks once a frame whether the opener started for `url` has ended, and how.
+    void WatchOpener(int child, std::string url);
 
     std::deque<QueuedToast> toasts_;
     std::function<void()> cardClosed_;  // set while the card is up

@@ -3,10 +3,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "core/engine.h"
@@ -24,6 +26,27 @@ constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr std::size_t kKeptRings = 4;
 
 SDL_BlendMode BlendOf(core::Blend blend) { return blend == core::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// Writes `picture` to `file` as a PNG; empty once every byte is written and the file closed, else
+// why not. A write the disk refuses often shows only when the file's buffer is flushed at close.
+std::string WritePng(SDL_Surface& picture, const std::string& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return std::strerror(errno);
+    std::string problem;
+    SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+    if (!rw || IMG_SavePNG_RW(&picture, rw, 0) != 0) problem = SDL_GetError();
+    if (rw) SDL_RWclose(rw);
+    // The system's reason says more than the encoder's.
+    const bool writeFailed = std::ferror(out) != 0;
+    const int writeErrno = errno;
+    if (std::fclose(out) != 0) problem = std::strerror(errno);
+    else if (writeFailed) problem = std::strerror(writeErrno);
+    if (problem.empty()) return {};
+    // A half-written picture is no picture; a device such as /dev/full is left alone.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    return problem;
+}
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -682,16 +705,17 @@ void SdlRenderer::Capture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    captured_ = s && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    if (captured_) {
+    if (!s || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        captureProblem_ = std::string("cannot read the frame back (") + SDL_GetError() + ")";
+    } else {
         // The back buffer's alpha means nothing on screen; the picture is opaque.
         for (int y = 0; y < h; ++y) {
             auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
         }
-        captured_ = IMG_SavePNG(s, file.c_str()) == 0;
+        captureProblem_ = WritePng(*s, file);
     }
-    if (!captured_) log_.Line("Screenshot: cannot write " + file + ": " + SDL_GetError());
+    if (!captureProblem_.empty()) log_.Line("Screenshot: cannot write " + file + ": " + captureProblem_);
     if (s) SDL_FreeSurface(s);
 }
 

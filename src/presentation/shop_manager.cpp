@@ -44,9 +44,7 @@ void ShopManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-// The lists are scene data handed over after Awake, so the buttons are bound here, before any press.
 void ShopManager::Start() {
-    BindButtons();
     CheckCurrentSnakeAtStart();
     CheckGroundMaterialAtStart();
     CheckFoodAtStart();

@@ -29,11 +29,7 @@ std::string FrameTimeSummary(std::vector<float> seconds) {
     return buf;
 }
 
-namespace {
-
-// A data-file or engine fault while the game runs: say what it was and stop.
-template <class Body>
-int Guarded(Body&& body) {
+int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& e) {
@@ -41,6 +37,8 @@ int Guarded(Body&& body) {
         return kExitGameError;
     }
 }
+
+namespace {
 
 // Runs `frames` frames pressing Play as soon as the menu is up and after every game over, as a
 // player would; says whether a match was played.
@@ -56,7 +54,7 @@ bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
 }  // namespace
 
 int RunHeadless(const Options& options) {
-    return Guarded([&] {
+    return RunGuarded([&] {
         if (options.script.empty() && options.frames < 0) {
             std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
@@ -110,7 +108,7 @@ int RunHeadlessDemo(const Options& base, double seconds) {
         std::cerr << "snake: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
         return kExitGameError;
     }
-    return Guarded([&] {
+    return RunGuarded([&] {
         Options options = base;
         options.headless = true;
         options.autoplay = true;
