@@ -42,14 +42,19 @@ void GameManager::Awake() {
         {"OpenQuitDialog", &GameManager::OpenQuitDialog},
         {"CloseQuitDialog", &GameManager::CloseQuitDialog},
         {"Quit", &GameManager::Quit},
+        {"Resume", &GameManager::Resume},
+        {"PauseHome", &GameManager::PauseHome},
     };
     for (const auto& [name, operation] : operations) {
         engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
     }
+    engine().BindAction("GameManager.Pause", *this, [this] { Pause(); });
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // The pause belongs to this scene's match; the next scene runs.
+    if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }
 
 void GameManager::SetLabel(core::Label* label, int value) {
@@ -312,6 +317,32 @@ void GameManager::GetClaimIntoDoubleReward() {
     isClaimClick = false;
     TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
+}
+
+// ---- the pause ----
+
+bool GameManager::Pause() {
+    // Only play pauses; a scene reload already asked for (Home) must not be held up.
+    if (!pauseCanvas || engine().paused() || engine().loadPending()) return false;
+    if (!InGameCanvas || !InGameCanvas->activeInHierarchy()) return false;
+    SetLabel(pauseWeightText, Snake::player ? Snake::player->points : 0);
+    SetLabel(pauseRankText, playerRank);
+    SetLabel(pauseCoinText, _inGameCoinCounter);
+    SetActive(pauseCanvas, true);
+    engine().SetPaused(true);
+    return true;
+}
+
+void GameManager::Resume() {
+    SetActive(pauseCanvas, false);
+    engine().SetPaused(false);
+}
+
+// The match ends where it stood: its coins are banked already, and the menu comes from a reload
+// as it always does.
+void GameManager::PauseHome() {
+    Resume();
+    engine().LoadScene(engine().activeSceneName());
 }
 
 // ---- menus and links ----

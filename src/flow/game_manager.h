@@ -59,6 +59,13 @@ public:
     int coinToRespawnAmount = 0;
     bool pressHome = false;
     bool pressRestart = false;
+    // The continue screen's coin button: it looks unaffordable while the bank is short of the price.
+    core::Button* coinRespawn_Btn = nullptr;
+    // The "Paused" card and the figures of the match it shows.
+    core::GameObject* pauseCanvas = nullptr;
+    core::Label* pauseWeightText = nullptr;
+    core::Label* pauseRankText = nullptr;
+    core::Label* pauseCoinText = nullptr;
 
     // The four outside pages (build settings); opened as they stand.
     std::string privacyPolicyAddress, termsAddress, moreGamesAddress, rateUsAddress;
@@ -100,6 +107,14 @@ public:
     void ShowCoinBank();
     // The coin label shows the match's coins, as it does while a match is played.
     void ShowMatchCoins();
+
+    // The pause of a match being played: no game frame runs until Resume, or PauseHome goes back to
+    // the menu. Pause is also what the platform calls when the player looks away (the window lost
+    // focus, the browser tab was hidden); it does nothing outside play, so the continue offer and
+    // the game-over screen keep their own keys. True when it paused the match.
+    bool Pause();
+    void Resume();
+    void PauseHome();
 
     // Leaving the game (desktop): the "Quit?" dialog, and the quit itself.
     void OpenQuitDialog();
