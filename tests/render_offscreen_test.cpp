@@ -12,8 +12,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "platform/sprite_atlas.h"
+#include "scenes/data.h"
 
 namespace {
 
@@ -129,8 +131,11 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     }
     EXPECT_GE(matching, 5) << "ground " << ground << " is not what the floor shows";
 
-    // The coin pill: anchored at the top centre; its coin is gold against the dark panel.
-    const Rgb coin = shot.Mean(640 - 95 + 10 + 21, 14 + 27, 6);
+    // The coin pill: anchored at the top centre as wide as hud.json makes it; its coin is gold
+    // against the dark panel.
+    const nlohmann::json hud = nlohmann::json::parse(std::ifstream(scenes::AssetDir() / "hud.json"));
+    const int halfPill = hud["coins"]["panel"]["size"][0].get<int>() / 2;
+    const Rgb coin = shot.Mean(640 - halfPill + 10 + 21, 14 + 27, 6);
     EXPECT_GT(coin.r, 150.0);
     EXPECT_GT(coin.g, 110.0);
     EXPECT_LT(coin.b, coin.r * 0.7);

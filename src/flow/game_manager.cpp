@@ -61,9 +61,22 @@ void GameManager::SetLabel(core::Label* label, int value) {
     if (label) label->text = std::to_string(value);
 }
 
-void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
+void GameManager::ShowCoinCount(int value, bool bank) {
+    SetLabel(_totalCoin_text, value);
+    if (_totalCoin_caption) _totalCoin_caption->text = bank ? coinBankCaption : coinMatchCaption;
+}
 
-void GameManager::ShowMatchCoins() { SetLabel(_totalCoin_text, _inGameCoinCounter); }
+void GameManager::ShowCoinBank() {
+    const int bank = TheGameController::GetTotalCoin();
+    ShowCoinCount(bank, true);
+    // Every change of the bank on screen comes through here, so the coin continue's look follows it:
+    // a dull button with its price in red while the bank is short.
+    const bool tooFew = bank < coinToRespawnAmount;
+    if (coinRespawn_Btn) coinRespawn_Btn->dimmed = tooFew;
+    if (coinRespawnText) coinRespawnText->color = tooFew ? kShortPriceColor : coinPriceColor_;
+}
+
+void GameManager::ShowMatchCoins() { ShowCoinCount(_inGameCoinCounter, false); }
 
 // Twice the match's coins, never less than 100: what the game-over label announces and the advert pays.
 int GameManager::DoubledReward() const {
@@ -83,6 +96,7 @@ void GameManager::Start() {
         if (R_Manager::instance) StartRoutine(R_Manager::instance->RequestReview());
     }
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(true);
+    if (coinRespawnText) coinPriceColor_ = coinRespawnText->color;
     ShowCoinBank();
     // A phone leaves an app through the system, never from the menu.
     if (engine().services().IsMobile()) SetActive(quit_Btn, false);
@@ -92,7 +106,7 @@ void GameManager::OnPlayButton() {
     Population* population = Population::instance;
     if (population) population->spawnCircleLenght = 400.0f;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
     SetActive(InGameJoystickCanvas, true);
     SetActive(mainMenuCanvas, false);
     SetActive(InGameCanvas, true);
@@ -215,7 +229,7 @@ void GameManager::RestartGameFromGameOver() {
     if (Population::instance) Population::instance->SpawnPlayerSnack(300);
     ResetPlayerEffects();
     _inGameCoinCounter = 0;
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
 }
 
 void GameManager::ResetPlayerEffects() {

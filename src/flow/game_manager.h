@@ -50,6 +50,9 @@ public:
     core::GameObject* quitDialog = nullptr;
     core::Label* _inGameCoinCounter_text = nullptr;
     core::Label* _totalCoin_text = nullptr;
+    // Says which count the coin label holds, the bank or the match's coins, in these words.
+    core::Label* _totalCoin_caption = nullptr;
+    std::string coinBankCaption = "BANK", coinMatchCaption = "THIS MATCH";
     int _inGameCoinCounter = 0;
     int leveladscounter = 0;
     int inAppReviewCounter = 0;
@@ -135,8 +138,13 @@ private:
     void OnCountdownBarEmpty(std::uint32_t match);
     int DoubledReward() const;
     static void SetLabel(core::Label* label, int value);
+    // The coin label and its caption: the bank, or the match's coins.
+    void ShowCoinCount(int value, bool bank);
 
     // Counts restarts from the game-over screen: a countdown from before the latest restart
     // belongs to a finished match and must not end the new one.
     std::uint32_t match_ = 0;
+    // The coin continue's price as the screen draws it, and in red while the bank cannot pay it.
+    core::Rgba coinPriceColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr core::Rgba kShortPriceColor{1.0f, 0.42f, 0.38f, 1.0f};
 };

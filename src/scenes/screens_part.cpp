@@ -160,7 +160,7 @@ nlohmann::json ButtonsSection(core::Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     engine.ForEachObject([&](core::GameObject& o) {
         if (const auto* b = o.GetComponent<core::Button>()) {
-            out[o.name()] = {{"on", o.activeInHierarchy()}, {"interactable", b->interactable}};
+            out[o.name()] = {{"on", o.activeInHierarchy()}, {"interactable", b->interactable}, {"dimmed", b->dimmed}};
         }
     });
     return out;
@@ -242,6 +242,7 @@ void BuildMetaPart(SceneContext& ctx) {
     GameManager* gm = GameManager::instance;
     if (gm && ctx.joystickCanvas) dir.screens["InGameJoystickCanvas"] = ctx.joystickCanvas;
     if (gm && gm->_totalCoin_text) dir.labels["_totalCoin_text"] = gm->_totalCoin_text;
+    if (gm && gm->_totalCoin_caption) dir.labels["_totalCoin_caption"] = gm->_totalCoin_caption;
 
     core::GameObject& abilityObject = engine.Create("AbilityManager");
     BindAbilityManager(abilityObject.AddComponent<AbilityManager>(), s, dir);
