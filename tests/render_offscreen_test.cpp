@@ -142,6 +142,36 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     fs::remove_all(dir);
 }
 
+// The "not enough coins" toast shows above the game's own dialogs but never over an advert's card:
+// the same moment drawn with and without a toast differs where the toast sits only under a dialog.
+TEST(RenderOffscreen, TheToastShowsOverDialogsButNotOverAnAdvert) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_toast_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Over the advert's card, or (no advert to be had) over the no-advert dialog.
+    for (const bool advert : {true, false}) {
+        SCOPED_TRACE(advert ? "an advert" : "the no-advert dialog");
+        std::vector<Rgb> seen;
+        for (const bool toast : {false, true}) {
+            const std::string name = std::string(advert ? "advert" : "dialog") + (toast ? "_toast" : "");
+            const fs::path shot = dir / (name + ".png");
+            std::ofstream(dir / (name + ".txt")) << (advert ? "" : "ads off\n")
+                                                 << "seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1.2\n"
+                                                    "kill player\nseconds 1.3\n"
+                                                 << (toast ? "click CoinToRespawn\n" : "frames 1\n")
+                                                 << "click ClickWatchVideoToRespawn\nframes 60\nscreenshot " << shot.string() << "\n";
+            RunSnake("--offscreen --seed 4 --profile " + (dir / name).string() + " --script " + (dir / (name + ".txt")).string());
+            const Picture picture(shot);
+            ASSERT_TRUE(picture.ok()) << "screenshot missing";
+            // Where a toast shows: low on the screen, in the middle.
+            seen.push_back(picture.Mean(640, 648, 22));
+        }
+        if (advert) EXPECT_LT(Distance(seen[0], seen[1]), 2.0) << "the toast shows through the advert";
+        else EXPECT_GT(Distance(seen[0], seen[1]), 10.0) << "the toast is hidden under the dialog";
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
 #endif
