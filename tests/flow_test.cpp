@@ -370,6 +370,59 @@ TEST_F(Flow, TheLeaderboardListsThePlayerInGreen) {
     EXPECT_EQ(At("gameManager.playerRank"), board["playerRank"]);
 }
 
+// The coin continue looks unaffordable exactly while the bank is short of its price, and a press
+// then still explains with the toast; the look follows the price up at the next death.
+TEST_F(Flow, TheCoinContinueLooksUnaffordableWhileTheBankIsShort) {
+    const struct {
+        int bank;
+        bool dimmed;
+    } cases[] = {{0, true}, {99, true}, {100, false}, {250, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("bank " + std::to_string(c.bank));
+        Launch();
+        Run("prefs set Coins int " + std::to_string(c.bank));
+        PlayAndDie();
+        EXPECT_EQ(At("buttons.CoinToRespawn.dimmed"), c.dimmed);
+        EXPECT_EQ(At("buttons.CoinToRespawn.interactable"), true);
+        EXPECT_EQ(At("labels.coinRespawnText"), "100");
+        const std::size_t toasts = At("toasts").size();
+        Run("click CoinToRespawn\nframes 1");
+        EXPECT_EQ(At("toasts").size(), toasts + (c.dimmed ? 1 : 0));
+        EXPECT_EQ(At("screens.doOrDieCanvas"), c.dimmed);
+        if (c.dimmed) continue;
+        // 100 paid; the next death asks 200.
+        Run("seconds 1.2");
+        Die();
+        EXPECT_EQ(At("labels.coinRespawnText"), "200");
+        EXPECT_EQ(At("buttons.CoinToRespawn.dimmed"), c.bank - 100 < 200);
+    }
+}
+
+// The coin pill says which count it holds; the numbers are the ones it always showed.
+TEST_F(Flow, TheCoinPillSaysWhetherItHoldsTheBankOrTheMatch) {
+    const auto pill = [&](const char* number, const char* caption) {
+        EXPECT_EQ(At("labels._totalCoin_text"), number);
+        EXPECT_EQ(At("labels._totalCoin_caption"), caption);
+    };
+    Run("prefs set Coins int 340\nclick OpenAbilityPanel\nclick CloseAbilityPanel\nclick OpenShopPanel");
+    pill("340", "BANK");
+    Run("click CloseShopPanel\nclick OnPlayButton");
+    pill("0", "THIS MATCH");
+    Run("seconds 1.2");
+    GameManager::instance->UpdateCoinInGamePlay();
+    pill("5", "THIS MATCH");
+    Die();
+    pill("340", "BANK");
+    Run("click CoinToRespawn");
+    pill("5", "THIS MATCH");
+    Run("seconds 1.2");
+    Die();
+    WaitForGameOver();
+    pill("240", "BANK");
+    Run("click RestartGame");
+    pill("0", "THIS MATCH");
+}
+
 TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
     const std::pair<const char*, const char*> buttons[] = {
         {"OpenPrivacyPolicy", "/pages/privacy.html"},

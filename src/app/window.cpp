@@ -149,6 +149,9 @@ int OpenAndRunWindow(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 hiddenSince = 0;
     bool hidden = false;
+    // A player who looks away finds the match paused; a run that plays or measures by itself
+    // (autoplay, a frame count, a picture) is nobody's match and goes on.
+    const bool pausesWhenLeft = !options.autoplay && options.frames < 0 && options.screenshot.empty() && !options.offscreen;
     bool running = true;
     int status = 0;
     using Card = platform::DesktopServices::Pointer;
@@ -172,6 +175,11 @@ int OpenAndRunWindow(const Options& options) {
             switch (e.type) {
                 case SDL_QUIT: running = false; break;
                 case SDL_WINDOWEVENT:
+                    if (pausesWhenLeft && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                           e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                           e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
+                        game.Pause();
+                    }
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                         if (!hidden) hiddenSince = SDL_GetPerformanceCounter();
                         hidden = true;

@@ -42,23 +42,41 @@ void GameManager::Awake() {
         {"OpenQuitDialog", &GameManager::OpenQuitDialog},
         {"CloseQuitDialog", &GameManager::CloseQuitDialog},
         {"Quit", &GameManager::Quit},
+        {"Resume", &GameManager::Resume},
+        {"PauseHome", &GameManager::PauseHome},
     };
     for (const auto& [name, operation] : operations) {
         engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
     }
+    engine().BindAction("GameManager.Pause", *this, [this] { Pause(); });
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // The pause belongs to this scene's match; the next scene runs.
+    if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }
 
 void GameManager::SetLabel(core::Label* label, int value) {
     if (label) label->text = std::to_string(value);
 }
 
-void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
+void GameManager::ShowCoinCount(int value, bool bank) {
+    SetLabel(_totalCoin_text, value);
+    if (_totalCoin_caption) _totalCoin_caption->text = bank ? coinBankCaption : coinMatchCaption;
+}
 
-void GameManager::ShowMatchCoins() { SetLabel(_totalCoin_text, _inGameCoinCounter); }
+void GameManager::ShowCoinBank() {
+    const int bank = TheGameController::GetTotalCoin();
+    ShowCoinCount(bank, true);
+    // Every change of the bank on screen comes through here, so the coin continue's look follows it:
+    // a dull button with its price in red while the bank is short.
+    const bool tooFew = bank < coinToRespawnAmount;
+    if (coinRespawn_Btn) coinRespawn_Btn->dimmed = tooFew;
+    if (coinRespawnText) coinRespawnText->color = tooFew ? kShortPriceColor : coinPriceColor_;
+}
+
+void GameManager::ShowMatchCoins() { ShowCoinCount(_inGameCoinCounter, false); }
 
 // Twice the match's coins, never less than 100: what the game-over label announces and the advert pays.
 int GameManager::DoubledReward() const {
@@ -78,6 +96,7 @@ void GameManager::Start() {
         if (R_Manager::instance) StartRoutine(R_Manager::instance->RequestReview());
     }
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(true);
+    if (coinRespawnText) coinPriceColor_ = coinRespawnText->color;
     ShowCoinBank();
     // A phone leaves an app through the system, never from the menu.
     if (engine().services().IsMobile()) SetActive(quit_Btn, false);
@@ -87,7 +106,7 @@ void GameManager::OnPlayButton() {
     Population* population = Population::instance;
     if (population) population->spawnCircleLenght = 400.0f;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
     SetActive(InGameJoystickCanvas, true);
     SetActive(mainMenuCanvas, false);
     SetActive(InGameCanvas, true);
@@ -210,7 +229,7 @@ void GameManager::RestartGameFromGameOver() {
     if (Population::instance) Population::instance->SpawnPlayerSnack(300);
     ResetPlayerEffects();
     _inGameCoinCounter = 0;
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
 }
 
 void GameManager::ResetPlayerEffects() {
@@ -312,6 +331,32 @@ void GameManager::GetClaimIntoDoubleReward() {
     isClaimClick = false;
     TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
+}
+
+// ---- the pause ----
+
+bool GameManager::Pause() {
+    // Only play pauses; a scene reload already asked for (Home) must not be held up.
+    if (!pauseCanvas || engine().paused() || engine().loadPending()) return false;
+    if (!InGameCanvas || !InGameCanvas->activeInHierarchy()) return false;
+    SetLabel(pauseWeightText, Snake::player ? Snake::player->points : 0);
+    SetLabel(pauseRankText, playerRank);
+    SetLabel(pauseCoinText, _inGameCoinCounter);
+    SetActive(pauseCanvas, true);
+    engine().SetPaused(true);
+    return true;
+}
+
+void GameManager::Resume() {
+    SetActive(pauseCanvas, false);
+    engine().SetPaused(false);
+}
+
+// The match ends where it stood: its coins are banked already, and the menu comes from a reload
+// as it always does.
+void GameManager::PauseHome() {
+    Resume();
+    engine().LoadScene(engine().activeSceneName());
 }
 
 // ---- menus and links ----

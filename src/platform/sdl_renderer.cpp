@@ -98,9 +98,11 @@ void SdlRenderer::Render(core::Engine& engine) {
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
     Submit();
+    // A toast shows over every screen and dialog of the game, but an advert's or the store's card
+    // covers the whole game, its toasts included.
+    DrawToast();
     DrawAdvertCard();
     DrawReviewCard();
-    DrawToast();
     if (!capture_.empty()) Capture();
     SDL_RenderPresent(sdl_);
     if (frame_ % 60 == 0) {

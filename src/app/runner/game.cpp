@@ -5,6 +5,7 @@
 
 #include "app/runner/dump.h"
 #include "core/sqlite_prefs.h"
+#include "flow/game_manager.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
 #include "snakes/simple_joystick.h"
@@ -82,6 +83,8 @@ Game::~Game() {
     core::PlayerPrefs::Use(nullptr);
     SimpleJoystick::autopilot = false;
 }
+
+bool Game::Pause() { return GameManager::instance && GameManager::instance->Pause(); }
 
 bool Game::Frame(double realElapsed) {
     if (ads_->showing()) {

@@ -259,8 +259,9 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("seconds S (S >= 0)");
         double target = engine.clock().time + s;
         while (!finished_ && engine.clock().time + 1e-9 < target) {
-            // Under an advert game time stands still: the step's real time counts towards S instead.
-            const bool background = game_.ads().showing();
+            // Under an advert or the pause game time stands still: the step's real time counts
+            // towards S instead.
+            const bool background = game_.ads().showing() || engine.paused();
             RunFrames(1);
             if (background) {
                 target -= game_.options().dt;
