@@ -12,6 +12,7 @@ packages=(
   libcairo2-dev
   xvfb xauth
   desktop-file-utils dpkg-dev file
+  gettext
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

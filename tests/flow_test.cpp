@@ -167,7 +167,7 @@ TEST_F(Flow, CoinContinuesCostOneHundredMoreEachDeathUntilTheGameOverScreen) {
     EXPECT_EQ(At("labels.coinRespawnText"), "200");
     Run("click CoinToRespawn\nframes 2");
     EXPECT_EQ(At("prefs.Coins"), 50);
-    EXPECT_EQ(At("toasts"), nlohmann::json::array({"金币 不足"}));
+    EXPECT_EQ(At("toasts"), nlohmann::json::array({"Not enough coins!"}));
     EXPECT_EQ(At("screens.doOrDieCanvas"), true);
 
     WaitForGameOver();

@@ -151,10 +151,14 @@ TEST_F(Shop, TooFewCoinsForAPremiumSkinShowTheToastAndChangeNothing) {
     struct Case {
         int coins;
         bool bought;
+        int language;  // the stored choice: 1 English, 2 Simplified Chinese
+        const char* toast;
     };
-    for (const Case c : {Case{499, false}, Case{500, true}, Case{0, false}}) {
-        SCOPED_TRACE(c.coins);
-        Start("prefs set PremiumSnake17 int 0\nprefs set CurrentSnake int 5\nprefs set Coins int " + std::to_string(c.coins));
+    for (const Case c : {Case{499, false, 1, "Not enough coins!"}, Case{500, true, 1, ""}, Case{0, false, 1, "Not enough coins!"},
+                         Case{499, false, 2, "金币不足!"}}) {
+        SCOPED_TRACE(std::to_string(c.coins) + " coins, language " + std::to_string(c.language));
+        Start("prefs set Language int " + std::to_string(c.language) +
+              "\nprefs set PremiumSnake17 int 0\nprefs set CurrentSnake int 5\nprefs set Coins int " + std::to_string(c.coins));
         const nlohmann::json before = SkinState();
         Run("click UnlockSnake 17\nframes 1");
         if (c.bought) {
@@ -164,7 +168,7 @@ TEST_F(Shop, TooFewCoinsForAPremiumSkinShowTheToastAndChangeNothing) {
         } else {
             EXPECT_EQ(SkinState(), before);
             EXPECT_EQ(At("prefs.PremiumSnake17"), 0);
-            EXPECT_EQ(At("toasts"), nlohmann::json::array({"金币不足!"}));
+            EXPECT_EQ(At("toasts"), nlohmann::json::array({c.toast}));
         }
     }
 }

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
+#include <variant>
 
 #include "core/audio.h"
 #include "core/engine.h"
 #include "core/ui.h"
 #include "flow/the_game_controller.h"
+#include "presentation/player_settings.h"
 #include "presentation/sound_manager.h"
 
 namespace {
@@ -27,10 +30,12 @@ public:
         int plays = 0;
         int silentPlays = 0;  // plays that began while the channel was muted
         int stops = 0;
+        float volume = 1.0f;
     };
-    void Play(std::uint32_t channel, const std::string& clip, bool loop, float) override {
+    void Play(std::uint32_t channel, const std::string& clip, bool loop, float volume) override {
         Channel& c = channels[channel];
         c.clip = clip;
+        c.volume = volume;
         c.playing = loop;  // a one-shot is over by the next look
         ++c.plays;
         if (c.muted) ++c.silentPlays;
@@ -40,6 +45,7 @@ public:
         ++channels[channel].stops;
     }
     void SetMuted(std::uint32_t channel, bool muted) override { channels[channel].muted = muted; }
+    void SetVolume(std::uint32_t channel, float volume) override { channels[channel].volume = volume; }
 
     const Channel* Find(const std::string& clip) const {
         for (const auto& [id, c] : channels) {
@@ -147,6 +153,7 @@ TEST_F(SoundSettingsTest, FirstRunShowsBothOnPicturesAndEverySourceIsHeard) {
         {"soundPicture", "on"},
         {"vibrationPicture", "on"},
         {"muted", {{"click", false}, {"bg", false}, {"die", false}, {"pickup", false}, {"power", false}}},
+        {"gain", {{"click", 1.0}, {"bg", 1.0}, {"die", 1.0}, {"pickup", 1.0}, {"power", 1.0}}},
     };
     EXPECT_EQ(manager->Inspect(), expected);
 }
@@ -223,3 +230,49 @@ TEST_F(SoundSettingsTest, ButtonsPlayTheClickThroughTheBoundAction) {
 }
 
 }  // namespace
+
+// The music and effects volumes of Settings: each reaches its own sources at once, a sound already
+// playing included, comes back at the next load, and the Sound switch still silences all five.
+TEST_F(SoundSettingsTest, VolumesReachTheirOwnSourcesAtOnceAndTheSoundSwitchStillMutesAll) {
+    PlayerSettings::SetMusicVolume(0.3f);
+    PlayerSettings::SetEffectsVolume(0.6f);
+    manager->ApplyVolumes();
+    EXPECT_FLOAT_EQ(Music().volume, 0.3f) << "the music already playing follows the slider";
+    EXPECT_TRUE(Music().playing);
+    manager->pickupSource->Play();
+    EXPECT_FLOAT_EQ(audio.Find("sfx_pickup")->volume, 0.6f);
+    EXPECT_FLOAT_EQ(manager->clickSource->gain(), 0.6f);
+
+    Press("SoundManager.ClickSoundButton");
+    for (core::AudioSource* s : Sources()) EXPECT_TRUE(s->mute()) << s->clip;
+    Press("SoundManager.ClickSoundButton");
+    EXPECT_FALSE(Music().muted);
+    EXPECT_FLOAT_EQ(Music().volume, 0.3f) << "unmuting brings back the chosen volume, not full";
+
+    Reload();
+    EXPECT_FLOAT_EQ(Music().volume, 0.3f);
+    EXPECT_FLOAT_EQ(manager->dieSource->gain(), 0.6f);
+}
+
+// Volumes the game never writes (a hand-edited save) read as full volume and are reported once.
+TEST_F(SoundSettingsTest, BadStoredVolumesReadAsFullWithOneLogLine) {
+    core::Log log;
+    PlayerSettings::UseLog(&log);
+    struct Case {
+        const char* name;
+        core::PrefValue stored;
+    };
+    const Case cases[] = {{"above one", 1.5f}, {"below zero", -0.1f}, {"not a number", std::nanf("")},
+                          {"an integer", std::int32_t{1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        if (const auto* i = std::get_if<std::int32_t>(&c.stored)) prefs.SetInt("MusicVolume", *i);
+        else prefs.SetFloat("MusicVolume", std::get<float>(c.stored));
+        EXPECT_FLOAT_EQ(PlayerSettings::GetMusicVolume(), 1.0f);
+        EXPECT_FLOAT_EQ(PlayerSettings::GetMusicVolume(), 1.0f);
+        ASSERT_EQ(log.Lines().size(), 1u) << "one line, however often it is read";
+        EXPECT_NE(log.Lines()[0].find("\"MusicVolume\""), std::string::npos) << log.Lines()[0];
+    }
+    PlayerSettings::UseLog(nullptr);
+}

@@ -9,6 +9,7 @@
 #include "app/runner/game.h"
 #include "app/runner/headless.h"
 #include "app/runner/script.h"
+#include "core/catalogue.h"
 #include "scenes/data.h"
 #if SNAKE_HAS_WINDOW
 #include "app/window.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     cli.add_option("--analytics", options.analytics,
                    "Status the analytics dependency check reports: available (default) or a failure's name")
         ->check([](const std::string& status) { return app::CheckAnalyticsStatus(status); });
+    cli.add_option("--language", options.language,
+                   "Language of the game's texts for this run: en or zh_CN (default: the one chosen in Settings, "
+                   "else the system's from LANGUAGE, LC_ALL, LC_MESSAGES or LANG)")
+        ->check(app::CheckLanguage);
     cli.footer("Game data: ../share/snake-arena beside the executable, else the build tree for a program run "
                "from it, else $SNAKE_ASSETS_DIR (scene data, with the pictures and sounds in gen/).");
 
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
         return app::kExitGameError;
     }
     scenes::SetAssetDir(data.found->scenes);
+    core::Translator::SetFolder(data.found->generated / "locale");
 #if SNAKE_HAS_WINDOW
     platform::SetGeneratedAssetDir(data.found->generated);
 #endif

@@ -14,6 +14,7 @@
 #include "app/runner/headless.h"
 #include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
+#include "core/catalogue.h"
 #include "core/input_mapper.h"
 #include "core/ui_layout.h"
 #include "platform/desktop_services.h"
@@ -21,6 +22,8 @@
 #include "platform/gamepads.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_renderer.h"
+#include "presentation/player_settings.h"
+#include "presentation/settings_manager.h"
 #include "snakes/simple_joystick.h"
 
 namespace app {
@@ -127,6 +130,11 @@ int OpenAndRunWindow(const Options& options) {
 
     Game game(options, &services, audio.get());
     core::Engine& engine = game.engine();
+    // Settings' full screen is the window's; a stored choice applies from the start (offscreen
+    // pictures keep their size).
+    services.fullScreenSwitch = [&display](bool on) { display.SetFullscreen(on); };
+    if (!options.offscreen && !options.fullscreen && PlayerSettings::GetFullScreen() == 1) display.SetFullscreen(true);
+    display.SetTitle(core::Tr("Snake Arena"));
     log.Connect([&engine](const std::string& line) { engine.log().Line(line); });
     platform::SdlRenderer renderer(display.renderer(), assets, log, &services);
     engine.SetRenderer(&renderer);
@@ -193,7 +201,11 @@ int OpenAndRunWindow(const Options& options) {
                     break;
                 case SDL_KEYDOWN:
                     if (e.key.repeat) break;
-                    if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
+                    // F11 is the Settings switch, so the choice is kept for the next launch too.
+                    if (e.key.keysym.sym == SDLK_F11) {
+                        if (SettingsManager::instance) SettingsManager::instance->ClickFullScreenButton();
+                        else display.ToggleFullscreen();
+                    }
                     // Under an advert only its card listens; Escape is the phone's back key.
                     else if (e.key.keysym.sym == SDLK_ESCAPE ? Back(game, services) : game.ads().showing()) break;
                     else mapper.KeyDown(KeyName(e.key.keysym.sym));

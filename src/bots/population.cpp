@@ -1,5 +1,7 @@
 #include "bots/population.h"
 
+#include "core/catalogue.h"
+
 #include "flow/game_manager.h"
 #include "presentation/camera_manager.h"
 #include "presentation/score_board.h"
@@ -30,7 +32,7 @@ core::GameObject& Population::CloneSnake(int points, int snakeId, bool player) {
     ::SnakeHead* head = root.GetComponentInChildren<::SnakeHead>();
     if (!player) snake->snakeId = snakeId;
     if (player) {
-        snake->snakeName = "You";
+        snake->snakeName = N_("You");
     } else if (!boatSnakeName.empty()) {
         snake->snakeName =
             boatSnakeName[static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(boatSnakeName.size())))];

@@ -13,7 +13,7 @@ void AudioSource::Play() {
     ++playCount_;
     if (channel_ == 0) channel_ = engine().NewAudioChannel();
     engine().audio().SetMuted(channel_, mute_);
-    engine().audio().Play(channel_, clip, loop, volume);
+    engine().audio().Play(channel_, clip, loop, volume * gain_);
 }
 
 void AudioSource::Stop() {
@@ -23,6 +23,11 @@ void AudioSource::Stop() {
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
     if (channel_) engine().audio().SetMuted(channel_, mute);
+}
+
+void AudioSource::SetGain(float gain) {
+    gain_ = gain;
+    if (channel_) engine().audio().SetVolume(channel_, volume * gain_);
 }
 
 void AudioSource::OnDestroy() {

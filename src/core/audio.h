@@ -18,6 +18,10 @@ public:
     void Stop();
     bool mute() const { return mute_; }
     void SetMute(bool mute);
+    // The player's volume setting for this source, on top of the scene's `volume`; applies to a
+    // sound already playing.
+    float gain() const { return gain_; }
+    void SetGain(float gain);
     // How often Play was called; shown in the automation dump.
     int playCount() const { return playCount_; }
 
@@ -28,6 +32,7 @@ protected:
 private:
     std::uint32_t channel_ = 0;
     bool mute_ = false;
+    float gain_ = 1.0f;
     int playCount_ = 0;
 };
 

@@ -95,6 +95,19 @@ bool InputMapper::Steering() const {
 
 void InputMapper::KeyDown(const std::string& key) {
     input_.Push(InputEvent{InputType::KeyDown, 0, {}, key});
+    // Where there is no joystick (menus, dialogs) the arrows move the button focus as the pad's
+    // D-pad does, and Space presses the focused button.
+    if (!AreaPoint(std::nullopt)) {
+        static const std::pair<const char*, Vec2> arrows[] = {
+            {"Up", {0.0f, -1.0f}}, {"Down", {0.0f, 1.0f}}, {"Left", {-1.0f, 0.0f}}, {"Right", {1.0f, 0.0f}}};
+        for (const auto& [name, direction] : arrows) {
+            if (key != name) continue;
+            InputEvent e{InputType::FocusMove};
+            e.screen = direction;
+            input_.Push(e);
+        }
+        if (key == "Space") input_.Push(InputEvent{InputType::FocusPress});
+    }
     if (const int axis = AxisOf(key); axis >= 0) {
         ++axisKeys_[axis];
         if (down_.empty()) {

@@ -6,7 +6,8 @@
 //   placed inside the joystick's touch area;
 // - WASD or the arrows steer: the first key down with no finger on the screen puts a finger on the
 //   joystick's touch area, and the axes follow the keys; Space or Shift while steering is a second
-//   finger there.
+//   finger there. Where there is no joystick (menus, dialogs) the arrows move the button focus
+//   and Space presses the focused button, as the pad's D-pad and A do.
 // - a game pad's left stick out of its dead zone, with no other finger down, is a finger on the
 //   joystick's touch area and the axes follow the stick; a sprint button (shoulders, triggers) held
 //   while it steers is a second finger there, and so is A while the joystick is on the screen;

@@ -74,6 +74,10 @@ public:
 class ScreenFlashEffect : public Component {
 public:
     float strength = 0.18f;
+    // The player's "Reduce flashing" setting: the glow keeps its shape at a fraction of its light.
+    bool softened = false;
+    static constexpr float kSoftenedShare = 0.3f;
+    float shownStrength() const { return softened ? strength * kSoftenedShare : strength; }
 };
 
 }  // namespace core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/catalogue.h"
 #include "core/engine.h"
 #include "core/part_array.h"
 #include "core/render.h"
@@ -394,11 +395,11 @@ void DrawListBuilder::World() {
 void DrawListBuilder::Flash(Engine& engine) {
     const Camera* cam = engine.mainCamera();
     const auto* fx = cam ? cam->object().GetComponent<ScreenFlashEffect>() : nullptr;
-    if (!fx || !fx->IsActiveAndEnabled() || fx->strength <= 0.0f) return;
+    if (!fx || !fx->IsActiveAndEnabled() || fx->shownStrength() <= 0.0f) return;
     // A white glow closing in from the rim of the screen: the rush of a sprint. The middle stays
     // clear, which also keeps the pass cheap on software rasterisers.
     const float radius[] = {0.6f, 0.85f, 1.0f};
-    const float alpha[] = {0.0f, fx->strength * 0.8f, fx->strength * 2.2f};
+    const float alpha[] = {0.0f, fx->shownStrength() * 0.8f, fx->shownStrength() * 2.2f};
     RingMesh(Blend::Additive, Rgba{1, 1, 1, 1}, radius, alpha, 3);
 }
 
@@ -491,7 +492,9 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         Vec2 anchor{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
         if (label->align == TextAlign::Left) anchor.x = r.x;
         else if (label->align == TextAlign::Right) anchor.x = r.x + r.w;
-        Text(TextRun{label->text, anchor, label->fontSize * k, label->color, label->align, label->bold, label->shadow});
+        // Labels hold their English source text; the player's language is applied as they are drawn,
+        // so a change of language shows at once and automation reads the same text in any language.
+        Text(TextRun{Tr(label->text), anchor, label->fontSize * k, label->color, label->align, label->bold, label->shadow});
     }
 }
 

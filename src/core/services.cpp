@@ -190,7 +190,7 @@ bool DeviceServices::AcceptAddress(const std::string& url) {
 
 void DeviceServices::PageNotOpened(const std::string& url, const std::string& why) {
     Note("OpenUrl: cannot open \"" + AddressForLog(url) + "\": " + why);
-    ShowToast(kPageNotOpenedToast);
+    ShowToast(Tr(kPageNotOpenedToast));
 }
 
 void DeviceServices::Later(std::function<void()> task) {

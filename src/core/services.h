@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/catalogue.h"
 #include "core/math.h"
 
 namespace core {
@@ -28,6 +29,8 @@ public:
     virtual void Play(std::uint32_t channel, const std::string& clip, bool loop, float volume) = 0;
     virtual void Stop(std::uint32_t channel) = 0;
     virtual void SetMuted(std::uint32_t channel, bool muted) = 0;
+    // A new volume for the channel's sound, playing or next (muting still wins).
+    virtual void SetVolume(std::uint32_t /*channel*/, float /*volume*/) {}
     // The channel's source is gone: its sound stops and the device may reuse what it held.
     virtual void Release(std::uint32_t channel) { Stop(channel); }
 };
@@ -62,7 +65,7 @@ bool IsOpenableAddress(const std::string& address);
 std::string AddressForLog(const std::string& address);
 
 // The toast a player sees when a page could not be opened; the log says why.
-inline constexpr const char* kPageNotOpenedToast = "The page could not be opened";
+inline constexpr const char* kPageNotOpenedToast = N_("The page could not be opened");
 
 class DeviceServices {
 public:
@@ -85,6 +88,9 @@ public:
     virtual bool InternetReachable() const = 0;
     virtual void InitVibration() = 0;
     virtual void Vibrate(int milliseconds) = 0;
+    // Whether the game runs in a window that can fill the screen (the desktop), and the switch.
+    virtual bool CanFullScreen() const { return false; }
+    virtual void SetFullScreen(bool /*on*/) {}
 
     // The store's in-app review, simulated alike on every platform we run on; only how a prompt
     // looks differs. Both answers arrive on the main loop in a later frame. A request fails with
@@ -158,6 +164,8 @@ public:
     bool IsIos() const override { return mobile && !android; }
     bool InternetReachable() const override { return internet; }
     void InitVibration() override { vibrationInitialised = true; }
+    bool CanFullScreen() const override { return !mobile; }
+    void SetFullScreen(bool on) override { fullScreen = on; }
     void Vibrate(int milliseconds) override {
         // A desktop has no motor; only a (simulated) mobile device records the pulse.
         if (mobile) vibrations.push_back(milliseconds);
@@ -172,6 +180,7 @@ public:
     bool reviewCard = false;  // the store prompts at every launch; the prompt closes a frame later
     bool screenNeverSleeps = false;
     bool vibrationInitialised = false;
+    bool fullScreen = false;
     std::vector<int> vibrations;
 
 protected:

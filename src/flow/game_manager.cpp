@@ -5,6 +5,7 @@
 #include "ads/ad_requests.h"
 #include "ads/r_manager.h"
 #include "ads/show_toast.h"
+#include "core/catalogue.h"
 #include "bots/population.h"
 #include "flow/the_game_controller.h"
 #include "pickups/food_manager.h"
@@ -282,7 +283,7 @@ bool GameManager::CheckAdLoadInterstitial() {
 void GameManager::CoinToRespawn() {
     const int bank = TheGameController::GetTotalCoin();
     if (bank < coinToRespawnAmount) {
-        if (ShowToast::instance) ShowToast::instance->showToastOnUiThread("金币 不足");
+        if (ShowToast::instance) ShowToast::instance->showToastOnUiThread(core::TrC("continue", "Not enough coins!"));
         return;
     }
     TheGameController::SetTotalCoin(bank - coinToRespawnAmount);

@@ -27,6 +27,12 @@ public:
     bool InternetReachable() const override;
     void InitVibration() override {}
     void Vibrate(int) override {}
+    bool CanFullScreen() const override { return true; }
+    void SetFullScreen(bool on) override {
+        if (fullScreenSwitch) fullScreenSwitch(on);
+    }
+    // The window's switch; the window runner connects it.
+    std::function<void(bool)> fullScreenSwitch;
 
     // The program that opens pages and files, found on PATH and given the address as its one
     // argument. Its exit status is heard in a later frame: anything but 0 is a failure.

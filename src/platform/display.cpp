@@ -84,10 +84,18 @@ core::Vec2 Display::ToPixels(float x, float y) const {
     return {x * px.x / static_cast<float>(std::max(ww, 1)), y * px.y / static_cast<float>(std::max(wh, 1))};
 }
 
-void Display::ToggleFullscreen() {
-    if (!window_) return;
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+void Display::ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+void Display::SetFullscreen(bool on) {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Display::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool Display::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 std::string Display::rendererName() const {

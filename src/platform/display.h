@@ -33,6 +33,9 @@ public:
     // Window coordinates (mouse events) to drawable pixels.
     core::Vec2 ToPixels(float x, float y) const;
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    void SetTitle(const std::string& title);
+    bool fullscreen() const;
     bool offscreen() const { return surface_ != nullptr; }
     std::string rendererName() const;
 

@@ -107,4 +107,11 @@ void SdlAudio::SetMuted(std::uint32_t channel, bool muted) {
     }
 }
 
+void SdlAudio::SetVolume(std::uint32_t channel, float volume) {
+    auto it = channels_.find(channel);
+    if (it == channels_.end()) return;  // Play brings the volume along
+    volume_[it->second] = volume;
+    SetMuted(channel, muted_.count(channel) != 0);
+}
+
 }  // namespace platform

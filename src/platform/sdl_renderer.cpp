@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "core/catalogue.h"
 #include "core/engine.h"
 
 static_assert(sizeof(core::DrawVertex) == sizeof(SDL_Vertex), "DrawVertex must match SDL_Vertex");
@@ -542,13 +543,13 @@ void SdlRenderer::DrawReviewCard() {
     const SDL_Color white{255, 255, 255, 255};
     DrawSprite("ui_dialog", l.panel, white, 48.0f, k);
     const float mid = l.panel.x + l.panel.w * 0.5f;
-    DrawLine("Enjoying Snake Arena?", 30.0f * k, true, {mid, l.panel.y + 46.0f * k}, white);
-    DrawLine("Tap a star to rate it on the store.", 19.0f * k, false, {mid, l.panel.y + 82.0f * k},
+    DrawLine(core::Tr("Enjoying Snake Arena?"), 30.0f * k, true, {mid, l.panel.y + 46.0f * k}, white);
+    DrawLine(core::Tr("Tap a star to rate it on the store."), 19.0f * k, false, {mid, l.panel.y + 82.0f * k},
              SDL_Color{190, 200, 225, 255});
     const int lit = device_->cardHoverStars();
     for (int i = 0; i < 5; ++i) DrawSprite(i < lit ? "ui_star" : "ui_star_empty", l.stars[i], white, 0.0f, k);
     DrawSprite("ui_button_dark", l.notNow, white, 40.0f, k);
-    DrawLine("Not now", 21.0f * k, true, {mid, l.notNow.y + l.notNow.h * 0.5f}, white);
+    DrawLine(core::Tr("Not now"), 21.0f * k, true, {mid, l.notNow.y + l.notNow.h * 0.5f}, white);
 }
 
 void SdlRenderer::DrawTurned(const char* sprite, core::Vec2 centre, float size, core::Vec2 forward, SDL_Color tint) {
@@ -647,8 +648,8 @@ void SdlRenderer::DrawAdvertCard() {
     // The title and the offer.
     DrawSprite("ui_logo", l.logo, white, 0.0f, k);
     const float right = l.headline.x + l.headline.w * 0.5f;
-    DrawLine(card->creative.headline, 44.0f * k, true, {right, l.headline.y + 30.0f * k}, SDL_Color{255, 221, 120, 255});
-    DrawLine(card->kind == AdKind::rewarded ? "Watch to the end for your reward" : "A premium skin, now in the shop",
+    DrawLine(core::Tr(card->creative.headline), 44.0f * k, true, {right, l.headline.y + 30.0f * k}, SDL_Color{255, 221, 120, 255});
+    DrawLine(card->kind == AdKind::rewarded ? core::Tr("Watch to the end for your reward") : core::Tr("A premium skin, now in the shop"),
              22.0f * k, false, {right, l.headline.y + 76.0f * k}, SDL_Color{215, 222, 240, 255});
     const float pulse = 1.0f + 0.04f * std::sin(t * 5.0f);
     // Whole pixels: a nine-slice at fractional corners shows hairlines between its pieces.
@@ -656,7 +657,7 @@ void SdlRenderer::DrawAdvertCard() {
                             std::round(l.action.y - l.action.h * (pulse - 1.0f) * 0.5f), std::round(l.action.w * pulse),
                             std::round(l.action.h * pulse)};
     DrawSprite("ui_button_gold", action, white, 40.0f, k);
-    DrawLine("GET IT NOW", 30.0f * k * pulse, true, {right, action.y + action.h * 0.45f}, SDL_Color{60, 34, 0, 255});
+    DrawLine(core::Tr("GET IT NOW"), 30.0f * k * pulse, true, {right, action.y + action.h * 0.45f}, SDL_Color{60, 34, 0, 255});
 
     // The countdown: the whole seconds left in the ring, and the bar of the advert's length.
     const double left = std::max(0.0, card->length - card->elapsed);
@@ -669,8 +670,9 @@ void SdlRenderer::DrawAdvertCard() {
         DrawSprite("ui_bar_fill", {l.progress.x, l.progress.y, std::round(std::max(l.progress.h, l.progress.w * done)), l.progress.h},
                    SDL_Color{255, 200, 70, 255}, 14.0f, l.progress.h / 32.0f);
     }
-    const std::string tag = std::string("Advert  \u00b7  network ") + card->network + "  \u00b7  " +
-                            (card->kind == AdKind::rewarded ? "rewarded" : "interstitial");
+    std::string tag = card->kind == AdKind::rewarded ? core::Tr("Advert  ·  network {network}  ·  rewarded")
+                                                     : core::Tr("Advert  ·  network {network}  ·  interstitial");
+    if (const std::size_t mark = tag.find("{network}"); mark != std::string::npos) tag.replace(mark, 9, std::string(1, card->network));
     DrawLine(tag, 16.0f * k, false, {l.progress.x + l.progress.w * 0.5f, l.progress.y - 18.0f * k}, SDL_Color{200, 206, 222, 200});
 
     if (card->closable) {

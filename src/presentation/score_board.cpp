@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bots/population.h"
+#include "core/catalogue.h"
 #include "flow/game_manager.h"
 #include "snakes/snake.h"
 
@@ -69,7 +70,7 @@ void ScoreBoard::PrintDummyScore() {
             row->color = kPlayerColor;
             // Without a player's snake there is nothing true to put in its row, so it keeps its text.
             if (!player) continue;
-            row->text = std::to_string(random.Range(10, 21)) + " " + player->snakeName + "  " +
+            row->text = std::to_string(random.Range(10, 21)) + " " + core::Tr(player->snakeName) + "  " +
                         std::to_string(player->points);
         } else {
             row->color = kOtherColor;
@@ -107,9 +108,11 @@ void ScoreBoard::PrintScore() {
         core::Label* row = scoreText[i];
         if (!row) continue;
         const auto& [name, points] = shown[i];
-        const std::string tail = name + "   " + std::to_string(points);
+        const bool isPlayer = points == player->points && name == player->snakeName;
+        // The player's own name ("You") is a text of the game's; the bots' names are names.
+        const std::string tail = (isPlayer ? core::Tr(name) : name) + "   " + std::to_string(points);
         const std::string number = std::to_string(i + 1);
-        if (points == player->points && name == player->snakeName) {
+        if (isPlayer) {
             // Drawn for every player row but kept only in the tenth: past the ninth row the board
             // does not know the real rank, so it makes one up.
             const int invented = engine().random().Range(10, 21);

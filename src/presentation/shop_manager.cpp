@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/show_toast.h"
+#include "core/catalogue.h"
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
 #include "snakes/sprite_templates.h"
@@ -113,7 +114,7 @@ void ShopManager::UnlockSnake(int snakeId) {
         TheGameController::SetTotalCoin(bank - kPremiumPrice);
         if (GameManager* gm = GameManager::instance) gm->ShowCoinBank();
     } else if (!owned) {
-        if (ShowToast::instance) ShowToast::instance->showToastOnUiThread("金币不足!");
+        if (ShowToast::instance) ShowToast::instance->showToastOnUiThread(core::TrC("shop", "Not enough coins!"));
         return;
     }
     SelectSnake(snakeId);

@@ -1,6 +1,9 @@
 #include "presentation/sound_manager.h"
 
+#include <cmath>
+
 #include "flow/the_game_controller.h"
+#include "presentation/player_settings.h"
 
 void SoundManager::Awake() {
     instance = this;
@@ -12,6 +15,15 @@ void SoundManager::Awake() {
     // The music plays as soon as its source is created, well before Start; muting the sources now
     // keeps a muted launch from letting the first moments of it through.
     if (TheGameController::GetSound() != 1) SetMuted(true);
+    ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    const float music = PlayerSettings::GetMusicVolume(), effects = PlayerSettings::GetEffectsVolume();
+    if (bgSource) bgSource->SetGain(music);
+    for (core::AudioSource* s : {clickSource, dieSource, pickupSource, powerPickSource}) {
+        if (s) s->SetGain(effects);
+    }
 }
 
 void SoundManager::OnDestroy() {
@@ -73,17 +85,22 @@ const char* SoundManager::Picture(const core::Button* button, core::SpriteId on,
 }
 
 nlohmann::json SoundManager::Inspect() const {
-    auto muted = [](const core::AudioSource* s) { return s && s->mute(); };
+    const auto perSource = [this](auto value) {
+        return nlohmann::json{{"click", value(clickSource)},
+                              {"bg", value(bgSource)},
+                              {"die", value(dieSource)},
+                              {"pickup", value(pickupSource)},
+                              {"power", value(powerPickSource)}};
+    };
     return nlohmann::json{
         {"sound", TheGameController::GetSound()},
         {"vibration", TheGameController::GetVibration()},
         {"soundPicture", Picture(Sound_btn, Sound_On, Sound_Off)},
         {"vibrationPicture", Picture(Vibration_Btn, Vibration_on, Vibration_Off)},
-        {"muted",
-         {{"click", muted(clickSource)},
-          {"bg", muted(bgSource)},
-          {"die", muted(dieSource)},
-          {"pickup", muted(pickupSource)},
-          {"power", muted(powerPickSource)}}},
+        {"muted", perSource([](const core::AudioSource* s) { return s && s->mute(); })},
+        // The volume settings' share of each source's scene volume.
+        {"gain", perSource([](const core::AudioSource* s) {
+             return s ? std::round(static_cast<double>(s->gain()) * 100.0) / 100.0 : 0.0;
+         })},
     };
 }

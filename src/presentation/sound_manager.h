@@ -32,6 +32,8 @@ public:
     void CheckSoundAndVibrationAtStart();
     void ClickSoundButton();
     void ClickVibrationButton();
+    // The music and effects volumes of Settings on the sources (the Sound switch mutes on top).
+    void ApplyVolumes();
 
     // The stored settings, the pictures the toggles show ("on", "off", or "none" without one) and
     // each source's mute.

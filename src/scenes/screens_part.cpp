@@ -6,6 +6,7 @@
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
 #include "presentation/score_board.h"
+#include "presentation/settings_manager.h"
 #include "presentation/sound_manager.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -186,6 +187,39 @@ nlohmann::json GameManagerSection() {
             {"_progressBar", gm->_progressBar ? gm->_progressBar->fillAmount() : 0.0f}};
 }
 
+void BindSettingsManager(core::Engine& engine, const Screens& s, ScreenDirectory& dir) {
+    core::GameObject& object = engine.Create("SettingsManager");
+    auto& settings = object.AddComponent<SettingsManager>();
+    settings.languageValue = &s.Get<core::Label>("LanguageValue");
+    settings.musicFill = &s.Get<core::Image>("MusicVolumeFill");
+    settings.effectsFill = &s.Get<core::Image>("EffectsVolumeFill");
+    settings.musicValue = &s.Get<core::Label>("MusicVolumeValue");
+    settings.effectsValue = &s.Get<core::Label>("EffectsVolumeValue");
+    settings.fullScreenValue = &s.Get<core::Label>("FullScreenValue");
+    settings.reduceFlashingValue = &s.Get<core::Label>("ReduceFlashingValue");
+    settings.fullScreenRow = &s.Object("FullScreenRow");
+    settings.controlsPage = &s.Object("ControlsCard");
+    for (core::Label* l : {settings.languageValue, settings.musicValue, settings.effectsValue, settings.fullScreenValue,
+                           settings.reduceFlashingValue}) {
+        dir.labels[l->object().name()] = l;
+    }
+    engine.Place(object);
+    // Each slider's track takes presses and drags; the buttons beside it step the volume.
+    const auto track = [&](const char* bar, const char* name, void (SettingsManager::*set)(float)) {
+        core::GameObject& area = engine.Create(name, &s.Object(bar));
+        auto& slider = area.AddComponent<VolumeSlider>();
+        slider.anchorMin = {0.0f, 0.0f};
+        slider.anchorMax = {1.0f, 1.0f};
+        slider.size = {0.0f, 0.0f};
+        slider.set = [set](float v) {
+            if (SettingsManager::instance) (SettingsManager::instance->*set)(v);
+        };
+        engine.Place(area);
+    };
+    track("MusicVolumeBar", "MusicVolumeSlider", &SettingsManager::SetMusicVolume);
+    track("EffectsVolumeBar", "EffectsVolumeSlider", &SettingsManager::SetEffectsVolume);
+}
+
 void AddInspectors(core::Engine& engine) {
     engine.AddInspector("screens", [] {
         nlohmann::json out = nlohmann::json::object();
@@ -212,7 +246,9 @@ void AddInspectors(core::Engine& engine) {
         return AbilityManager::instance ? AbilityManager::instance->Inspect() : nlohmann::json();
     });
     engine.AddInspector("settings", [] {
-        return SoundManager::instance ? SoundManager::instance->Inspect() : nlohmann::json();
+        nlohmann::json out = SoundManager::instance ? SoundManager::instance->Inspect() : nlohmann::json::object();
+        if (SettingsManager::instance) out.update(SettingsManager::instance->Inspect());
+        return out;
     });
 }
 
@@ -263,6 +299,7 @@ void BuildMetaPart(SceneContext& ctx) {
         sound->Vibration_on = core::Sprites::Intern("ui_vibration_on");
         sound->Vibration_Off = core::Sprites::Intern("ui_vibration_off");
     }
+    BindSettingsManager(engine, s, dir);
     AddInspectors(engine);
 }
 

@@ -1,11 +1,16 @@
 #include "app/runner/game.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <random>
 
+#include "app/runner/data_folders.h"
 #include "app/runner/dump.h"
+#include "core/catalogue.h"
 #include "core/sqlite_prefs.h"
 #include "flow/game_manager.h"
+#include "presentation/player_settings.h"
+#include "presentation/settings_manager.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
 #include "snakes/simple_joystick.h"
@@ -69,6 +74,13 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     if (logFile_ && !logFile_->open()) e.log().Line("Log: " + logFile_->error() + "; the log is kept in memory only");
     core::PlayerPrefs::Use(prefs_.get());
 
+    // The language: --language, else the one chosen in Settings, else the system's. The browser
+    // build's C library fills LANG from the browser's language, so the same lookup serves there.
+    PlayerSettings::UseLog(&e.log());
+    if (core::Translator::Folder().empty()) core::Translator::SetFolder(ThisRunsDataPlaces().built.generated / "locale");
+    core::Translator::SetSystemLanguage(core::SystemLanguage([](const char* name) { return std::getenv(name); }));
+    SettingsManager::ApplyLanguage(e.log(), PlayerSettings::GetLanguage(), core::MatchLanguage(options.language));
+
     SimpleJoystick::autopilot = options.autoplay;
 
     core::AdNetworks::Use(&ads_->networks());
@@ -81,6 +93,8 @@ Game::~Game() {
     engine_.reset();
     core::AdNetworks::Use(nullptr);
     core::PlayerPrefs::Use(nullptr);
+    PlayerSettings::UseLog(nullptr);
+    core::Translator::UseCatalogue("en", {});
     SimpleJoystick::autopilot = false;
 }
 

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/catalogue.h"
+#include "core/text.h"
+
 namespace app {
 
 std::string ResolveProfileDir(const Options& options) {
@@ -83,6 +86,13 @@ std::string CheckPictureFile(const std::string& path) {
 std::string CheckProfileDir(const std::string& path) {
     if (path.empty()) return "needs a folder name (leave the option out for the usual save folder)";
     return {};
+}
+
+std::string CheckLanguage(const std::string& code) {
+    if (!core::MatchLanguage(code).empty()) return {};
+    std::string known;
+    for (const core::LanguageInfo& l : core::Languages()) known += std::string(known.empty() ? "" : ", ") + l.code;
+    return "\"" + core::Printable(code, 40) + "\" is not a language the game speaks (" + known + ")";
 }
 
 std::string CheckOptionMix(const Options& options) {

@@ -22,6 +22,7 @@ struct Options {
     bool autoplay = false;             // the player's snake steers itself
     bool verbose = false;              // the debug log goes to standard error too
     std::string analytics = "available";  // what the analytics dependency check reports
+    std::string language;              // a language code (en, zh_CN); empty: Settings', else the system's
 };
 
 // The profile directory the options name, or the player's data directory when none is given.
@@ -36,6 +37,7 @@ std::string CheckSeed(const std::string& text);          // a whole number from 
 std::string CheckFrameTime(const std::string& text);     // finite seconds from 0.0001 to 1
 std::string CheckScriptSource(const std::string& path);  // "-", a file or a pipe that can be read
 std::string CheckProfileDir(const std::string& path);    // a folder name, never empty
+std::string CheckLanguage(const std::string& code);      // a language the game has a catalogue of
 std::string CheckPictureFile(const std::string& path);   // a file that can be made in a folder that exists
 
 // Options that cannot work together, as "--option: what is wrong"; empty when they can.

@@ -1,0 +1,68 @@
+#pragma once
+// The settings panel beyond its sound and vibration toggles: the language, the music and effects
+// volumes (sliders), full screen (where the device has a window), reduce flashing and the Controls
+// page. Every change is stored (presentation/player_settings.h) and applies at once.
+
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/engine.h"
+#include "core/ui.h"
+
+// A volume slider's track: a press or a drag sets the volume from where along the track it is.
+class VolumeSlider : public core::PointerTarget {
+public:
+    std::function<void(float)> set;  // the fraction 0 ... 1 of the track's width
+
+    void OnPointerDown(const core::PointerEvent& e) override { Slide(e); }
+    void OnDrag(const core::PointerEvent& e) override { Slide(e); }
+
+private:
+    void Slide(const core::PointerEvent& e);
+};
+
+class SettingsManager : public core::Component {
+public:
+    static inline SettingsManager* instance = nullptr;
+
+    core::Label* languageValue = nullptr;   // the chosen language ("SYSTEM" or its own name)
+    core::Image* musicFill = nullptr;       // the sliders' filled part
+    core::Image* effectsFill = nullptr;
+    core::Label* musicValue = nullptr;      // "80%"
+    core::Label* effectsValue = nullptr;
+    core::Label* fullScreenValue = nullptr;  // "ON" / "OFF"
+    core::Label* reduceFlashingValue = nullptr;
+    core::GameObject* fullScreenRow = nullptr;  // hidden where there is no window to fill the screen
+    core::GameObject* controlsPage = nullptr;
+
+    // Follow the system, then each language in turn.
+    void ClickLanguageButton();
+    void MusicVolumeDown();
+    void MusicVolumeUp();
+    void EffectsVolumeDown();
+    void EffectsVolumeUp();
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
+    void ClickFullScreenButton();
+    void ClickReduceFlashingButton();
+    void OpenControls();
+    void CloseControls();
+
+    // The language the game shows now and the stored settings, for the dump.
+    nlohmann::json Inspect() const;
+
+    // Switches the game to the language `choice` of the "Language" key stands for, or to
+    // `override` when one is given (--language); a catalogue that cannot be read is logged and the
+    // language stays. Used at launch and by the language button.
+    static void ApplyLanguage(core::Log& log, int choice, const std::string& override = {});
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void Show();
+    void ApplyFlashing();
+};
