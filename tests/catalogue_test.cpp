@@ -232,3 +232,34 @@ TEST(Translator, ShowsTheSourceTextWhereTheCatalogueHasNoneAndKeepsTheLanguageOn
 }
 
 }  // namespace
+
+namespace {
+
+// Captions drawn into pictures come once per language: the catalogue names each language's picture,
+// and the art tools draw every picture a catalogue names.
+TEST(Translator, PicturesWithCaptionsComeOncePerLanguage) {
+    const std::filesystem::path dir(SNAKE_CATALOGUE_DIR);
+    std::string problem;
+    core::Translator::SetFolder(dir);
+    ASSERT_TRUE(core::Translator::Use("zh_CN", problem)) << problem;
+    const core::SpriteId logo = core::Sprites::Intern("ui_logo");
+    EXPECT_EQ(core::Sprites::Name(core::Translator::Picture(logo)), "ui_logo_zh_CN");
+    EXPECT_EQ(core::Translator::Picture(core::Sprites::Intern("ui_coin")), core::Sprites::Intern("ui_coin"))
+        << "a picture without words is the same in every language";
+    EXPECT_EQ(core::Translator::Picture(core::SpriteId{}), core::SpriteId{});
+    core::Translator::UseCatalogue("en", {});
+    EXPECT_EQ(core::Translator::Picture(logo), logo);
+
+    const std::filesystem::path generated = dir.parent_path();
+    if (!std::filesystem::exists(generated / "ui_logo.png")) GTEST_SKIP() << "the art was not drawn in this build";
+    for (const char* language : {"en", "zh_CN"}) {
+        const core::Catalogue c = Built(dir / (std::string(language) + ".mo"));
+        for (const std::string& key : c.Keys()) {
+            if (key.rfind("picture\x04", 0) != 0) continue;
+            const std::string picture = *c.Find("picture", key.substr(8));
+            EXPECT_TRUE(std::filesystem::exists(generated / (picture + ".png"))) << language << ": " << picture;
+        }
+    }
+}
+
+}  // namespace

@@ -181,12 +181,28 @@ bool Translator::Use(const std::string& code, std::string& problem) {
 void Translator::UseCatalogue(const std::string& code, Catalogue catalogue) {
     code_ = code;
     catalogue_ = std::move(catalogue);
+    pictures_.clear();
     loaded_ = false;
 }
 
 std::string Translator::TrC(std::string_view context, std::string_view msgid) {
     const std::string* found = catalogue_.Find(context, msgid);
     return found && !found->empty() ? *found : std::string(msgid);
+}
+
+}  // namespace core
+
+namespace core {
+
+SpriteId Translator::Picture(SpriteId sprite) {
+    if (!sprite) return sprite;
+    auto [it, added] = pictures_.try_emplace(sprite.value, sprite);
+    if (added) {
+        if (const std::string* name = catalogue_.Find("picture", Sprites::Name(sprite)); name && !name->empty()) {
+            it->second = Sprites::Intern(*name);
+        }
+    }
+    return it->second;
 }
 
 }  // namespace core

@@ -10,7 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "core/sprite.h"
 
 namespace core {
 
@@ -68,6 +71,9 @@ public:
 
     static std::string Tr(std::string_view msgid) { return TrC({}, msgid); }
     static std::string TrC(std::string_view context, std::string_view msgid);
+    // The picture to show for `sprite` in this language: the one the catalogue names for it under
+    // the context "picture" (a caption drawn at build time, once per language), else itself.
+    static SpriteId Picture(SpriteId sprite);
 
 private:
     static inline std::filesystem::path folder_;
@@ -75,6 +81,7 @@ private:
     static inline std::string code_ = "en";
     static inline bool loaded_ = false;  // code_'s catalogue came from folder_
     static inline Catalogue catalogue_;
+    static inline std::unordered_map<std::uint32_t, SpriteId> pictures_;  // looked up once per language
 };
 
 // Short forms for the game's texts; xgettext finds the messages by these names (po/CMakeLists.txt).

@@ -484,7 +484,8 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         } else if (img->nineSlice > 0.0f && img->sprite) {
             NineSlice(*img, r, color, k);
         } else {
-            const SpriteFrame f = atlas_.Frame(img->sprite, std::max(r.w, r.h));
+            // Pictures with a caption drawn in (the logo, the MAX badge) come once per language.
+            const SpriteFrame f = atlas_.Frame(Translator::Picture(img->sprite), std::max(r.w, r.h));
             Rect(f, Blend::Alpha, r, 0, 1, 0, 1, color);
         }
     } else if (const auto* label = dynamic_cast<const Label*>(&w)) {

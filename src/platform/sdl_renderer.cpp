@@ -646,7 +646,7 @@ void SdlRenderer::DrawAdvertCard() {
     }
 
     // The title and the offer.
-    DrawSprite("ui_logo", l.logo, white, 0.0f, k);
+    DrawSprite(core::TrC("picture", "ui_logo").c_str(), l.logo, white, 0.0f, k);
     const float right = l.headline.x + l.headline.w * 0.5f;
     DrawLine(core::Tr(card->creative.headline), 44.0f * k, true, {right, l.headline.y + 30.0f * k}, SDL_Color{255, 221, 120, 255});
     DrawLine(card->kind == AdKind::rewarded ? core::Tr("Watch to the end for your reward") : core::Tr("A premium skin, now in the shop"),

@@ -210,8 +210,8 @@ void putPixel(cairo_surface_t* s, int x, int y, Rgb c, double alpha) {
     *px = (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-void centeredTextPath(cairo_t* cr, const std::string& text, double cx, double baseline, double size) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+void centeredTextPath(cairo_t* cr, const std::string& text, double cx, double baseline, double size, const char* family) {
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);

@@ -98,6 +98,8 @@ void glossHighlight(cairo_t* cr, double cx, double cy, double rx, double ry, dou
 void putPixel(cairo_surface_t* s, int x, int y, Rgb c, double alpha);
 
 // Draws text centred at (cx, baseline y) using a bold sans face, as a path left on cr.
-void centeredTextPath(cairo_t* cr, const std::string& text, double cx, double baseline, double size);
+// `family` is a fontconfig family; the Chinese captions need one that covers Chinese.
+void centeredTextPath(cairo_t* cr, const std::string& text, double cx, double baseline, double size,
+                      const char* family = "DejaVu Sans");
 
 }  // namespace artgen

@@ -605,7 +605,22 @@ void glyphs(const std::filesystem::path& out, Written& w) {
 }
 
 // A friendly snake body traced along a path of points, drawn as overlapping shaded discs.
-void logo(const std::filesystem::path& out, Written& w) {
+// The captions drawn into pictures, once per language: the game shows the picture its catalogue
+// names for the player's language (po/*.po, context "picture").
+struct Captions {
+    const char* suffix;  // after the picture's name: "" for English, "_zh_CN"
+    const char* family;
+    const char* max;
+    const char* logoTop;
+    const char* logoBottom;
+    double logoTopSize, logoBottomSize;
+};
+const Captions kCaptions[] = {
+    {"", "DejaVu Sans", "MAX", "SNAKE", "ARENA", 104, 74},
+    {"_zh_CN", "WenQuanYi Micro Hei", "满级", "贪吃蛇", "竞技场", 100, 72},
+};
+
+void logo(const std::filesystem::path& out, Written& w, const Captions& c) {
     Canvas cv(512, 256);
     cairo_t* cr = cv.cr();
     const Rgb green{0.3, 0.85, 0.35}, belly{0.95, 0.85, 0.3};
@@ -663,12 +678,12 @@ void logo(const std::filesystem::path& out, Written& w) {
 
     auto title = [&](const char* text, double baseline, double size, Rgb top, Rgb bottom) {
         // Thick dark outline, then gradient face, then a thin light inner edge.
-        centeredTextPath(cr, text, 256, baseline + 5, size);
+        centeredTextPath(cr, text, 256, baseline + 5, size, c.family);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
         cairo_set_line_width(cr, 14);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
-        centeredTextPath(cr, text, 256, baseline, size);
+        centeredTextPath(cr, text, 256, baseline, size, c.family);
         cairo_set_source_rgb(cr, 0.08, 0.12, 0.22);
         cairo_set_line_width(cr, 12);
         cairo_stroke_preserve(cr);
@@ -683,9 +698,9 @@ void logo(const std::filesystem::path& out, Written& w) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     };
-    title("SNAKE", 108, 104, {0.7, 1.0, 0.55}, {0.1, 0.7, 0.3});
-    title("ARENA", 186, 74, {1.0, 0.95, 0.5}, {1.0, 0.55, 0.1});
-    save(cv, out, "ui_logo.png", w);
+    title(c.logoTop, 108, c.logoTopSize, {0.7, 1.0, 0.55}, {0.1, 0.7, 0.3});
+    title(c.logoBottom, 186, c.logoBottomSize, {1.0, 0.95, 0.5}, {1.0, 0.55, 0.1});
+    save(cv, out, std::string("ui_logo") + c.suffix + ".png", w);
 }
 
 // Vertical metal shading shared by the badges: bright top, base colour, darker foot.
@@ -747,7 +762,7 @@ void upgradePips(const std::filesystem::path& out, Written& w) {
 }
 
 // Gold badge that replaces the upgrade button once a power is fully upgraded.
-void maxBadge(const std::filesystem::path& out, Written& w) {
+void maxBadge(const std::filesystem::path& out, Written& w, const Captions& c) {
     const Rgb gold{1.0, 0.74, 0.15};
     Canvas cv(240, 112);
     cairo_t* cr = cv.cr();
@@ -779,12 +794,12 @@ void maxBadge(const std::filesystem::path& out, Written& w) {
         cairo_fill(cr);
     }
     const Rgb brown{0.36, 0.19, 0.02};
-    centeredTextPath(cr, "MAX", 120, 77, 58);
+    centeredTextPath(cr, c.max, 120, 77, 58, c.family);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setSource(cr, brown, 0.45);
     cairo_set_line_width(cr, 12);
     cairo_stroke(cr);
-    centeredTextPath(cr, "MAX", 120, 74, 58);
+    centeredTextPath(cr, c.max, 120, 74, 58, c.family);
     setSource(cr, brown);
     cairo_set_line_width(cr, 8);
     cairo_stroke_preserve(cr);
@@ -795,7 +810,7 @@ void maxBadge(const std::filesystem::path& out, Written& w) {
     cairo_set_source(cr, t);
     cairo_fill(cr);
     cairo_pattern_destroy(t);
-    save(cv, out, "ui_max.png", w);
+    save(cv, out, std::string("ui_max") + c.suffix + ".png", w);
 }
 
 void dialogAndRow(const std::filesystem::path& out, Written& w) {
@@ -1538,14 +1553,14 @@ void generateUi(const std::filesystem::path& out, Written& w) {
     }
     glyphs(out, w);
     upgradePips(out, w);
-    maxBadge(out, w);
+    for (const Captions& c : kCaptions) maxBadge(out, w, c);
     dialogAndRow(out, w);
     medal(out, "ui_medal_1.png", {1.0, 0.78, 0.18}, {0.85, 0.18, 0.2}, "1", w);
     medal(out, "ui_medal_2.png", {0.8, 0.84, 0.9}, {0.2, 0.45, 0.9}, "2", w);
     medal(out, "ui_medal_3.png", {0.86, 0.52, 0.26}, {0.2, 0.65, 0.35}, "3", w);
     countdownRing(out, w);
     stars(out, w);
-    logo(out, w);
+    for (const Captions& c : kCaptions) logo(out, w, c);
     title(out, w);
     splash(out, w);
     particles(out, w);
