@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/catalogue.h"
 #include "core/engine.h"
 #include "core/render.h"
 #include "core/render_list.h"
@@ -123,6 +124,41 @@ TEST_F(RenderListTest, WorldTextIsSizedByTheZoom) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_FLOAT_EQ(texts[0].pixelSize, 10.0f);
     EXPECT_EQ(texts[0].anchor, core::Vec2(100.0f, 50.0f));
+}
+
+// A label keeps its English source text; it is drawn in the player's language, and a picture
+// with a caption drawn in is swapped for the language's own.
+TEST_F(RenderListTest, LabelsAndCaptionedPicturesAreDrawnInThePlayersLanguage) {
+    core::GameObject& canvas = engine.Spawn("Canvas");
+    canvas.AddComponent<core::Canvas>();
+    core::GameObject& title = engine.Create("Title", &canvas);
+    auto& label = title.AddComponent<core::Label>();
+    label.text = "PLAY";
+    engine.Place(title);
+    core::GameObject& logo = engine.Create("Logo", &canvas);
+    logo.AddComponent<core::Image>().sprite = core::Sprites::Intern("ui_logo");
+    engine.Place(logo);
+    const auto drawn = [&] {
+        const core::DrawList& l = Build();
+        std::pair<std::string, std::uint32_t> out;
+        for (const auto& t : l.texts) out.first += t.text;
+        for (const auto& c : l.commands) {
+            if (c.kind != core::DrawCommand::Kind::Text) out.second = c.page;
+        }
+        return out;
+    };
+    const auto english = drawn();
+    EXPECT_EQ(english.first, "PLAY");
+    EXPECT_EQ(english.second, core::Sprites::Intern("ui_logo").value);
+
+    std::string problem;
+    core::Translator::SetFolder(SNAKE_CATALOGUE_DIR);
+    ASSERT_TRUE(core::Translator::Use("zh_CN", problem)) << problem;
+    const auto chinese = drawn();
+    core::Translator::UseCatalogue("en", {});
+    EXPECT_EQ(chinese.first, "开始");
+    EXPECT_EQ(chinese.second, core::Sprites::Intern("ui_logo_zh_CN").value);
+    EXPECT_EQ(label.text, "PLAY") << "what automation reads stays the same in every language";
 }
 
 }  // namespace
