@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's answers to the game's device questions: pages open in the browser, toasts queue up
-// as an overlay message, the store's review prompt is a small rate-us card of the window's own, and
-// a desktop never vibrates.
+// The window's answers to the game's device questions: pages open in the browser (a new tab, in the
+// browser build), toasts queue up as an overlay message, the store's review prompt is a small
+// rate-us card of the window's own, and a desktop never vibrates.
 
 #include <cstdint>
 #include <deque>
@@ -21,12 +21,14 @@ public:
     void OpenUrl(const std::string& url) override;
     void ShowToast(const std::string& text) override;
     void SetScreenNeverSleeps(bool never) override;
-    bool IsMobile() const override { return false; }
+    // A desktop is not; the browser page is the phone game's own platform: no Quit, and a
+    // vibration where the device has a motor.
+    bool IsMobile() const override;
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
     bool InternetReachable() const override;
     void InitVibration() override {}
-    void Vibrate(int) override {}
+    void Vibrate(int milliseconds) override;
 
     // ---- toasts ----
     // The toast on screen at `nowMs` (SDL ticks) and how far through its life it is, if any. Toasts
