@@ -1,7 +1,9 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,10 @@ namespace platform {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The browser's sound is Web Audio: no ALSA there, and nothing to load.
+void QuietAlsa() {}
+#else
 // ALSA prints every failed look for a sound card on standard error by itself, several lines for
 // a machine with none; the game says it once instead. SDL loads ALSA on its own, so its error
 // handler is set through the same shared library, when there is one.
@@ -27,6 +33,7 @@ void QuietAlsa() {
     }();
     (void)done;
 }
+#endif
 
 }  // namespace
 
