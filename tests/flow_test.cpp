@@ -45,6 +45,28 @@ protected:
 
 };
 
+// The dump says where a button and the joystick lie, so a test can touch them as a player would
+// (the browser tests do, with the browser's own touches): a touch in Play's rectangle plays.
+TEST_F(Flow, ATouchInsidePlaysRectangleStartsAMatchAndTheJoystickLiesOnTheScreen) {
+    const nlohmann::json rect = At("buttons.OnPlayButton.rect");
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_GT(rect[2].get<float>(), 0.0f);
+    EXPECT_GT(rect[3].get<float>(), 0.0f);
+    const float x = (rect[0].get<float>() + rect[2].get<float>() / 2) / 1280.0f;
+    const float y = (rect[1].get<float>() + rect[3].get<float>() / 2) / 720.0f;
+    Run("touch down 0 " + std::to_string(x) + " " + std::to_string(y) + "\nframes 1\ntouch up 0 " + std::to_string(x) +
+        " " + std::to_string(y) + "\nframes 1");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    const nlohmann::json stick = At("joystick.rect");
+    ASSERT_EQ(stick.size(), 4u);
+    EXPECT_GE(stick[0].get<float>(), 0.0f);
+    EXPECT_LE(stick[0].get<float>() + stick[2].get<float>(), 1280.0f);
+    EXPECT_GT(stick[1].get<float>(), 0.0f);
+    EXPECT_GT(stick[1].get<float>() + stick[3].get<float>(), 360.0f) << "the joystick reaches into the lower screen";
+    EXPECT_LE(stick[1].get<float>() + stick[3].get<float>(), 720.0f);
+}
+
 TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
     EXPECT_EQ(At("scene"), "Game");
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
