@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a warnings-as-errors Release build and runs every test via CTest,
-# then a few seconds of each fuzz target and a short crash-durability run of the progress store.
+# then the browser build's tests in headless chromium, a few seconds of each fuzz target and a
+# short crash-durability run of the progress store.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +13,7 @@ cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)"
 cd - >/dev/null
+# The browser build in headless chromium, its seeded dump compared with this build's.
+bash scripts/web-test.sh "$build/src/snake"
 FUZZ_OPT=-O0 bash scripts/fuzz.sh 5
 bash scripts/crash-test.sh 10

@@ -11,7 +11,12 @@
   function fail(text) {
     if (failed) return;
     failed = true;
+    // A download that broke off is the player's connection, not the game.
+    if (/NetworkError|Failed to fetch|download/i.test(text)) {
+      text = 'The game could not be downloaded. Check the connection and reload the page.';
+    }
     $('loading').hidden = true;
+    $('fullscreen').hidden = true;
     $('failure-text').textContent = text;
     $('failure').hidden = false;
     console.error('snake: ' + text);

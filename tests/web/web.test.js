@@ -1,0 +1,198 @@
+// The browser build in Debian's headless chromium: the menu, a tap on Play, the joystick's
+// two-finger sprint, progress across a reload, a second tab, a failed download, and a seeded
+// script whose dump matches the desktop build's. scripts/web-test.sh serves the site and runs this.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const puppeteer = require('puppeteer-core');
+
+const site = process.env.SNAKE_WEB_URL;
+const chromium = process.env.SNAKE_CHROMIUM;
+const native = process.env.SNAKE_NATIVE;
+const shots = process.env.SNAKE_WEB_SHOTS;
+const viewport = { width: 1280, height: 720, hasTouch: true };
+
+let browser;
+
+before(async () => {
+  assert.ok(site && chromium && native && shots, 'run through scripts/web-test.sh');
+  fs.mkdirSync(shots, { recursive: true });
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(site + query);
+  await page.waitForFunction(() => window.snakeAutomation, { timeout: 20000 });
+  await page.evaluate(() => window.snakeAutomation.started);
+  return page;
+}
+
+const run = (page, line) => page.evaluate((l) => window.snakeAutomation.run(l), line);
+const dump = async (page, what) => JSON.parse(await run(page, 'dump ' + what));
+
+async function until(page, what, wanted, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let seen;
+  while (Date.now() < end) {
+    // During the splash the game scene's parts are not in the dump yet.
+    seen = await dump(page, what).catch((e) => e.message);
+    if (JSON.stringify(seen) === JSON.stringify(wanted)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what} stayed ${JSON.stringify(seen)}, not ${JSON.stringify(wanted)}`);
+}
+
+// The colour at points of a screenshot, read back through the page's own image decoder.
+async function colours(page, file, points) {
+  const png = await page.screenshot({ path: path.join(shots, file) });
+  return page.evaluate(async (data, at) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return at.map(([x, y]) => Array.from(context.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)));
+  }, Buffer.from(png).toString('base64'), points);
+}
+
+const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
+
+test('the menu appears, a tap on Play starts a match, and two fingers on the joystick sprint', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+  // No Quit on the web.
+  assert.equal(await dump(page, 'buttons.OpenQuitDialog.on'), false);
+  await new Promise((r) => setTimeout(r, 500));
+
+  const play = centre(await dump(page, 'buttons.OnPlayButton.rect'));
+  const [green, ground, coin] = await colours(page, 'menu.png', [play, [1100, 360], [100, 300]]);
+  assert.ok(green[1] > green[0] + 40 && green[1] > green[2] + 40, `Play is green, not ${green}`);
+  assert.ok(ground[2] > ground[0] && ground[0] + ground[1] + ground[2] < 300, `the arena floor is dark blue, not ${ground}`);
+  assert.notDeepEqual(coin, [0, 0, 0], 'the canvas is drawn, not blank');
+
+  await page.touchscreen.tap(play[0], play[1]);
+  await until(page, 'screens.InGameCanvas', true);
+  await until(page, 'screens.InGameJoystickCanvas', true);
+
+  const stick = await dump(page, 'joystick.rect');
+  const [x, y] = centre(stick);
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([px, py], id) => ({ x: px, y: py, id })),
+  });
+  await touch('touchStart', [[x, y]]);
+  await touch('touchMove', [[x + 60, y - 20]]);
+  await until(page, 'joystick.isJoyStickPress', true);
+  assert.equal(await dump(page, 'joystick.isSprint'), false);
+  await touch('touchStart', [[x + 60, y - 20], [x - 80, y + 40]]);
+  await until(page, 'joystick.isSprint', true);
+  await colours(page, 'sprint.png', []);
+  await touch('touchEnd', [[x + 60, y - 20]]);
+  await until(page, 'joystick.isSprint', false);
+  await touch('touchEnd', []);
+  await until(page, 'joystick.isJoyStickPress', false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('coins set through the page survive a reload, and a second tab plays from memory', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(context);
+  await run(first, 'prefs set Coins int 777');
+  // Every acknowledged write reaches IndexedDB within a second.
+  await new Promise((r) => setTimeout(r, 1300));
+  await first.reload();
+  await first.evaluate(() => window.snakeAutomation.started);
+  assert.equal((await run(first, 'prefs get Coins')).trim(), '777');
+
+  const second = await open(context);
+  assert.equal(await second.evaluate(() => Module.snakeStorage.ownsProfile), false);
+  assert.equal(await second.$eval('#notice', (e) => e.hidden), false, 'the in-use message shows');
+  assert.equal((await run(second, 'prefs get Coins')).trim(), '777', 'the second tab has the saved progress');
+  await run(second, 'prefs set Coins int 5');
+  await new Promise((r) => setTimeout(r, 1300));
+  await second.close();
+  await first.reload();
+  await first.evaluate(() => window.snakeAutomation.started);
+  assert.equal((await run(first, 'prefs get Coins')).trim(), '777', 'the second tab saved nothing');
+  await context.close();
+});
+
+test('a failed download shows a message page, not a blank canvas', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('.data') ? r.abort() : r.continue()));
+  await page.goto(site);
+  await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+  assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+  assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what happened');
+  await page.screenshot({ path: path.join(shots, 'failure.png') });
+  await context.close();
+});
+
+// Floating-point results may differ in their last bits between the desktop's C library and the
+// browser's (sin, atan2 and the like); counts, names and every other value must be equal.
+function compare(a, b, where, out) {
+  if (typeof a === 'number' && typeof b === 'number') {
+    if (Math.abs(a - b) > 1e-3 * Math.max(1, Math.abs(a))) out.push(`${where}: ${a} vs ${b}`);
+    return;
+  }
+  if (Array.isArray(a) && Array.isArray(b)) {
+    if (a.length !== b.length) out.push(`${where}: ${a.length} entries vs ${b.length}`);
+    else a.forEach((v, i) => compare(v, b[i], `${where}[${i}]`, out));
+    return;
+  }
+  if (a && b && typeof a === 'object' && typeof b === 'object') {
+    for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
+      if (!(k in a) || !(k in b)) out.push(`${where}.${k}: only in one`);
+      else compare(a[k], b[k], `${where}.${k}`, out);
+    }
+    return;
+  }
+  if (a !== b) out.push(`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`);
+}
+
+test("a seeded script's dump equals the desktop build's", async () => {
+  const script = ['seconds 0.6', 'frames 2', 'click OnPlayButton', 'frames 240', 'touch down 0 0.25 0.8',
+                  'touch move 0 0.3 0.75', 'frames 60', 'touch up 0 0.3 0.75', 'frames 30', 'dump'];
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'snake-web-seed-'));
+  const desktop = JSON.parse(execFileSync(native, ['--headless', '--seed', '9', '--profile', profile, '--script', '-'],
+                                          { input: script.join('\n') + '\n' }).toString());
+  fs.rmSync(profile, { recursive: true, force: true });
+
+  const context = await browser.createBrowserContext();
+  const page = await open(context, '?seed=9&hold');
+  let text = '';
+  for (const line of script) text += await run(page, line);
+  const web = JSON.parse(text);
+  await context.close();
+
+  // What only a window's platform logs (its font), and whether a headless device records
+  // vibrations, are the two ways the runs are not the same program.
+  web.log = web.log.filter((line) => !line.startsWith('Text: '));
+  delete web.vibrations.recorded;
+  delete desktop.vibrations.recorded;
+  const differences = [];
+  compare(desktop, web, 'dump', differences);
+  assert.deepEqual(differences, []);
+  assert.ok(desktop.snakes.list.length > 30, 'the match was running');
+});
