@@ -22,7 +22,17 @@ add_dependencies(snake web_font)
 # in a file, as a $ would not survive the build tool and the shell.
 set(WEB_LIBRARY_FUNCS "${CMAKE_CURRENT_BINARY_DIR}/web/library_funcs.json")
 file(WRITE "${WEB_LIBRARY_FUNCS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-set(WEB_GENERATED "${SNAKE_HOST_ASSETS}/assets/gen")
+set(WEB_GENERATED "${CMAKE_CURRENT_BINARY_DIR}/web/gen")
+add_custom_command(
+  OUTPUT "${WEB_GENERATED}.stamp"
+  COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/web_pack_assets.sh" "${SNAKE_HOST_ASSETS}/assets/gen" "${WEB_GENERATED}"
+  COMMAND "${CMAKE_COMMAND}" -E touch "${WEB_GENERATED}.stamp"
+  DEPENDS "${SNAKE_HOST_ASSETS}/assets/gen/art.stamp" "${SNAKE_HOST_ASSETS}/assets/gen/sfx.stamp"
+          "${PROJECT_SOURCE_DIR}/scripts/web_pack_assets.sh"
+  COMMENT "Shrinking the pictures and sounds for the download"
+  VERBATIM)
+add_custom_target(web_assets DEPENDS "${WEB_GENERATED}.stamp")
+add_dependencies(snake web_assets)
 target_link_options(snake PRIVATE
   -O2 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMIN_WEBGL_VERSION=1
   -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
@@ -30,7 +40,7 @@ target_link_options(snake PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/data"
   "SHELL:--preload-file ${WEB_GENERATED}@/data/gen"
   "SHELL:--preload-file ${WEB_FONT}@/fonts/game.ttf")
-set_property(TARGET snake APPEND PROPERTY LINK_DEPENDS "${WEB_FONT}")
+set_property(TARGET snake APPEND PROPERTY LINK_DEPENDS "${WEB_FONT}" "${WEB_GENERATED}.stamp")
 
 # The page's automation (window.snakeAutomation) is part of the browser's window runner.
 target_sources(snake PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/automation.cpp)

@@ -60,14 +60,26 @@
     syncing: null,
     again: false,
     reported: false,
+    // What the folder held at the last write-back: each file's name, size and time.
+    written: '',
+    signature() {
+      return FS.readdir(profile).filter((n) => n !== '.' && n !== '..').map((n) => {
+        const st = FS.stat(profile + '/' + n);
+        return n + ':' + st.size + ':' + st.mtime.getTime();
+      }).join('|');
+    },
     flush() {
       if (!storage.ownsProfile || !storage.usable || !window.FS) return Promise.resolve();
+      // Nothing written since the last write-back: IndexedDB already holds it all.
+      if (!storage.syncing && storage.signature() === storage.written) return Promise.resolve();
       if (storage.syncing) {
         storage.again = true;
         return storage.syncing;
       }
+      const now = storage.signature();
       storage.syncing = new Promise((resolve) => {
         FS.syncfs(false, (err) => {
+          if (!err) storage.written = now;
           if (err && !storage.reported) {
             storage.reported = true;
             notice('This browser does not let the game save its progress (storage is full or switched off).');
@@ -103,6 +115,7 @@
         FS.mkdir(profile);
         FS.mount(IDBFS, {}, profile);
         FS.syncfs(true, (err) => {
+          if (!err) storage.written = storage.signature();
           if (err) {
             // A browser that refuses IndexedDB (private mode, policy): the folder is left
             // read-only, so the game says once that this session is not saved.
@@ -182,6 +195,9 @@
   const args = ['--profile', profile];
   // ?seed=N gives the seeded runs the tests compare with the desktop build.
   if (params.has('seed')) args.push('--seed', params.get('seed'));
+  // ?stats=N: N frames of a match that plays itself, then the frame-time figures on the console
+  // (scripts/web-bench.sh).
+  if (params.has('stats')) args.push('--stats', '--autoplay', '--frames', params.get('stats'));
   const progress = $('progress');
   const status = $('status');
 

@@ -80,6 +80,9 @@ test('the menu appears, a tap on Play starts a match, and two fingers on the joy
   assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
   // No Quit on the web.
   assert.equal(await dump(page, 'buttons.OpenQuitDialog.on'), false);
+  await page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await dump(page, 'screens.quitDialog'), false, 'Escape on the menu asks nothing');
   await new Promise((r) => setTimeout(r, 500));
 
   const play = centre(await dump(page, 'buttons.OnPlayButton.rect'));
