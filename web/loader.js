@@ -8,9 +8,13 @@
   const profile = '/profile';
   let failed = false;
 
+  // The game's own last word on standard error ("snake: FILE:LINE: ..."), for the message page.
+  let lastError = '';
+
   function fail(text) {
     if (failed) return;
     failed = true;
+    if (lastError) text = lastError;
     // A download that broke off is the player's connection, not the game.
     if (/NetworkError|Failed to fetch|download/i.test(text)) {
       text = 'The game could not be downloaded. Check the connection and reload the page.';
@@ -227,6 +231,7 @@
     print(text) { console.log(text); },
     printErr(text) {
       console.warn(text);
+      if (text.startsWith('snake: ')) lastError = text.slice(7);
       // What the game tells the player about the store (not saved, in use) shows on the page too.
       if (/^(Preferences|Progress|The profile|snake:)/.test(text)) notice(text.replace(/^snake: /, ''));
     },

@@ -139,6 +139,48 @@ test('coins set through the page survive a reload, and a second tab plays from m
   await context.close();
 });
 
+test('a browser that refuses storage plays from memory and says so once', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  // As in a private window whose IndexedDB is switched off.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
+  });
+  const said = [];
+  page.on('console', (m) => { if (m.type() === 'warn' && m.text().startsWith('Preferences:')) said.push(m.text()); });
+  await page.goto(site);
+  await page.waitForFunction(() => window.snakeAutomation);
+  await page.evaluate(() => window.snakeAutomation.started);
+  await until(page, 'screens.mainMenuCanvas', true);
+  assert.equal(await page.evaluate(() => Module.snakeStorage.usable), false);
+  await run(page, 'prefs set Coins int 42');
+  assert.equal((await run(page, 'prefs get Coins')).trim(), '42', 'the session plays on from memory');
+  await new Promise((r) => setTimeout(r, 1300));
+  assert.equal(said.length, 1, `one message, not ${JSON.stringify(said)}`);
+  assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+  await context.close();
+});
+
+test('the page buttons open the shipped pages in a new tab', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  for (const [button, file] of [['OpenPrivacyPolicy', 'privacy.html'], ['OpenTermsAndCondition', 'terms.html'],
+                                ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'home.html']]) {
+    const opened = new Promise((resolve) => context.once('targetcreated', resolve));
+    await run(page, 'click ' + button);
+    const target = await opened;
+    const tab = await target.page();
+    await tab.waitForFunction(() => document.readyState === 'complete');
+    assert.ok(tab.url().endsWith('/pages/' + file), `${button} opened ${tab.url()}`);
+    assert.ok((await tab.title()).length > 0, `${file} is served`);
+    await tab.close();
+  }
+  assert.equal(page.url().startsWith(site), true, 'the game stays where it is');
+  await context.close();
+});
+
 test('a failed download shows a message page, not a blank canvas', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
