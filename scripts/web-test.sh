@@ -13,5 +13,6 @@ native=$(realpath "${1:-build/dev/src/snake}")
 
 source scripts/web-browser.sh
 
-SNAKE_WEB_URL=$url SNAKE_CHROMIUM=$chromium SNAKE_NATIVE=$native SNAKE_WEB_SHOTS=$root/build/web/test-shots \
+SNAKE_WEB_URL=$url SNAKE_WEB_SITE=$root/build/web/site SNAKE_CHROMIUM=$chromium SNAKE_NATIVE=$native \
+  SNAKE_WEB_SHOTS=$root/build/web/test-shots \
   node --test --test-reporter=spec tests/web/web.test.js

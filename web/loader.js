@@ -21,6 +21,7 @@
     }
     $('loading').hidden = true;
     $('fullscreen').hidden = true;
+    $('notice').hidden = true;
     $('failure-text').textContent = text;
     $('failure').hidden = false;
     console.error('snake: ' + text);

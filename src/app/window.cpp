@@ -327,7 +327,13 @@ private:
 
 int RunWindow(const Options& options) {
     auto loop = std::make_unique<WindowLoop>(options);
-    if (const int opened = loop->Open(); opened != 0) return opened;
+    try {
+        if (const int opened = loop->Open(); opened != 0) return opened;
+    } catch (const std::exception& e) {
+        // Bad scene data, say: one clear line (the browser's page shows it), as a script run gives.
+        std::cerr << "snake: " << e.what() << std::endl;
+        return kExitGameError;
+    }
     if (!options.script.empty()) return loop->RunScript();
     loop->StartPlaying();
     // In the browser this hands the loop over and RunWindow's own frame is unwound; the status of

@@ -19,7 +19,7 @@ const viewport = { width: 1280, height: 720, hasTouch: true };
 let browser;
 
 before(async () => {
-  assert.ok(site && chromium && native && shots, 'run through scripts/web-test.sh');
+  assert.ok(site && chromium && native && shots && process.env.SNAKE_WEB_SITE, 'run through scripts/web-test.sh');
   fs.mkdirSync(shots, { recursive: true });
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
@@ -191,6 +191,26 @@ test('a failed download shows a message page, not a blank canvas', async () => {
   assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
   assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what happened');
   await page.screenshot({ path: path.join(shots, 'failure.png') });
+  await context.close();
+});
+
+test('bad scene data shows the message that names the file, not a blank canvas', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // The packed data's table of contents (in snake.js) says where arena.json lies in snake.data.
+  const loader = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake.js'), 'utf8');
+  const entry = /"filename":\s*"\/data\/arena\.json",\s*"start":\s*(\d+)/.exec(loader);
+  assert.ok(entry, 'arena.json is in the packed data');
+  const data = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake.data'));
+  data[Number(entry[1])] = '!'.charCodeAt(0);
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('/snake.data')
+    ? r.respond({ status: 200, contentType: 'application/octet-stream', body: data }) : r.continue()));
+  await page.goto(site);
+  await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+  const text = await page.$eval('#failure-text', (e) => e.textContent);
+  assert.match(text, /arena\.json:1/, 'the message names the file and line');
+  await page.screenshot({ path: path.join(shots, 'bad-data.png') });
   await context.close();
 });
 

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace platform {
@@ -15,7 +17,14 @@ struct PageLoop {
 PageLoop* running = nullptr;
 
 void Pass(void*) {
-    if (running->step()) return;
+    try {
+        if (running->step()) return;
+    } catch (const std::exception& e) {
+        // The page shows the game's last line on standard error instead of a frozen canvas.
+        std::fprintf(stderr, "snake: %s\n", e.what());
+        emscripten_cancel_main_loop();
+        emscripten_force_exit(3);
+    }
     emscripten_cancel_main_loop();
     // Progress written in the last frames reaches the browser's storage before the game ends.
     EM_ASM({
