@@ -11,14 +11,17 @@
   // The game's own last word on standard error ("snake: FILE:LINE: ..."), for the message page.
   let lastError = '';
 
-  function fail(text) {
+  // `reason` names the failure for tests and tools: webassembly, webgl, download or game.
+  function fail(text, reason = 'game') {
     if (failed) return;
     failed = true;
     if (lastError) text = lastError;
     // A download that broke off is the player's connection, not the game.
     if (/NetworkError|Failed to fetch|download/i.test(text)) {
       text = 'The game could not be downloaded. Check the connection and reload the page.';
+      reason = 'download';
     }
+    $('failure').dataset.reason = reason;
     $('loading').hidden = true;
     $('fullscreen').hidden = true;
     $('notice').hidden = true;
@@ -47,11 +50,11 @@
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    fail('This browser cannot run WebAssembly, which the game is built as. A current Chrome, Firefox, Safari or Edge can.');
+    fail('This browser cannot run WebAssembly, which the game is built as. A current Chrome, Firefox, Safari or Edge can.', 'webassembly');
     return;
   }
   if (!hasWebGL()) {
-    fail('This browser offers no WebGL, which the game draws with. Turn on hardware acceleration, or try another browser.');
+    fail('This browser offers no WebGL, which the game draws with. Turn on hardware acceleration, or try another browser.', 'webgl');
     return;
   }
 
@@ -263,6 +266,6 @@
   const script = document.createElement('script');
   script.src = 'snake.js';
   script.async = true;
-  script.onerror = () => fail('The game could not be downloaded. Check the connection and reload.');
+  script.onerror = () => fail('The game could not be downloaded. Check the connection and reload the page.', 'download');
   document.body.appendChild(script);
 })();

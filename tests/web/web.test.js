@@ -189,9 +189,33 @@ test('a failed download shows a message page, not a blank canvas', async () => {
   await page.goto(site);
   await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
   assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), 'download');
   assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what happened');
   await page.screenshot({ path: path.join(shots, 'failure.png') });
   await context.close();
+});
+
+test('a browser without WebAssembly or WebGL gets a message page', async () => {
+  const lacks = {
+    WebAssembly: () => { delete window.WebAssembly; },
+    WebGL: () => {
+      const plain = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : plain.call(this, kind, ...rest);
+      };
+    },
+  };
+  for (const [what, take] of Object.entries(lacks)) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(take);
+    await page.goto(site);
+    await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+    assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), what.toLowerCase());
+    assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what is missing');
+    assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', 'the game is not started');
+    await context.close();
+  }
 });
 
 test('bad scene data shows the message that names the file, not a blank canvas', async () => {
@@ -208,6 +232,8 @@ test('bad scene data shows the message that names the file, not a blank canvas',
     ? r.respond({ status: 200, contentType: 'application/octet-stream', body: data }) : r.continue()));
   await page.goto(site);
   await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+  assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), 'game');
+  // The game's own line, as the desktop prints it: the file and the line that are wrong.
   const text = await page.$eval('#failure-text', (e) => e.textContent);
   assert.match(text, /arena\.json:1/, 'the message names the file and line');
   await page.screenshot({ path: path.join(shots, 'bad-data.png') });
