@@ -43,19 +43,23 @@ cache=${SNAKE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/snake-arena-web}
 prefix=$cache/$key
 if [ ! -f "$prefix/done" ]; then
   echo "web: building the libraries from Debian's sources into $prefix (once; a few minutes)"
-  rm -rf "$prefix.tmp"
-  mkdir -p "$prefix.tmp"
-  if ! bash scripts/web-deps.sh "$prefix.tmp" "$jobs" "${versions[@]}" >"$cache/$key.log" 2>&1; then
-    echo "web: building the libraries failed; the last lines of $cache/$key.log:" >&2
-    tail -n 20 "$cache/$key.log" >&2
+  mkdir -p "$cache"
+  # A folder of this run's own, so two builds at once never share one half-built.
+  building=$(mktemp -d "$cache/$key.building.XXXXXX")
+  log=$building.log
+  if ! bash scripts/web-deps.sh "$building" "$jobs" "${versions[@]}" >"$log" 2>&1; then
+    echo "web: building the libraries failed; the last lines of $log:" >&2
+    tail -n 20 "$log" >&2
+    rm -rf "$building"
     exit 1
   fi
-  rm -rf "$prefix"
-  mv "$prefix.tmp" "$prefix"
-  # Their install folders name the temporary path; nothing reads those files after this.
-  touch "$prefix/done"
+  touch "$building/done"
+  # Whoever finishes first keeps the key; a later one's folder goes. Their install files name the
+  # temporary path, which nothing reads after this.
+  mv -T "$building" "$prefix" 2>/dev/null || rm -rf "$building"
+  rm -f "$log"
   # Older keys are other versions: they are never used again.
-  find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key" ! -name "$key.log" -exec rm -rf {} +
+  find "$cache" -mindepth 1 -maxdepth 1 ! -name "$key" ! -name "$key.building.*" -exec rm -rf {} +
 fi
 
 # ---- the game ----
