@@ -73,7 +73,7 @@ async function colours(page, file, points) {
 
 const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
 
-test('the menu appears, a tap on Play starts a match, and two fingers on the joystick sprint', async () => {
+test('the menu appears, a tap on Play starts a match, two fingers on the joystick sprint, keys and the mouse steer', async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context);
   await until(page, 'screens.mainMenuCanvas', true);
@@ -111,6 +111,18 @@ test('the menu appears, a tap on Play starts a match, and two fingers on the joy
   await touch('touchEnd', [[x + 60, y - 20]]);
   await until(page, 'joystick.isSprint', false);
   await touch('touchEnd', []);
+  await until(page, 'joystick.isJoyStickPress', false);
+
+  // The keyboard steers, the mouse drives the same joystick.
+  await page.keyboard.down('d');
+  await until(page, 'joystick.axes', [1, 0]);
+  await page.keyboard.up('d');
+  await until(page, 'joystick.axes', [0, 0]);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x, y - 60, { steps: 4 });
+  await until(page, 'joystick.isJoyStickPress', true);
+  await page.mouse.up();
   await until(page, 'joystick.isJoyStickPress', false);
   assert.deepEqual(page.errors, []);
   await context.close();
