@@ -1,5 +1,5 @@
 # Writes the game's manual page from its --help text, so the two never disagree.
-#   cmake -DGAME=<snake executable> -DNAME=snake -DVERSION=1.0.0 -DOUT=<file.6> -P manpage.cmake
+#   cmake -DGAME=<snake-arena executable> -DNAME=snake-arena -DVERSION=1.0.0 -DOUT=<file.6> -P manpage.cmake
 # The help text is CLI11's: a description line, "Usage: ...", "Options:" with one entry per option
 # (long descriptions wrap onto an indented line), then an optional footer whose paragraphs start
 # with "Title: " and become sections of that title.

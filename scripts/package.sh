@@ -26,5 +26,5 @@ if [ "$install" -eq 1 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$deb"
-  echo "Installed: start Snake Arena from the desktop's menu, or run snake (man snake for the options)."
+  echo "Installed: start Snake Arena from the desktop's menu, or run snake-arena (man snake-arena for the options)."
 fi

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// Under a fresh folder: prefix/bin/snake with prefix/share/snake-arena; build/src/snake built from
+// Under a fresh folder: prefix/bin/snake-arena with prefix/share/snake-arena; build/src/snake-arena built from
 // source/assets with pictures in build/assets/gen; env for $SNAKE_ASSETS_DIR.
 void Hold(const fs::path& folder) {
     fs::create_directories(folder);
@@ -43,22 +43,22 @@ TEST(DataFolders, TakesTheFirstPlaceThatHoldsTheData) {
         std::vector<const char*> lookedIn;
     };
     const Case cases[] = {
-        {"installed copy, every place holds data", "prefix/bin/snake",
+        {"installed copy, every place holds data", "prefix/bin/snake-arena",
          {"prefix/share/snake-arena", "source/assets", "env"}, true,
          "prefix/share/snake-arena", "prefix/share/snake-arena/gen", {"prefix/share/snake-arena"}},
-        {"installed copy without its data never reads the build tree", "prefix/bin/snake",
+        {"installed copy without its data never reads the build tree", "prefix/bin/snake-arena",
          {"source/assets", "env"}, true, "env", "env/gen", {"prefix/share/snake-arena", "env"}},
-        {"developer's run from the build tree", "build/src/snake", {"source/assets", "env"}, true,
+        {"developer's run from the build tree", "build/src/snake-arena", {"source/assets", "env"}, true,
          "source/assets", "build/assets/gen", {"build/share/snake-arena", "source/assets"}},
-        {"an install into the build folder still comes first", "build/src/snake",
+        {"an install into the build folder still comes first", "build/src/snake-arena",
          {"build/share/snake-arena", "source/assets"}, false,
          "build/share/snake-arena", "build/share/snake-arena/gen", {"build/share/snake-arena"}},
-        {"build tree whose sources are gone falls back to the environment", "build/src/snake", {"env"}, true,
+        {"build tree whose sources are gone falls back to the environment", "build/src/snake-arena", {"env"}, true,
          "env", "env/gen", {"build/share/snake-arena", "source/assets", "env"}},
-        {"a folder beside the build tree with a name it starts with is not inside it", "build-old/src/snake",
+        {"a folder beside the build tree with a name it starts with is not inside it", "build-old/src/snake-arena",
          {"source/assets"}, false, nullptr, nullptr, {"build-old/share/snake-arena"}},
-        {"nothing anywhere", "prefix/bin/snake", {}, true, nullptr, nullptr, {"prefix/share/snake-arena", "env"}},
-        {"environment set to a folder without data", "prefix/bin/snake", {"source/assets"}, true, nullptr, nullptr,
+        {"nothing anywhere", "prefix/bin/snake-arena", {}, true, nullptr, nullptr, {"prefix/share/snake-arena", "env"}},
+        {"environment set to a folder without data", "prefix/bin/snake-arena", {"source/assets"}, true, nullptr, nullptr,
          {"prefix/share/snake-arena", "env"}},
     };
     for (const Case& c : cases) {
@@ -86,9 +86,9 @@ TEST(DataFolders, BuildTreeIsRecognisedThroughDotsAndLinks) {
         const char* what;
         fs::path executable, buildTree;
     } cases[] = {
-        {"build folder named with dots", dir / "build/src/snake", dir / "other/../build/."},
-        {"executable reached through a link", dir / "linked/src/snake", dir / "build"},
-        {"build folder named through a link", dir / "build/src/snake", dir / "linked"},
+        {"build folder named with dots", dir / "build/src/snake-arena", dir / "other/../build/."},
+        {"executable reached through a link", dir / "linked/src/snake-arena", dir / "build"},
+        {"build folder named through a link", dir / "build/src/snake-arena", dir / "linked"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +103,7 @@ TEST(DataFolders, BuildTreeIsRecognisedThroughDotsAndLinks) {
 
 TEST(DataFolders, FailureIsOneLineNamingEveryFolderLookedIn) {
     const TempDir dir;
-    const app::DataLookup lookup = app::FindDataFolders(Places(dir.path(), "prefix/bin/snake", true));
+    const app::DataLookup lookup = app::FindDataFolders(Places(dir.path(), "prefix/bin/snake-arena", true));
     ASSERT_FALSE(lookup.found.has_value());
     const std::string line = lookup.Failure();
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;

@@ -70,21 +70,21 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "snake: " << e.what() << " (see --help)" << std::endl;
+        std::cerr << "snake-arena: " << e.what() << " (see --help)" << std::endl;
         return app::kExitBadInput;
     }
     options.seedGiven = seed->count() > 0;
     if (const std::string why = ParseScreen(screen, options.screenWidth, options.screenHeight); !why.empty()) {
-        std::cerr << "snake: --screen " << screen << ": " << why << std::endl;
+        std::cerr << "snake-arena: --screen " << screen << ": " << why << std::endl;
         return app::kExitBadInput;
     }
     if (const std::string why = app::CheckOptionMix(options); !why.empty()) {
-        std::cerr << "snake: " << why << std::endl;
+        std::cerr << "snake-arena: " << why << std::endl;
         return app::kExitBadInput;
     }
     const app::DataLookup data = app::FindDataFolders(app::ThisRunsDataPlaces());
     if (!data.found) {
-        std::cerr << "snake: " << data.Failure() << std::endl;
+        std::cerr << "snake-arena: " << data.Failure() << std::endl;
         return app::kExitGameError;
     }
     scenes::SetAssetDir(data.found->scenes);

@@ -108,7 +108,7 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
     try {
         return runner.RunNamed(options.script);
     } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
+        std::cerr << "snake-arena: " << e.what() << std::endl;
         return kExitGameError;
     }
 }

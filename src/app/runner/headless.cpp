@@ -37,7 +37,7 @@ int Guarded(Body&& body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
+        std::cerr << "snake-arena: " << e.what() << std::endl;
         return kExitGameError;
     }
 }
@@ -58,7 +58,7 @@ bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
 int RunHeadless(const Options& options) {
     return Guarded([&] {
         if (options.script.empty() && options.frames < 0) {
-            std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
+            std::cerr << "snake-arena: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
         }
         Game game(options);
@@ -107,7 +107,7 @@ private:
 int RunHeadlessDemo(const Options& base, double seconds) {
     const ThrowAwayProfile profile;
     if (profile.path().empty()) {
-        std::cerr << "snake: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
+        std::cerr << "snake-arena: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
         return kExitGameError;
     }
     return Guarded([&] {

@@ -151,7 +151,7 @@ int ScriptRunner::RunNamed(const std::string& script) {
     if (script == "-") return Run(std::cin, "stdin");
     std::ifstream file(script);
     if (!file) {
-        err_ << "snake: --script: cannot read " << script << std::endl;
+        err_ << "snake-arena: --script: cannot read " << script << std::endl;
         return kExitBadInput;
     }
     return Run(file, script);
