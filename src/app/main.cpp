@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     cli.add_option("--analytics", options.analytics,
                    "Status the analytics dependency check reports: available (default) or a failure's name")
         ->check([](const std::string& status) { return app::CheckAnalyticsStatus(status); });
-    cli.footer("Game data: ../share/snake-arena beside the executable, else the build tree for a program run "
+    cli.footer("Game data: ../share/games/snake-arena beside the executable, else the build tree for a program run "
                "from it, else $SNAKE_ASSETS_DIR (scene data, with the pictures and sounds in gen/).");
 
     try {

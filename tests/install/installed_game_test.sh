@@ -31,9 +31,9 @@ game="$work/game"
 case "$(realpath "$game")/" in
   "$build"/*) echo "FAIL: the installed copy $game lies inside the build tree $build" >&2; exit 1 ;;
 esac
-for file in bin/snake-arena share/snake-arena/arena.json share/snake-arena/links.json \
-            share/snake-arena/screens share/snake-arena/art/skins.json share/snake-arena/pages/privacy.html \
-            share/snake-arena/gen/ground_0.png share/snake-arena/gen/sfx_click.wav \
+for file in games/snake-arena share/games/snake-arena/arena.json share/games/snake-arena/links.json \
+            share/games/snake-arena/screens share/games/snake-arena/art/skins.json share/games/snake-arena/pages/privacy.html \
+            share/games/snake-arena/gen/ground_0.png share/games/snake-arena/gen/sfx_click.wav \
             share/applications/snake-arena.desktop share/man/man6/snake-arena.6; do
   [ -e "$game/$file" ] || fail "not installed: $file"
 done
@@ -45,7 +45,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
     fail "the ${size}x${size} icon is not a ${size}x${size} picture"
   fi
 done
-ls "$game"/share/snake-arena/gen/*.stamp > /dev/null 2>&1 && fail "build stamps were installed"
+ls "$game"/share/games/snake-arena/gen/*.stamp > /dev/null 2>&1 && fail "build stamps were installed"
 
 echo "== desktop entry and manual page"
 if command -v desktop-file-validate > /dev/null; then
@@ -58,7 +58,7 @@ grep -q '^\.SH OPTIONS' "$game/share/man/man6/snake-arena.6" || fail "the manual
 grep -q 'headless' "$game/share/man/man6/snake-arena.6" || fail "the manual page does not list --headless"
 
 echo "== headless: the menu's privacy page, then a match"
-pages="$game/share/snake-arena/pages"
+pages="$game/share/games/snake-arena/pages"
 cat > "$work/headless.txt" << 'EOF'
 seconds 0.6
 frames 2
@@ -69,7 +69,7 @@ seconds 3
 expect scene == Game
 expect snakes.player.points > 0
 EOF
-if out=$(run_clean "$game/bin/snake-arena" --headless --seed 5 --profile "$work/profile1" --script "$work/headless.txt" 2>&1); then
+if out=$(run_clean "$game/games/snake-arena" --headless --seed 5 --profile "$work/profile1" --script "$work/headless.txt" 2>&1); then
   grep -qF "\"file://$pages/privacy.html\"" <<< "$out" || fail "the privacy page is not the installed one: $out"
 else
   fail "the headless run failed: $out"
@@ -83,7 +83,7 @@ click OnPlayButton
 seconds 1.5
 screenshot $work/shot.png
 EOF
-if out=$(run_clean "$game/bin/snake-arena" --offscreen --verbose --seed 5 --profile "$work/profile2" --script "$work/offscreen.txt" 2>&1); then
+if out=$(run_clean "$game/games/snake-arena" --offscreen --verbose --seed 5 --profile "$work/profile2" --script "$work/offscreen.txt" 2>&1); then
   "$picture_check" "$work/shot.png" 1280 720 || fail "the screenshot is not a drawn frame"
   if grep -E 'Sprites: (no pictures|cannot read|no picture named)' <<< "$out"; then
     fail "the installed pictures were not all found"
@@ -93,16 +93,16 @@ else
 fi
 
 echo "== a copy without its data, then the same copy pointed at the data by SNAKE_ASSETS_DIR"
-mkdir -p "$work/bare/bin"
-cp "$game/bin/snake-arena" "$work/bare/bin/snake-arena"
+mkdir -p "$work/bare/games"
+cp "$game/games/snake-arena" "$work/bare/games/snake-arena"
 status=0
-err=$(run_clean "$work/bare/bin/snake-arena" --headless --frames 1 --profile "$work/profile3" 2>&1 > /dev/null) || status=$?
+err=$(run_clean "$work/bare/games/snake-arena" --headless --frames 1 --profile "$work/profile3" 2>&1 > /dev/null) || status=$?
 [ "$status" -ne 0 ] || fail "a copy with no data exited 0"
 [ "$(wc -l <<< "$err")" -eq 1 ] || fail "expected one line about the missing data, got: $err"
-grep -qF "$work/bare/share/snake-arena" <<< "$err" || fail "the message does not name the folder looked in: $err"
+grep -qF "$work/bare/share/games/snake-arena" <<< "$err" || fail "the message does not name the folder looked in: $err"
 grep -qF "$build" <<< "$err" && fail "a copy outside the build tree looked in it: $err"
-env -i PATH=/usr/bin:/bin HOME="$work/home" SNAKE_ASSETS_DIR="$game/share/snake-arena" \
-  "$work/bare/bin/snake-arena" --headless --frames 30 --profile "$work/profile4" > /dev/null ||
+env -i PATH=/usr/bin:/bin HOME="$work/home" SNAKE_ASSETS_DIR="$game/share/games/snake-arena" \
+  "$work/bare/games/snake-arena" --headless --frames 30 --profile "$work/profile4" > /dev/null ||
   fail "the copy does not run with SNAKE_ASSETS_DIR set"
 
 echo "== the Debian package"
@@ -115,7 +115,7 @@ if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.lo
   done
   dpkg-deb -x "$deb" "$work/root"
   [ -f "$work/root/usr/share/applications/snake-arena.desktop" ] || fail "the package has no desktop entry"
-  run_clean "$work/root/usr/bin/snake-arena" --headless --seed 5 --profile "$work/profile5" --script "$work/headless.txt" > /dev/null ||
+  run_clean "$work/root/usr/games/snake-arena" --headless --seed 5 --profile "$work/profile5" --script "$work/headless.txt" > /dev/null ||
     fail "the packaged game does not play"
 else
   cat "$work/cpack.log" >&2
