@@ -3,14 +3,15 @@
 # and plays it there with a clean environment: headless with a script, and offscreen with a
 # screenshot that must show real pictures. Then checks the desktop entry, icon and manual page, that
 # a copy without its data says so, and that the Debian package holds a game that runs.
-#   installed_game_test.sh BUILD_DIR PICTURE_CHECK [CMAKE [CPACK]]
+#   installed_game_test.sh BUILD_DIR PICTURE_CHECK VERSION [CMAKE [CPACK]]
 # The build tree is only read, so the other tests can use it at the same time.
 set -euo pipefail
 
 build=$(realpath "$1")
 picture_check=$2
-cmake=${3:-cmake}
-cpack=${4:-cpack}
+version_expected=$3
+cmake=${4:-cmake}
+cpack=${5:-cpack}
 work=$(mktemp -d "${TMPDIR:-/tmp}/snake_installed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -34,7 +35,7 @@ esac
 for file in games/snake-arena share/games/snake-arena/arena.json share/games/snake-arena/links.json \
             share/games/snake-arena/screens share/games/snake-arena/art/skins.json share/games/snake-arena/pages/privacy.html \
             share/games/snake-arena/gen/ground_0.png share/games/snake-arena/gen/sfx_click.wav \
-            share/applications/snake-arena.desktop share/man/man6/snake-arena.6; do
+            share/applications/snake-arena.desktop share/man/man6/snake-arena.6.gz; do
   [ -e "$game/$file" ] || fail "not installed: $file"
 done
 for size in 16 22 24 32 48 64 128 256 512; do
@@ -54,8 +55,19 @@ else
   fail "desktop-file-validate is missing (package desktop-file-utils, see scripts/setup.sh)"
 fi
 grep -q '^Exec=snake-arena$' "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not start snake-arena"
-grep -q '^\.SH OPTIONS' "$game/share/man/man6/snake-arena.6" || fail "the manual page has no OPTIONS section"
-grep -q 'headless' "$game/share/man/man6/snake-arena.6" || fail "the manual page does not list --headless"
+manpage="$game/share/man/man6/snake-arena.6.gz"
+if gzip -t "$manpage" 2> /dev/null; then
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT 'EXIT STATUS'; do
+    zcat "$manpage" | grep -qx "\.SH $section" || fail "the manual page has no $section section"
+  done
+  zcat "$manpage" | grep -q 'headless' || fail "the manual page does not list --headless"
+  warnings=$(man --warnings -l "$manpage" 2>&1 > /dev/null) || fail "man cannot show the manual page"
+  [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
+else
+  fail "the manual page is not compressed with gzip"
+fi
+version=$(run_clean "$game/games/snake-arena" --version) || fail "--version failed"
+[ "$version" = "snake-arena $version_expected" ] || fail "--version says \"$version\", not snake-arena $version_expected"
 
 echo "== headless: the menu's privacy page, then a match"
 pages="$game/share/games/snake-arena/pages"
@@ -97,7 +109,7 @@ mkdir -p "$work/bare/games"
 cp "$game/games/snake-arena" "$work/bare/games/snake-arena"
 status=0
 err=$(run_clean "$work/bare/games/snake-arena" --headless --frames 1 --profile "$work/profile3" 2>&1 > /dev/null) || status=$?
-[ "$status" -ne 0 ] || fail "a copy with no data exited 0"
+[ "$status" -eq 3 ] || fail "a copy with no data exited $status, not 3"
 [ "$(wc -l <<< "$err")" -eq 1 ] || fail "expected one line about the missing data, got: $err"
 grep -qF "$work/bare/share/games/snake-arena" <<< "$err" || fail "the message does not name the folder looked in: $err"
 grep -qF "$build" <<< "$err" && fail "a copy outside the build tree looked in it: $err"
