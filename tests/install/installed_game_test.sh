@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the game from a build tree into a temporary folder, moves the installed copy elsewhere,
 # and plays it there with a clean environment: headless with a script, and offscreen with a
-# screenshot that must show real pictures. Then checks the desktop entry, icon and manual page, that
-# a copy without its data says so, and that the Debian package holds a game that runs.
+# screenshot that must show real pictures. Then checks the desktop entry, icon, manual page and
+# --version, that a copy without its data says so, and that the Debian packages hold a game that runs.
 #   installed_game_test.sh BUILD_DIR PICTURE_CHECK VERSION [CMAKE [CPACK]]
 # The build tree is only read, so the other tests can use it at the same time.
 set -euo pipefail
@@ -117,21 +117,28 @@ env -i PATH=/usr/bin:/bin HOME="$work/home" SNAKE_ASSETS_DIR="$game/share/games/
   "$work/bare/games/snake-arena" --headless --frames 30 --profile "$work/profile4" > /dev/null ||
   fail "the copy does not run with SNAKE_ASSETS_DIR set"
 
-echo "== the Debian package"
+echo "== the Debian packages: the game, and its data apart"
 if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.log" 2>&1; then
-  deb=$(ls "$work"/deb/snake-arena_*.deb)
+  deb="$work/deb/snake-arena_${version_expected}_$(dpkg --print-architecture).deb"
+  data_deb="$work/deb/snake-arena-data_${version_expected}_all.deb"
+  [ -f "$deb" ] && [ -f "$data_deb" ] || fail "cpack did not make both packages: $(ls "$work/deb")"
   depends=$(dpkg-deb -f "$deb" Depends)
   echo "Depends: $depends"
-  for lib in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libsqlite3-0; do
-    grep -qE "(^|, )$lib( |,|$)" <<< "$depends" || fail "the package does not depend on $lib"
+  for lib in "snake-arena-data (= $version_expected)" libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 \
+             libsdl2-ttf-2.0-0 libsqlite3-0; do
+    grep -qE "(^|, )${lib//[()=]/.}( |,|$)" <<< "$depends" || fail "the game's package does not depend on $lib"
   done
+  [ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] || fail "the data package is not Architecture: all"
+  dpkg-deb -c "$deb" | grep -q ' ./usr/share/games/' && fail "the game's package holds data files"
+  dpkg-deb -c "$data_deb" | grep -qE ' ./usr/(games|bin)/' && fail "the data package holds a program"
   dpkg-deb -x "$deb" "$work/root"
+  dpkg-deb -x "$data_deb" "$work/root"
   [ -f "$work/root/usr/share/applications/snake-arena.desktop" ] || fail "the package has no desktop entry"
   run_clean "$work/root/usr/games/snake-arena" --headless --seed 5 --profile "$work/profile5" --script "$work/headless.txt" > /dev/null ||
     fail "the packaged game does not play"
 else
   cat "$work/cpack.log" >&2
-  fail "cpack could not build the Debian package"
+  fail "cpack could not build the Debian packages"
 fi
 
 if [ "$failures" -ne 0 ]; then
