@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     void OpenUrl(const std::string& url) override;
     void ShowToast(const std::string& text) override;
     void SetScreenNeverSleeps(bool never) override;
+    void SetMatchRunning(bool running) override;
+    // Whether the screen saver is held off now: the game asked for a screen that never sleeps and a
+    // match is being played. Unknown (nullopt) until either was told.
+    std::optional<bool> screenSaverHeld() const { return screenSaverHeld_; }
     bool IsMobile() const override { return false; }
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
@@ -74,6 +79,7 @@ private:
     // Which part of the card `at` is on: 1-5 a star, 0 "Not now", -1 elsewhere.
     static int CardPart(core::Vec2 at, core::Vec2 screen);
     void CloseCard();
+    void HoldScreenSaver();
 
     std::deque<QueuedToast> toasts_;
     std::function<void()> cardClosed_;  // set while the card is up
@@ -81,6 +87,9 @@ private:
     int pressedPart_ = -1;
     std::int64_t pressedPointer_ = 0;
     int hoverStars_ = 0;
+    bool neverSleeps_ = false;
+    bool matchRunning_ = false;
+    std::optional<bool> screenSaverHeld_;  // SDL holds it off from the start; the first call sets it
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/runner/dump.h"
+#include "app/runner/keep_playing.h"
 #include "core/sqlite_prefs.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
@@ -89,6 +90,7 @@ bool Game::Frame(double realElapsed) {
         return false;
     }
     engine_->Frame(realElapsed);
+    engine_->services().SetMatchRunning(MatchRunning(*engine_));
     return true;
 }
 
