@@ -10,7 +10,7 @@ packages=(
   libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libvorbis-dev
-  xvfb xauth
+  xvfb xauth x11-utils
   desktop-file-utils appstream dpkg-dev file lintian
 )
 

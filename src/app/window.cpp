@@ -126,6 +126,7 @@ int RunWindow(const Options& options) {
         return kNoDisplay;
     }
     const std::filesystem::path assets = platform::GeneratedAssetDir();
+    if (!display.SetIcon((assets / "icon" / "snake-arena.png").string(), error)) log.Line("Window: " + error);
     platform::DesktopServices services;
     // Offscreen runs are for pictures and tests: no sound card needed.
     std::unique_ptr<platform::SdlAudio> audio;

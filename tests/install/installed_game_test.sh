@@ -69,6 +69,19 @@ fi
 version=$(run_clean "$game/games/snake-arena" --version) || fail "--version failed"
 [ "$version" = "snake-arena $version_expected" ] || fail "--version says \"$version\", not snake-arena $version_expected"
 
+echo "== the window: its class is the desktop entry's StartupWMClass, and it shows the game's icon"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$game/share/applications/snake-arena.desktop")
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+if command -v xvfb-run > /dev/null && command -v xprop > /dev/null; then
+  props=$(env -i PATH=/usr/bin:/bin HOME="$work/home" xvfb-run -a -s "-screen 0 1280x720x24" \
+          bash "$(dirname "$0")/window_props.sh" "$game/games/snake-arena" "$work/profile6" "$work") ||
+    fail "the window run failed: $(cat "$work/window.log")"
+  grep -qx "WM_CLASS(STRING) = \"$wmclass\", \"$wmclass\"" <<< "$props" || fail "the window's class is not $wmclass: $props"
+  grep -q 'Icon (128 x 128)' <<< "$props" || fail "the window shows no 128x128 icon: $props"
+else
+  fail "xvfb-run or xprop is missing (packages xvfb and x11-utils, see scripts/setup.sh)"
+fi
+
 echo "== headless: the menu's privacy page, then a match"
 pages="$game/share/games/snake-arena/pages"
 cat > "$work/headless.txt" << 'EOF'
