@@ -48,13 +48,24 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 ls "$game"/share/games/snake-arena/gen/*.stamp > /dev/null 2>&1 && fail "build stamps were installed"
 
-echo "== desktop entry and manual page"
+echo "== desktop entry, metainfo, manual page and version"
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not validate"
 else
   fail "desktop-file-validate is missing (package desktop-file-utils, see scripts/setup.sh)"
 fi
 grep -q '^Exec=snake-arena$' "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not start snake-arena"
+metainfo=$(ls "$game"/share/metainfo/*.metainfo.xml 2> /dev/null | head -n 1)
+if [ -z "$metainfo" ]; then
+  fail "no AppStream metainfo installed"
+elif ! command -v appstreamcli > /dev/null; then
+  fail "appstreamcli is missing (package appstream, see scripts/setup.sh)"
+else
+  appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 || fail "the metainfo does not validate: $(cat "$work/appstream.log")"
+  grep -qF "<release version=\"$version_expected\"" "$metainfo" || fail "the metainfo has no release $version_expected"
+  grep -qF '<launchable type="desktop-id">snake-arena.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch the desktop entry"
+fi
 manpage="$game/share/man/man6/snake-arena.6.gz"
 if gzip -t "$manpage" 2> /dev/null; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT 'EXIT STATUS'; do
