@@ -35,6 +35,7 @@ esac
 for file in games/snake-arena share/games/snake-arena/arena.json share/games/snake-arena/links.json \
             share/games/snake-arena/screens share/games/snake-arena/art/skins.json share/games/snake-arena/pages/privacy.html \
             share/games/snake-arena/gen/ground_0.png share/games/snake-arena/gen/sfx_click.wav \
+            share/games/snake-arena/gen/music_loop.ogg share/games/snake-arena/gen/icon/snake-arena.png \
             share/applications/snake-arena.desktop share/man/man6/snake-arena.6.gz; do
   [ -e "$game/$file" ] || fail "not installed: $file"
 done
