@@ -7,7 +7,7 @@
 # metainfo's screenshots can be taken.
 #   debian_package_test.sh
 set -euo pipefail
-source=$(realpath "$(dirname "$0")/../..")
+tree=$(realpath "$(dirname "$0")/../..")
 work=$(mktemp -d "${TMPDIR:-/tmp}/snake_debian.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -15,13 +15,15 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+# shellcheck source=package_checks.sh
+source "$(dirname "$0")/package_checks.sh"
 
 echo "== two builds of the packages, in $work/a and $work/second-copy"
 copies=(a second-copy)
 for copy in "${copies[@]}"; do
   mkdir -p "$work/$copy"
   # The working tree as it stands (committed or not), without build folders.
-  (cd "$source" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | tar -C "$work/$copy" -xf -
+  (cd "$tree" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | tar -C "$work/$copy" -xf -
 done
 pids=()
 for copy in "${copies[@]}"; do
@@ -57,25 +59,17 @@ for deb in "${debs[@]}"; do
   dpkg-deb -x "$first/$deb" "$root"
   dpkg-deb -e "$first/$deb" "$work/control-$deb"
 done
-leaks=$(grep -rlaF -e "$work" -e "$source" "$root" "$work"/control-* || true)
+leaks=$(grep -rlaF -e "$work" -e "$tree" "$root" "$work"/control-* || true)
 [ -z "$leaks" ] || fail "the packages name a folder of the building machine: $leaks"
 
 echo "== desktop entry, metainfo, version and manual page of the package"
 desktop-file-validate "$root/usr/share/applications/snake-arena.desktop" || fail "the desktop entry does not validate"
-metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml)
-appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
+metainfo=$(ls "$root"/usr/share/metainfo/*.metainfo.xml 2> /dev/null | head -n 1)
 version=$(dpkg-deb -f "$first/${debs[0]}" Version)
+check_metainfo "$metainfo" "$version"
 said=$(env -i PATH=/usr/bin:/bin HOME="$work/home" "$root/usr/games/snake-arena" --version) || fail "--version failed"
 [ "$said" = "snake-arena $version" ] || fail "--version says \"$said\", the package is $version"
-grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-manpage="$root/usr/share/man/man6/snake-arena.6.gz"
-if gzip -t "$manpage" 2> /dev/null; then
-  zcat "$manpage" | grep -qF "Snake Arena $version" || fail "the manual page is not of version $version"
-  warnings=$(man --warnings -l "$manpage" 2>&1 > /dev/null) || fail "man cannot show the manual page"
-  [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
-else
-  fail "the manual page is missing or not gzipped"
-fi
+check_manpage "$root/usr/share/man/man6/snake-arena.6.gz" "$version"
 
 echo "== the metainfo's screenshots, taken by the game"
 if cmake --build "$first" --target snake_screenshots > "$work/screenshots.log" 2>&1; then

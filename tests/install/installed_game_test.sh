@@ -19,6 +19,8 @@ fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
 }
+# shellcheck source=package_checks.sh
+source "$(dirname "$0")/package_checks.sh"
 # The game as a player's session would start it: no variables from this shell or the build.
 run_clean() {
   env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "$@"
@@ -56,28 +58,8 @@ else
   fail "desktop-file-validate is missing (package desktop-file-utils, see scripts/setup.sh)"
 fi
 grep -q '^Exec=snake-arena$' "$game/share/applications/snake-arena.desktop" || fail "the desktop entry does not start snake-arena"
-metainfo=$(ls "$game"/share/metainfo/*.metainfo.xml 2> /dev/null | head -n 1)
-if [ -z "$metainfo" ]; then
-  fail "no AppStream metainfo installed"
-elif ! command -v appstreamcli > /dev/null; then
-  fail "appstreamcli is missing (package appstream, see scripts/setup.sh)"
-else
-  appstreamcli validate --no-net "$metainfo" > "$work/appstream.log" 2>&1 || fail "the metainfo does not validate: $(cat "$work/appstream.log")"
-  grep -qF "<release version=\"$version_expected\"" "$metainfo" || fail "the metainfo has no release $version_expected"
-  grep -qF '<launchable type="desktop-id">snake-arena.desktop</launchable>' "$metainfo" ||
-    fail "the metainfo does not launch the desktop entry"
-fi
-manpage="$game/share/man/man6/snake-arena.6.gz"
-if gzip -t "$manpage" 2> /dev/null; then
-  for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT 'EXIT STATUS'; do
-    zcat "$manpage" | grep -qx "\.SH $section" || fail "the manual page has no $section section"
-  done
-  zcat "$manpage" | grep -q 'headless' || fail "the manual page does not list --headless"
-  warnings=$(man --warnings -l "$manpage" 2>&1 > /dev/null) || fail "man cannot show the manual page"
-  [ -z "$warnings" ] || fail "man warns about the manual page: $warnings"
-else
-  fail "the manual page is not compressed with gzip"
-fi
+check_metainfo "$(ls "$game"/share/metainfo/*.metainfo.xml 2> /dev/null | head -n 1)" "$version_expected"
+check_manpage "$game/share/man/man6/snake-arena.6.gz" "$version_expected"
 version=$(run_clean "$game/games/snake-arena" --version) || fail "--version failed"
 [ "$version" = "snake-arena $version_expected" ] || fail "--version says \"$version\", not snake-arena $version_expected"
 

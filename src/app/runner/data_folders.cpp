@@ -85,7 +85,7 @@ DataPlaces ThisRunsDataPlaces() {
 #ifdef SNAKE_INSTALLED_DATA
     places.installed = SNAKE_INSTALLED_DATA;
 #else
-    places.installed = "../share/snake-arena";
+    places.installed = "../share/games/snake-arena";
 #endif
     if (const char* env = std::getenv("SNAKE_ASSETS_DIR"); env && *env) {
         places.environment = fs::absolute(env, ec).lexically_normal().string();
