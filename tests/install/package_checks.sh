@@ -29,6 +29,7 @@ check_manpage() {
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS FILES ENVIRONMENT 'EXIT STATUS'; do
     zcat "$manpage" | grep -qx "\.SH $section" || fail "the manual page has no $section section"
   done
+  zcat "$manpage" | grep -qx '\.SS Automation and tests' || fail "the manual page does not set the automation options apart"
   zcat "$manpage" | grep -q 'headless' || fail "the manual page does not list --headless"
   zcat "$manpage" | grep -qF "Snake Arena $version" || fail "the manual page is not of version $version"
   warnings=$(man --warnings -l "$manpage" 2>&1 > /dev/null) || fail "man cannot show the manual page"
