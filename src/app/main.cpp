@@ -64,9 +64,9 @@ std::string Footer(const std::string& installedData) {
           {"DISPLAY, WAYLAND_DISPLAY", "The display of the window; with neither the game plays a short headless demo"}}},
         {"Exit status",
          {{"0", "The game ended normally"},
-          {"1", "An expect line of a script failed"},
+          {"1", "An expect line of a script failed, or --screenshot could not write its picture"},
           {"2", "A bad option or script line (the message names it)"},
-          {"3", "The game could not run: its data is missing or damaged (one line says where it looked)"}}},
+          {"3", "The game could not run: its data is missing or damaged, or another fault stopped it (one line says what)"}}},
     };
     constexpr std::size_t kColumn = 30;  // where CLI11 starts an option's description
     std::string text;
