@@ -20,10 +20,17 @@ source "$(dirname "$0")/package_checks.sh"
 
 echo "== two builds of the packages, in $work/a and $work/second-copy"
 copies=(a second-copy)
+# The source as it stands (committed or not), without build folders.
+list_source() {
+  if git -C "$tree" rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+    git -C "$tree" ls-files -z -co --exclude-standard
+  else
+    (cd "$tree" && find . -path './build*' -prune -o -path ./.git -prune -o -type f -print0)
+  fi
+}
 for copy in "${copies[@]}"; do
   mkdir -p "$work/$copy"
-  # The working tree as it stands (committed or not), without build folders.
-  (cd "$tree" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | tar -C "$work/$copy" -xf -
+  list_source | (cd "$tree" && tar --null -T - -cf -) | tar -C "$work/$copy" -xf -
 done
 pids=()
 for copy in "${copies[@]}"; do
