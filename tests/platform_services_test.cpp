@@ -690,6 +690,31 @@ TEST_F(ServiceScript, KillEndsASnakeAtOnceWithNoKillCredited) {
 using testing_support::Result;
 using testing_support::RunSnake;
 
+// The help sets the player's options apart from those of automation and tests and names each value's
+// type; --version prints the project's version. The manual page is made from the same text.
+TEST(SnakeBinary, HelpSetsThePlayersOptionsApartAndVersionIsTheProjects) {
+    TempDir scratch;
+    const Result help = RunSnake("--help", scratch);
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::string& text = help.out;
+    const auto at = [&text](const std::string& what) {
+        const auto found = text.find(what);
+        EXPECT_NE(found, std::string::npos) << what << " is not in the help:\n" << text;
+        return found;
+    };
+    const auto automation = at("\nAutomation and tests:\n");
+    for (const char* player : {"--fullscreen", "--screen WxH", "--profile FOLDER"}) EXPECT_LT(at(player), automation) << player;
+    for (const char* tool : {"--headless", "--script FILE", "--frames N ", "--dt SECONDS", "--seed N ", "--screenshot FILE",
+                             "--offscreen", "--autoplay", "--stats", "--verbose", "--analytics STATUS"}) {
+        EXPECT_GT(at(tool), automation) << tool;
+    }
+    for (const char* section : {"\nControls:\n", "\nFiles:\n", "\nEnvironment:\n", "\nExit status:\n"}) at(section);
+
+    const Result version = RunSnake("--version", scratch);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, std::string("snake-arena ") + SNAKE_PROJECT_VERSION + "\n");
+}
+
 TEST(SnakeBinary, TheAnalyticsStatusIsASettingAndItsLineGoesToTheLogFile) {
     TempDir profile, scratch;
     const std::string base = "--headless --seed 3 --profile '" + profile.path().string() + "' --script - ";
