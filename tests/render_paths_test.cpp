@@ -261,10 +261,10 @@ TEST_F(WindowRendererTest, TheFloorAtEveryZoomKeepsTheHeapFlat) {
         drawAt(pixels);
         sizes.insert(std::lround(tilePixels()));
     }
-    const double grownMb = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1 << 20);
+    const double grownMib = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1 << 20);
     EXPECT_GE(sizes.size(), 250u) << "the sweep must pass through the tile's sizes";
-    // A tile of each size kept would be about 117 MB.
-    EXPECT_LT(grownMb, 8.0) << "over " << sizes.size() << " tile sizes";
+    // A tile kept at each size, at four bytes a pixel, would be about 112 MiB.
+    EXPECT_LT(grownMib, 8.0) << "over " << sizes.size() << " tile sizes";
 }
 
 }  // namespace
