@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test. Safe to run again.
-# With --fuzz, also clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
+# With --fuzz, also clang and its libFuzzer runtime, for the fuzz targets (scripts/fuzz.sh) and the
+# clang build of scripts/test.sh.
 set -euo pipefail
 
 packages=(

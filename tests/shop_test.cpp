@@ -248,7 +248,9 @@ TEST_F(Shop, EachTabShowsItsPageAndLightsItsOwnPicture) {
 
 TEST_F(Shop, EveryItemsButtonIsOnScreenAndChoosesItsOwnItemAtEveryShape) {
     const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1680, 720}};
-    for (const auto& [width, height] : screens) {
+    for (const auto& screen : screens) {
+        // Named copies: clang 14 cannot capture structured bindings in the lambda below.
+        const int width = screen.first, height = screen.second;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         Run("prefs set Coins int 100000");
         Launch(width, height);
