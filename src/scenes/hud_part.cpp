@@ -1,5 +1,5 @@
 #include "flow/game_manager.h"
-#include "core/prefs.h"
+#include "flow/the_game_controller.h"
 #include "core/ui.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -45,7 +45,7 @@ void BuildHudPart(SceneContext& ctx) {
     label.color = data.Color("coins.label.color");
     label.align = core::TextAlign::Left;
     label.bold = true;
-    label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+    label.text = std::to_string(TheGameController::GetTotalCoin());
     engine.Place(canvas);
 
     // The match controller writes the label; the scene only hands it over when none is set.
