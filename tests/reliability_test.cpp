@@ -628,6 +628,8 @@ struct StoredKey {
     bool isFloat;
 };
 
+void PrintTo(const StoredKey& k, std::ostream* out) { *out << '"' << k.key << '"'; }
+
 const StoredKey kStoredKeys[] = {
     {"Coins", false}, {"MagnetUpgradePrize", false}, {"FiveXUpgradePrize", false}, {"VisibilityUpgradePrize", false},
     {"AccelarationUpgradePrize", false}, {"MagnetUpgradeValue", false}, {"FiveXUpgradeValue", false},

@@ -89,8 +89,9 @@ float PreferenceStore::GetFloatWithin(const std::string& key, float lo, float hi
 
 std::int32_t PreferenceStore::GetIndexWithin(const std::string& key, std::size_t count) const {
     const std::int32_t stored = GetInt(key);
-    if (stored >= 0 && static_cast<std::size_t>(stored) < count) return stored;
-    ReportReadAs(key, count ? "0 to " + std::to_string(count - 1) : "none", "0");
+    // An empty list is the scene data's fault, not the store's; its reader copes with it.
+    if (count == 0 || (stored >= 0 && static_cast<std::size_t>(stored) < count)) return count ? stored : 0;
+    ReportReadAs(key, "0 to " + std::to_string(count - 1), "0");
     return 0;
 }
 

@@ -54,7 +54,8 @@ public:
     // after each write says so in one line (PlayerPrefs::Report). What the store holds is kept.
     std::int32_t GetIntWithin(const std::string& key, std::int32_t lo, std::int32_t hi) const;
     float GetFloatWithin(const std::string& key, float lo, float hi) const;
-    // An index into a list of `count` items: one the list does not hold reads as 0, its first item.
+    // An index into a list of `count` items: one the list does not hold reads as 0, its first item
+    // (and so does every index into an empty list, without a report).
     std::int32_t GetIndexWithin(const std::string& key, std::size_t count) const;
 
     // Forgets a key in memory only; used by tests that simulate a key removed from the store.
