@@ -1,7 +1,7 @@
 // Hostile input and a hostile machine: a store that is busy, full or held by a second copy of the
 // game is never set aside; one bad row costs only itself; scripts cannot crash the runner or poison
 // a profile with their keys; the command line refuses values it cannot honour; coins and points
-// stop at the 32-bit limit.
+// stop at the 32-bit limit; any number stored under any key is read into the range the game uses.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
