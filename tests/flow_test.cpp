@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <sstream>
 
@@ -112,11 +113,14 @@ TEST_F(Flow, TheReviewIsAskedAtEveryEleventhStartOfTheGameScene) {
         bool asked;
         int storedAfter;
     };
-    for (const Case c : {Case{9, false, 10}, Case{10, true, 0}, Case{11, false, 12}}) {
+    // The count runs from 0 to 10: a hand-edited one beyond reads as 10, one below as 0, so the
+    // prompt is neither lost for good nor the count wrapped.
+    const Case cases[] = {{9, false, 10}, {10, true, 0}, {11, true, 0}, {INT_MAX, true, 0}, {-1, false, 1}, {INT_MIN, false, 1}};
+    for (const Case c : cases) {
         SCOPED_TRACE(c.stored);
         Run("prefs set Review int " + std::to_string(c.stored));
         Launch();
-        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.stored + 1);
+        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.asked ? 11 : c.storedAfter);
         EXPECT_EQ(At("prefs.Review"), c.storedAfter);
         EXPECT_EQ(At("review.requests"), c.asked ? 1 : 0);
     }
@@ -285,6 +289,27 @@ TEST_F(Flow, InterstitialsComeAfterThreeDeathsOnEitherWayOut) {
     const nlohmann::json quiet = At("log");
     EXPECT_EQ(std::find(quiet.begin(), quiet.end(), "Network G: interstitial requested"), quiet.end()) << quiet.dump();
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+}
+
+// A hand-edited count neither wraps at the 32-bit limit (which would put the next interstitial
+// four billion deaths away) nor starts below nothing.
+TEST_F(Flow, TheDeathCountStopsAtTheLimitAndReadsANegativeOneAsNone) {
+    const struct {
+        int stored, afterDeath;
+        bool due;
+    } cases[] = {{INT_MAX, INT_MAX, true}, {INT_MAX - 1, INT_MAX, true}, {-5, 1, false}, {INT_MIN, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Run("prefs set adscount int " + std::to_string(c.stored) + "\nprefs set U.I.A int 1");
+        PlayAndDie();
+        EXPECT_EQ(At("prefs.adscount"), c.afterDeath);
+        EXPECT_EQ(At("gameManager.leveladscounter"), c.afterDeath);
+        WaitForGameOver();
+        Run("click RestartGame\nframes 1");
+        EXPECT_EQ(At("prefs.adscount"), c.due ? 0 : c.afterDeath);
+        EXPECT_EQ(At("prefs[U.I.A]"), c.due ? 0 : 1);
+        Launch();
+    }
 }
 
 TEST_F(Flow, AnInterstitialShownResetsTheCountAndItsContinuationRestarts) {
