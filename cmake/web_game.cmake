@@ -1,5 +1,6 @@
-# The browser build's page files: the game as snake.js and snake.wasm, its data packed into
-# snake.data (the scene data at /data, the generated pictures and sounds at /data/gen, the font).
+# The browser build's page files: the game as snake-arena.js and snake-arena.wasm, its data packed
+# into snake-arena.data (the scene data at /data, the generated pictures and sounds at /data/gen,
+# the font).
 
 set(SNAKE_WEB_FONT "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc" CACHE FILEPATH "The font the browser build cuts down")
 set(WEB_GLYPHS "${CMAKE_CURRENT_BINARY_DIR}/web/glyphs.txt")
@@ -16,7 +17,7 @@ add_custom_command(
   COMMENT "Cutting the font down to the game's glyphs"
   VERBATIM)
 add_custom_target(web_font DEPENDS "${WEB_FONT}")
-add_dependencies(snake web_font)
+add_dependencies(snake-arena web_font)
 
 # SDL's own browser code calls these library helpers (its port would pull them in); the list is
 # in a file, as a $ would not survive the build tool and the shell.
@@ -32,15 +33,15 @@ add_custom_command(
   COMMENT "Shrinking the pictures and sounds for the download"
   VERBATIM)
 add_custom_target(web_assets DEPENDS "${WEB_GENERATED}.stamp")
-add_dependencies(snake web_assets)
-target_link_options(snake PRIVATE
+add_dependencies(snake-arena web_assets)
+target_link_options(snake-arena PRIVATE
   -O2 -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMIN_WEBGL_VERSION=1
   -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,ccall,UTF8ToString
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_LIBRARY_FUNCS}"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/data"
   "SHELL:--preload-file ${WEB_GENERATED}@/data/gen"
   "SHELL:--preload-file ${WEB_FONT}@/fonts/game.ttf")
-set_property(TARGET snake APPEND PROPERTY LINK_DEPENDS "${WEB_FONT}" "${WEB_GENERATED}.stamp")
+set_property(TARGET snake-arena APPEND PROPERTY LINK_DEPENDS "${WEB_FONT}" "${WEB_GENERATED}.stamp")
 
 # The page's automation (window.snakeAutomation) is part of the browser's window runner.
-target_sources(snake PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/automation.cpp)
+target_sources(snake-arena PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/automation.cpp)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test. Safe to run again.
-# With --fuzz, also clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh); with
-# --web, Emscripten, the tools that build the browser version and the headless chromium its tests
-# drive (scripts/web.sh).
+# With --fuzz, also clang and its libFuzzer runtime, for the fuzz targets (scripts/fuzz.sh) and the
+# clang build of scripts/test.sh; with --web, Emscripten, the tools that build the browser version
+# and the headless chromium its tests drive (scripts/web.sh).
 set -euo pipefail
 
 packages=(
@@ -11,9 +11,9 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev
-  xvfb xauth
-  desktop-file-utils dpkg-dev file
+  libcairo2-dev libvorbis-dev
+  xvfb xauth x11-utils
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 for arg in "$@"; do

@@ -10,10 +10,10 @@ source scripts/web-browser.sh
 
 echo "download, gzip -9 (what a server that compresses sends):"
 total=0
-for f in index.html loader.js style.css snake.js snake.wasm snake.data; do
+for f in index.html loader.js style.css snake-arena.js snake-arena.wasm snake-arena.data; do
   size=$(gzip -9c "build/web/site/$f" | wc -c)
   total=$((total + size))
-  printf '  %-11s %9d bytes\n' "$f" "$size"
+  printf '  %-16s %9d bytes\n' "$f" "$size"
 done
-awk -v t="$total" 'BEGIN { printf "  %-11s %9d bytes (%.2f MB)\n", "total", t, t / 1000000 }'
+awk -v t="$total" 'BEGIN { printf "  %-16s %9d bytes (%.2f MB)\n", "total", t, t / 1000000 }'
 SNAKE_WEB_URL=$url SNAKE_CHROMIUM=$chromium node tests/web/bench.js "$frames"

@@ -3,12 +3,13 @@
 # and drives Debian's headless chromium through tests/web/web.test.js with the puppeteer-core
 # pinned in tests/web/package-lock.json.
 #   bash scripts/web-test.sh [NATIVE_SNAKE]
-# NATIVE_SNAKE is a desktop build's snake for the seeded comparison (default build/dev/src/snake).
+# NATIVE_SNAKE is a desktop build's snake-arena for the seeded comparison (default
+# build/dev/src/snake-arena).
 # $SNAKE_CHROMIUM names the browser when it is not chromium on PATH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-native=$(realpath "${1:-build/dev/src/snake}")
+native=$(realpath "${1:-build/dev/src/snake-arena}")
 [ -x "$native" ] || { echo "web-test: no desktop build at $native to compare with" >&2; exit 2; }
 
 source scripts/web-browser.sh

@@ -75,7 +75,7 @@ cmake --build "$build/game" --parallel "$jobs"
 site=$build/site
 rm -rf "$site.tmp"
 mkdir -p "$site.tmp"
-cp "$build/game/src/snake.js" "$build/game/src/snake.wasm" "$build/game/src/snake.data" "$site.tmp/"
+cp "$build/game/src/snake-arena.js" "$build/game/src/snake-arena.wasm" "$build/game/src/snake-arena.data" "$site.tmp/"
 cp web/index.html web/loader.js web/style.css "$site.tmp/"
 cp -r assets/pages "$site.tmp/pages"
 rm -rf "$site"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/ui.h"
 
 namespace {
 
@@ -443,6 +444,57 @@ TEST_F(EngineFixture, PhysicsStepsFollowGameTimeInFixedSteps) {
     EXPECT_EQ(trace.size(), 2u);
     e.Frame(0.2);  // ten steps' worth, bounded per frame
     EXPECT_EQ(trace.size(), 2u + Physics::kMaxStepsPerFrame);
+}
+
+// A paused engine runs no game frame: only real time passes and the input is taken, so a button
+// can resume it; the frame after the resume is a whole one again.
+TEST_F(EngineFixture, APausedFrameOnlyTakesInputAndLetsRealTimePass) {
+    Probe& p = Make("p");
+    GameObject& moving = e.Spawn("moving");
+    GameObject& gone = e.Spawn("gone");
+    moving.AddComponent<TriggerCircle>(1.0f);
+    moving.AddComponent<Listener>(trace);
+    e.Spawn("other").AddComponent<TriggerCircle>(1.0f);
+    p.StartRoutine(p.WaitThen(WaitSeconds{0.05f}, "game"));
+    p.StartRoutine(p.WaitThen(WaitRealSeconds{0.05f}, "real"));
+    p.StartRoutine(p.WaitThen(EndOfFrame{}, "end"));
+    e.tweens().MovePosition(moving, {10, 0, 0}, 1.0f);
+
+    GameObject& canvas = e.Spawn("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& buttonObject = e.Create("Resume", &canvas);
+    auto& resume = buttonObject.AddComponent<Button>();
+    resume.action = "Test.Resume";
+    resume.shortcutKeys = {"Return"};
+    e.BindAction(resume.action, p, [&] {
+        trace.push_back("resume@" + std::to_string(e.clock().frame));
+        e.SetPaused(false);
+    });
+    e.Place(buttonObject);
+
+    e.SetPaused(true);
+    e.Remove(gone);
+    trace.clear();
+    for (int i = 0; i < 10; ++i) e.Frame(kDt);
+    EXPECT_EQ(trace, Trace{}) << "no start, update, late update, routine, trigger report or end of frame";
+    EXPECT_EQ(e.clock().frame, 0u);
+    EXPECT_EQ(e.clock().time, 0.0);
+    EXPECT_NEAR(e.clock().realTime, 10 * kDt, 1e-9);
+    EXPECT_EQ(moving.position().x, 0.0f);
+    EXPECT_NE(e.Get(gone.handle()), nullptr) << "removals wait too";
+
+    e.input().Push(InputEvent{InputType::KeyDown, 0, {}, "Return"});
+    e.Frame(kDt);
+    EXPECT_EQ(trace, (Trace{"resume@0"})) << "the paused frame took the key and ran nothing else";
+    EXPECT_FALSE(e.paused());
+    e.Frame(kDt);
+    EXPECT_EQ(e.clock().frame, 1u);
+    EXPECT_TRUE(Has("p.start"));
+    EXPECT_TRUE(Has("real@1")) << "real time passed while paused";
+    EXPECT_FALSE(Has("game@1")) << "game time did not";
+    EXPECT_TRUE(Has("end@1"));
+    EXPECT_GT(moving.position().x, 0.0f);
+    EXPECT_EQ(e.Get(gone.handle()), nullptr);
 }
 
 TEST_F(EngineFixture, TweensCompleteOnceAndDieWithTheirObject) {

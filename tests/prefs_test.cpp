@@ -1,10 +1,14 @@
 // The progress store: first-run defaults, accessors and their keys, the keep-alive object, and the
-// SQLite file behind it (durability, damaged and unwritable files).
+// SQLite file behind it (durability, damaged and unwritable files, privacy, symbolic links).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/engine.h"
 #include "core/sqlite_prefs.h"
@@ -15,6 +19,7 @@
 namespace {
 
 using namespace core;
+using testing_support::RangeReports;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -167,6 +172,85 @@ TEST(ProgressStore, EachAccessorReadsAndWritesItsOwnKey) {
     PlayerPrefs::Use(nullptr);
 }
 
+// A hand-edited or damaged store holds anything a 32-bit number can: every getter reads it into the
+// range the game can use, says so in one line however often it is read, and leaves the store as it is.
+TEST(ProgressStore, GettersReadAnyStoredNumberIntoItsRangeAndSaySoOnce) {
+    using TGC = TheGameController;
+    constexpr float kHuge = 3.4e38f;
+    struct Case {
+        const char* key;
+        PrefValue stored;
+        std::function<PrefValue()> get;
+        PrefValue read;
+    };
+    const auto coins = [] { return PrefValue(TGC::GetTotalCoin()); };
+    const auto level = [] { return PrefValue(TGC::GetFiveXUpgradeValue()); };
+    const auto price = [] { return PrefValue(TGC::GetVisibilityUpgradePrize()); };
+    const auto seconds = [] { return PrefValue(TGC::GetAccelarationTime()); };
+    const auto sound = [] { return PrefValue(TGC::GetSound()); };
+    const auto vibration = [] { return PrefValue(TGC::GetVibration()); };
+    const std::vector<Case> cases = {
+        {"Coins", INT_MIN, coins, 0},
+        {"Coins", -1, coins, 0},
+        {"FiveXUpgradeValue", INT_MIN, level, 0},
+        {"FiveXUpgradeValue", -2, level, 0},
+        {"FiveXUpgradeValue", 9, level, 8},
+        {"FiveXUpgradeValue", INT_MAX, level, 8},
+        {"VisibilityUpgradePrize", INT_MIN, price, 0},
+        {"VisibilityUpgradePrize", -100, price, 0},
+        {"AccelaratorTime", -kHuge, seconds, 0.0f},
+        {"AccelaratorTime", -1.0f, seconds, 0.0f},
+        {"AccelaratorTime", 39.5f, seconds, 39.0f},
+        {"AccelaratorTime", kHuge, seconds, 39.0f},
+        {"AccelaratorTime", std::numeric_limits<float>::infinity(), seconds, 39.0f},
+        {"AccelaratorTime", std::nanf(""), seconds, 0.0f},
+        {"Sound", INT_MIN, sound, 0},
+        {"Sound", 2, sound, 1},
+        {"Vibration", -1, vibration, 0},
+        {"Vibration", INT_MAX, vibration, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::visit([](auto v) { return std::to_string(v); }, c.stored));
+        PreferenceStore store;
+        PlayerPrefs::Use(&store);
+        Engine engine;  // its log hears of the values read into range
+        if (const auto* i = std::get_if<std::int32_t>(&c.stored)) store.SetInt(c.key, *i);
+        else store.SetFloat(c.key, std::get<float>(c.stored));
+        EXPECT_EQ(c.get(), c.read);
+        EXPECT_EQ(c.get(), c.read);
+        EXPECT_EQ(RangeReports(engine.log().Lines(), c.key), 1) << testing::PrintToString(engine.log().Lines());
+        const PrefValue kept = *store.Find(c.key);
+        EXPECT_TRUE(kept == c.stored || (std::isnan(std::get<float>(kept)) && std::isnan(std::get<float>(c.stored))));
+        PlayerPrefs::Use(nullptr);
+    }
+
+    // The ends of each range, and what a first run writes, are read as they are and say nothing.
+    PreferenceStore store;
+    PlayerPrefs::Use(&store);
+    Engine engine;
+    store.SetInt("Coins", INT_MAX);
+    store.SetInt("FiveXUpgradeValue", 8);
+    store.SetInt("VisibilityUpgradePrize", INT_MAX);
+    store.SetFloat("AccelaratorTime", 39.0f);
+    store.SetInt("Sound", 0);
+    EXPECT_EQ(TGC::GetTotalCoin(), INT_MAX);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 8);
+    EXPECT_EQ(TGC::GetVisibilityUpgradePrize(), INT_MAX);
+    EXPECT_EQ(TGC::GetAccelarationTime(), 39.0f);
+    EXPECT_EQ(TGC::GetSound(), 0);
+    EXPECT_EQ(TGC::GetMagnetTime(), 0.0f) << "a key never written reads as 0";
+    EXPECT_EQ(engine.log().Lines(), std::vector<std::string>{});
+    // A later damaged value of the same key is told again.
+    store.SetInt("FiveXUpgradeValue", 12);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 8);
+    store.SetInt("FiveXUpgradeValue", -12);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 0);
+    EXPECT_EQ(engine.log().Lines(),
+              (std::vector<std::string>{"Preferences: FiveXUpgradeValue holds 12, outside 0 to 8; read as 8",
+                                        "Preferences: FiveXUpgradeValue holds -12, outside 0 to 8; read as 0"}));
+    PlayerPrefs::Use(nullptr);
+}
+
 TEST(ProgressStore, TheFirstControllerSurvivesLoadsAndLaterCopiesGo) {
     PreferenceStore store;
     PlayerPrefs::Use(&store);
@@ -310,6 +394,75 @@ TEST(SqliteStore, AReadOnlyFileKeepsItsValuesButSavesNothing) {
     EXPECT_EQ(o.prefs.store->GetInt("Coins"), 12);
     ASSERT_EQ(o.messages.size(), 1u);
     EXPECT_NE(o.messages[0].find(file.string()), std::string::npos);
+}
+
+// Only the owner's permission bits, as the file system reports them.
+bool OthersShut(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 && (st.st_mode & 077) == 0 && (st.st_mode & S_IRUSR) != 0;
+}
+
+TEST(SqliteStore, TheProfileAndItsFilesAreThePlayersAlone) {
+    TempDir dir;
+    const fs::path profile = dir / "new" / "profile";
+    {
+        Opened o = Open(profile / "prefs.db");
+        ASSERT_TRUE(o.prefs.persistent);
+        o.prefs.store->SetInt("Coins", 4);
+    }
+    for (const fs::path& p : {dir / "new", profile, profile / "prefs.db", profile / "prefs.db.lock"}) {
+        EXPECT_TRUE(OthersShut(p)) << p;
+    }
+    // Files an older build left open to everyone are closed at the next start.
+    for (const char* name : {"prefs.db", "prefs.db.lock"}) ::chmod((profile / name).c_str(), 0644);
+    Opened again = Open(profile / "prefs.db");
+    EXPECT_EQ(again.prefs.store->GetInt("Coins"), 4);
+    for (const char* name : {"prefs.db", "prefs.db.lock"}) EXPECT_TRUE(OthersShut(profile / name)) << name;
+}
+
+TEST(SqliteStore, ALinkOrAFifoAtTheStoresNameIsNeitherFollowedNorTouched) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& file, const fs::path& target)> make;
+        fs::file_type kind;  // what stays at the store's name
+        const char* named;   // how the message names it
+    };
+    const auto link = [](const fs::path& file, const fs::path& target) { fs::create_symlink(target, file); };
+    const std::vector<Case> cases = {
+        {"a dangling link", link, fs::file_type::symlink, "symbolic link"},
+        {"a link to another store",
+         [&link](const fs::path& file, const fs::path& target) {
+             Open(target).prefs.store->SetInt("Coins", 7);
+             link(file, target);
+         },
+         fs::file_type::symlink, "symbolic link"},
+        // Reading it would wait for a writer for ever.
+        {"a FIFO", [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         fs::file_type::fifo, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db", target = dir / "elsewhere.db";
+        c.make(file, target);
+        const bool targetExists = fs::exists(target);
+        const std::string before = targetExists ? testing_support::ReadFile(target) : "";
+        Opened o = Open(file);
+        EXPECT_FALSE(o.prefs.persistent);
+        EXPECT_TRUE(o.prefs.movedAside.empty());
+        EXPECT_EQ(o.prefs.store->GetInt("Coins"), 0);
+        ASSERT_EQ(o.messages.size(), 1u);
+        EXPECT_NE(o.messages[0].find(file.string()), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find(c.named), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("starts from the beginning"), std::string::npos) << o.messages[0];
+        o.prefs.store->SetInt("Coins", 9);
+        o.prefs.store.reset();
+        EXPECT_EQ(fs::symlink_status(file).type(), c.kind);
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_EQ(testing_support::ReadFile(target), before);
+        }
+    }
 }
 
 }  // namespace

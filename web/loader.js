@@ -1,5 +1,5 @@
 // Starts the game in the page: checks what the browser must have, shows the download's progress,
-// keeps the saved progress in IndexedDB and claims the profile for this tab, then runs snake.js.
+// keeps the saved progress in IndexedDB and claims the profile for this tab, then runs snake-arena.js.
 'use strict';
 
 (function () {
@@ -8,7 +8,7 @@
   const profile = '/profile';
   let failed = false;
 
-  // The game's own last word on standard error ("snake: FILE:LINE: ..."), for the message page.
+  // The game's own last word on standard error ("snake-arena: FILE:LINE: ..."), for the message page.
   let lastError = '';
 
   // `reason` names the failure for tests and tools: webassembly, webgl, download or game.
@@ -27,7 +27,7 @@
     $('notice').hidden = true;
     $('failure-text').textContent = text;
     $('failure').hidden = false;
-    console.error('snake: ' + text);
+    console.error('snake-arena: ' + text);
   }
 
   // One line over the game, for messages the player must see (a store that is not saved).
@@ -235,9 +235,9 @@
     print(text) { console.log(text); },
     printErr(text) {
       console.warn(text);
-      if (text.startsWith('snake: ')) lastError = text.slice(7);
+      if (text.startsWith('snake-arena: ')) lastError = text.slice('snake-arena: '.length);
       // What the game tells the player about the store (not saved, in use) shows on the page too.
-      if (/^(Preferences|Progress|The profile|snake:)/.test(text)) notice(text.replace(/^snake: /, ''));
+      if (/^(Preferences|Progress|The profile|snake-arena:)/.test(text)) notice(text.replace(/^snake-arena: /, ''));
     },
     onRuntimeInitialized() {
       progress.style.width = '100%';
@@ -256,7 +256,7 @@
   };
 
   window.addEventListener('error', (e) => {
-    if (e.filename && /snake\.js|loader\.js/.test(e.filename)) fail('The game stopped with an error: ' + e.message);
+    if (e.filename && /snake-arena\.js|loader\.js/.test(e.filename)) fail('The game stopped with an error: ' + e.message);
   });
   window.addEventListener('unhandledrejection', (e) => {
     const why = e.reason && e.reason.message ? e.reason.message : String(e.reason);
@@ -264,7 +264,7 @@
   });
 
   const script = document.createElement('script');
-  script.src = 'snake.js';
+  script.src = 'snake-arena.js';
   script.async = true;
   script.onerror = () => fail('The game could not be downloaded. Check the connection and reload the page.', 'download');
   document.body.appendChild(script);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/runner/game.h"
+#include "app/runner/headless.h"
 #include "app/runner/keep_playing.h"
 #include "app/runner/script.h"
 #include "core/input_mapper.h"
@@ -107,14 +108,9 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                           engine.input().screenSize = display.pixelSize();
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
-                      [&renderer] { return renderer.captured(); },
+                      [&renderer] { return renderer.captureProblem(); },
                       [&renderer, &engine] { renderer.Render(engine); }});
-    try {
-        return runner.RunNamed(options.script);
-    } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
-        return kExitGameError;
-    }
+    return runner.RunNamed(options.script);
 }
 
 // Everything a window run holds, on the heap: the browser's frame loop calls Step long after
@@ -139,6 +135,7 @@ public:
             return kNoDisplay;
         }
         const std::filesystem::path assets = platform::GeneratedAssetDir();
+        if (!display_.SetIcon((assets / "icon" / "snake-arena.png").string(), error)) log_.Line("Window: " + error);
         // Offscreen runs are for pictures and tests: no sound card needed.
         if (!options_.offscreen) audio_ = std::make_unique<platform::SdlAudio>(assets, log_);
         game_ = std::make_unique<Game>(options_, &services_, audio_.get());
@@ -206,6 +203,13 @@ private:
         switch (e.type) {
             case SDL_QUIT: running_ = false; break;
             case SDL_WINDOWEVENT:
+                // In the browser a tab that is hidden (visibilitychange) or loses the focus comes
+                // as the same window events.
+                if (pausesWhenLeft_ && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                        e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
+                    game_->Pause();
+                }
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     if (!hidden_) hiddenSince_ = SDL_GetPerformanceCounter();
                     hidden_ = true;
@@ -291,8 +295,10 @@ private:
 
         if (engine.quitRequested()) running_ = false;
         if (capture) {
-            status_ = renderer_->captured() ? 0 : 1;
-            if (status_ == 0) std::cout << "Screenshot written to " << options_.screenshot << std::endl;
+            const std::string& why = renderer_->captureProblem();
+            status_ = why.empty() ? kExitOk : kExitNotWritten;
+            if (why.empty()) std::cout << "Screenshot written to " << options_.screenshot << std::endl;
+            else std::cerr << "snake-arena: --screenshot: cannot write " << options_.screenshot << ": " << why << std::endl;
             running_ = false;
         } else if (options_.screenshot.empty() && options_.frames >= 0 &&
                    static_cast<long>(engine.clock().frame) >= options_.frames) {
@@ -303,6 +309,10 @@ private:
     static double Tick() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
 
     const Options options_;
+    // A player who looks away finds the match paused; a run that plays or measures by itself
+    // (autoplay, a frame count, a picture) is nobody's match and goes on.
+    const bool pausesWhenLeft_ = !options_.autoplay && options_.frames < 0 && options_.screenshot.empty() &&
+                                 !options_.offscreen;
     platform::LogSink log_;
     platform::Display display_;
     platform::DesktopServices services_;
@@ -323,17 +333,9 @@ private:
     int status_ = 0;
 };
 
-}  // namespace
-
-int RunWindow(const Options& options) {
+int OpenAndRunWindow(const Options& options) {
     auto loop = std::make_unique<WindowLoop>(options);
-    try {
-        if (const int opened = loop->Open(); opened != 0) return opened;
-    } catch (const std::exception& e) {
-        // Bad scene data, say: one clear line (the browser's page shows it), as a script run gives.
-        std::cerr << "snake: " << e.what() << std::endl;
-        return kExitGameError;
-    }
+    if (const int opened = loop->Open(); opened != 0) return opened;
     if (!options.script.empty()) return loop->RunScript();
     loop->StartPlaying();
     // In the browser this hands the loop over and RunWindow's own frame is unwound; the status of
@@ -345,6 +347,13 @@ int RunWindow(const Options& options) {
                                      held.reset();
                                      return status;
                                  });
+}
+
+}  // namespace
+
+// A scene-data or engine fault ends a window run as it ends a headless one.
+int RunWindow(const Options& options) {
+    return RunGuarded([&options] { return OpenAndRunWindow(options); });
 }
 
 }  // namespace app

@@ -1,9 +1,16 @@
 #include "core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "core/profile_files.h"
+
 namespace core {
+
+namespace fs = std::filesystem;
 
 void Log::Line(std::string text) {
     if (sink_) sink_(text);
@@ -35,10 +42,23 @@ LogFile::LogFile(const std::filesystem::path& current, const std::filesystem::pa
       lastLine_("Log: " + current.filename().string() + " is full (" + std::to_string(capBytes) +
                 " bytes); later lines are not written to it") {
     std::error_code ec;
-    std::filesystem::create_directories(current.parent_path(), ec);
-    if (std::filesystem::exists(current, ec)) std::filesystem::rename(current, previous, ec);
-    file_ = std::fopen(current.c_str(), "w");
-    if (!file_) error_ = "cannot write " + current.string() + ": " + std::strerror(errno);
+    if (const std::string why = MakePrivateFolder(current.parent_path()); !why.empty()) {
+        error_ = "cannot write " + current.string() + ": cannot create its folder: " + why;
+        return;
+    }
+    // A symbolic link is moved aside as it is, never followed to its target.
+    if (fs::exists(fs::symlink_status(current, ec))) fs::rename(current, previous, ec);
+    std::string why;
+    if (const int moved = OpenPrivateFile(previous, O_RDONLY, why); moved >= 0) ::close(moved);
+    const int fd = OpenPrivateFile(current, O_WRONLY | O_CREAT | O_TRUNC, why);
+    if (fd >= 0) {
+        file_ = ::fdopen(fd, "w");
+        if (!file_) {
+            why = std::strerror(errno);
+            ::close(fd);
+        }
+    }
+    if (!file_) error_ = "cannot write " + current.string() + ": " + why;
 }
 
 LogFile::~LogFile() {

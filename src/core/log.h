@@ -30,7 +30,8 @@ private:
 };
 
 // This run's log file. Opening moves the previous run's file to `previous` (replacing the one
-// before) and starts `current` empty. Each line is flushed as it is written, so the file is whole
+// before) and starts `current` empty, readable by the player alone; a symbolic link found at
+// `current` is moved like a file, never followed. Each line is flushed as it is written, so the file is whole
 // after a crash. Once a line would take the file past `capBytes`, one last line says so and
 // nothing more is written: a runaway log cannot fill the disk, and the file stays within the cap.
 class LogFile {

@@ -5,8 +5,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/profile_files.h"
 #include "core/text.h"
 
 namespace core {
@@ -39,8 +42,9 @@ std::string CreateSchemaSql() {
 
 // Why a file could not be used. Only damage and a foreign layout are reasons to set the file
 // aside: they will not go away by waiting. Everything else (busy, locked, full, read-only, cannot
-// open, I/O) is about the moment or the machine, and the file is left exactly as it is.
-enum class Fault { None, Damaged, Foreign, Unusable };
+// open, I/O) is about the moment or the machine, and the file is left exactly as it is. Busy is
+// another program holding the file locked, which may still let it be read as it lies on disk.
+enum class Fault { None, Damaged, Foreign, Busy, Unusable };
 
 struct Problem {
     Fault fault = Fault::None;
@@ -74,7 +78,7 @@ bool IsBusyCode(int rc) {
 
 Problem Classify(int rc, sqlite3* db) {
     if (IsDamageCode(rc)) return {Fault::Damaged, Errmsg(db)};
-    if (IsBusyCode(rc)) return {Fault::Unusable, "another program holds it locked: " + Errmsg(db)};
+    if (IsBusyCode(rc)) return {Fault::Busy, "another program holds it locked: " + Errmsg(db)};
     return {Fault::Unusable, Errmsg(db)};
 }
 
@@ -169,8 +173,10 @@ Problem ReadAll(sqlite3* db, std::map<std::string, PrefValue>& out, std::vector<
     return p;
 }
 
-// Checks the file's layout and reads it; a brand-new empty file gets the layout.
-Problem Prepare(sqlite3* db, std::map<std::string, PrefValue>& values, std::vector<std::string>& skipped) {
+// Checks the file's layout and reads it; a brand-new empty file gets the layout when `create` is set
+// and otherwise reads as a store with nothing in it.
+Problem Prepare(sqlite3* db, std::map<std::string, PrefValue>& values, std::vector<std::string>& skipped,
+                bool create) {
     if (Problem p = CheckIntegrity(db); p.fault != Fault::None) return p;
     Problem p;
     const auto objects = QueryInt(db, "SELECT count(*) FROM sqlite_master", p);
@@ -180,6 +186,7 @@ Problem Prepare(sqlite3* db, std::map<std::string, PrefValue>& values, std::vect
     const auto version = QueryInt(db, "PRAGMA user_version", p);
     if (!version) return p;
     if (*objects == 0 && *appId == 0 && *version == 0) {
+        if (!create) return {};
         char* err = nullptr;
         const int rc = sqlite3_exec(db, CreateSchemaSql().c_str(), nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
@@ -236,14 +243,12 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& why) {
 struct ProfileLock {
     enum class State { Held, InUse, Unavailable } state = State::Unavailable;
     int fd = -1;
+    std::string why;  // what kept an unavailable lock from being taken
 };
 
 ProfileLock LockProfile(const fs::path& file, std::chrono::milliseconds wait) {
     ProfileLock lock;
-    const std::string path = file.string() + kPrefsLockSuffix;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    // A folder where the lock cannot be made cannot hold a writable store either; the opening
-    // below finds that out and says so.
+    const int fd = OpenPrivateFile(file.string() + kPrefsLockSuffix, O_RDWR | O_CREAT, lock.why);
     if (fd < 0) return lock;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
@@ -253,6 +258,8 @@ ProfileLock LockProfile(const fs::path& file, std::chrono::milliseconds wait) {
             return lock;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
+            // A file system without locks, for one: nothing would keep a second copy out.
+            lock.why = std::strerror(errno);
             ::close(fd);
             return lock;
         }
@@ -264,17 +271,89 @@ ProfileLock LockProfile(const fs::path& file, std::chrono::milliseconds wait) {
     return lock;
 }
 
-// What another copy has saved so far, read without writing anything; empty when it cannot be read.
-std::map<std::string, PrefValue> ReadSnapshot(const fs::path& file) {
-    std::map<std::string, PrefValue> values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_busy_timeout(db, 500);
-        std::vector<std::string> skipped;
-        if (ReadAll(db, values, skipped).fault != Fault::None) values.clear();
+// SQLite's busy handler for the opening: one deadline for all its statements together, so a file
+// another program holds costs one wait, not one per statement.
+int WaitUntil(void* deadline, int) {
+    if (std::chrono::steady_clock::now() >= *static_cast<const std::chrono::steady_clock::time_point*>(deadline)) {
+        return 0;
     }
-    sqlite3_close(db);
-    return values;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return 1;
+}
+
+// Takes the write lock and lets it go at once, so a file another program is in the middle of
+// writing is found at the start rather than at the first coin.
+Problem ClaimForWriting(sqlite3* db) {
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Classify(rc, db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return {};
+}
+
+// A file: URI for `file` with `query`; every byte that could mean something in a URI is escaped.
+std::string FileUri(const fs::path& file, const char* query) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(file, ec);
+    std::string uri = "file:";
+    for (const unsigned char c : (ec ? file : full).string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// What the file holds, read without writing anything: through SQLite's locks first, then, while
+// another program holds it locked, as it lies on disk (SQLite then takes no lock and reads no
+// journal). Nullopt when it cannot be read either way or is not a store of ours.
+std::optional<std::map<std::string, PrefValue>> ReadSnapshot(const fs::path& file, std::chrono::milliseconds wait) {
+    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+        sqlite3* db = nullptr;
+        const int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        std::map<std::string, PrefValue> values;
+        std::vector<std::string> skipped;
+        Problem p = Classify(rc, db);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
+            p = Prepare(db, values, skipped, false);
+        }
+        sqlite3_close(db);
+        if (p.fault == Fault::None) return values;
+        if (p.fault != Fault::Busy) break;
+    }
+    return std::nullopt;
+}
+
+// Whether something lies at the store's name that could have held progress; a new empty file cannot.
+bool HoldsSomething(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (!fs::exists(st)) return false;
+    return !fs::is_regular_file(st) || fs::file_size(file, ec) > 0;
+}
+
+// A session that saves nothing, with its one line: `why` first, then what the player will see.
+// `values` is what could be read from the file; nullopt when nothing could be read.
+OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<std::map<std::string, PrefValue>> values,
+                    const PrefReport& report) {
+    std::string line = "Preferences: " + why;
+    if (values && !values->empty()) {
+        line += "; this copy plays on with the progress it read, and progress will not be saved this session.";
+    } else if (values || !HoldsSomething(file)) {
+        line += "; progress will not be saved this session.";
+    } else {
+        line += "; no saved progress could be read, so this session starts from the beginning, and progress will "
+                "not be saved.";
+    }
+    if (report) report(line);
+    OpenedPrefs out;
+    out.store = std::make_unique<PreferenceStore>(std::make_unique<SnapshotPrefs>(values.value_or(
+        std::map<std::string, PrefValue>{})));
+    return out;
 }
 
 }  // namespace
@@ -341,26 +420,29 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
     const auto say = [&](const std::string& text) {
         if (report) report(text);
     };
-    const auto memoryOnly = [&](const std::string& why, std::map<std::string, PrefValue> values = {}) {
-        say("Preferences: cannot write " + file.string() + " (" + why +
-            "); progress will not be saved this session.");
-        OpenedPrefs out;
-        out.store = std::make_unique<PreferenceStore>(std::make_unique<SnapshotPrefs>(std::move(values)));
-        return out;
-    };
+    const auto cannotWrite = [&](const std::string& why) { return "cannot write " + file.string() + " (" + why + ")"; };
 
-    std::error_code ec;
     if (file.has_parent_path()) {
-        fs::create_directories(file.parent_path(), ec);
-        if (ec) return memoryOnly("cannot create its folder: " + ec.message());
+        if (const std::string why = MakePrivateFolder(file.parent_path()); !why.empty()) {
+            return Unsaved(file, cannotWrite("cannot create its folder: " + why), std::map<std::string, PrefValue>{},
+                           report);
+        }
+    }
+    // A link, and whatever it points at, is left alone; so is a FIFO, which SQLite would wait on for ever.
+    if (const std::string why = UnsafeToOpen(file); !why.empty()) {
+        return Unsaved(file, "cannot use " + file.string() + " (" + why + ")", {}, report);
     }
 
+    // A profile this copy could not claim is treated alike whether another copy holds it or the lock
+    // cannot be taken at all: either way a second copy could be saving to it.
     ProfileLock lock = LockProfile(file, waitForProfile);
-    if (lock.state == ProfileLock::State::InUse) {
-        say("Preferences: " + file.string() +
-            " is in use by another copy of the game; this copy plays on with its progress in memory and saves nothing.");
-        OpenedPrefs out;
-        out.store = std::make_unique<PreferenceStore>(std::make_unique<SnapshotPrefs>(ReadSnapshot(file)));
+    if (lock.state != ProfileLock::State::Held) {
+        const std::string why =
+            lock.state == ProfileLock::State::InUse
+                ? file.string() + " is in use by another copy of the game"
+                : "cannot lock " + file.string() + kPrefsLockSuffix + " (" + lock.why +
+                      "), so another copy of the game could be saving to " + file.string();
+        OpenedPrefs out = Unsaved(file, why, ReadSnapshot(file, std::chrono::milliseconds(250)), report);
         out.inUse = true;
         return out;
     }
@@ -376,22 +458,32 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
     std::string damage;
     // Twice at most: once as found, once fresh after a damaged file was moved aside.
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // Made here rather than by SQLite, so the file, and the journals SQLite gives the same mode,
+        // are the player's alone. A failure is left for the opening below to name.
+        std::string ignored;
+        if (const int fd = OpenPrivateFile(file, O_RDONLY | O_CREAT, ignored); fd >= 0) ::close(fd);
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Problem p;
         std::map<std::string, PrefValue> values;
         std::vector<std::string> skipped;
+        bool read = false;
         if (rc != SQLITE_OK) {
             p = Classify(rc, db);
             // Opening never reads the file's pages, so a refusal here is about access, not content.
             if (p.fault == Fault::Damaged) p.fault = Fault::Unusable;
         } else {
-            sqlite3_busy_timeout(db, 2000);
+            auto deadline = std::chrono::steady_clock::now() + waitForProfile;
+            sqlite3_busy_handler(db, WaitUntil, &deadline);
             sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-            p = Prepare(db, values, skipped);
+            p = Prepare(db, values, skipped, true);
+            read = p.fault == Fault::None;
             if (p.fault == Fault::None && sqlite3_db_readonly(db, "main") == 1) {
                 p = {Fault::Unusable, "the file is read-only"};
             }
+            if (p.fault == Fault::None) p = ClaimForWriting(db);
+            // Later writes each wait a moment for another program on their own.
+            sqlite3_busy_timeout(db, 2000);
         }
         if (p.fault == Fault::None) {
             if (!movedAside.empty()) {
@@ -409,17 +501,23 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
             return out;
         }
         sqlite3_close(db);
-        if (p.fault == Fault::Unusable) return memoryOnly(p.why, std::move(values));
-        if (attempt == 1) return memoryOnly("a fresh store could not be made either: " + p.why);
+        if (p.fault == Fault::Unusable || p.fault == Fault::Busy) {
+            // Whatever can still be read is shown: the file held by another program, for one.
+            return Unsaved(file, cannotWrite(p.why),
+                           read ? std::optional(std::move(values)) : ReadSnapshot(file, std::chrono::milliseconds(0)),
+                           report);
+        }
+        if (attempt == 1) return Unsaved(file, cannotWrite("a fresh store could not be made either: " + p.why), {}, report);
         std::string why;
         auto target = MoveAside(file, why);
         if (!target) {
-            return memoryOnly("it could not be read (" + p.why + ") and could not be moved aside: " + why);
+            return Unsaved(file, cannotWrite("it could not be read (" + p.why + ") and could not be moved aside: " + why),
+                           {}, report);
         }
         movedAside = *target;
         damage = p.why;
     }
-    return memoryOnly("unreachable");
+    return Unsaved(file, cannotWrite("unreachable"), {}, report);
 }
 
 }  // namespace core

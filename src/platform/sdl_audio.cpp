@@ -82,10 +82,11 @@ void SdlAudio::Release(std::uint32_t channel) {
 
 Mix_Chunk* SdlAudio::Clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    // A long sound may come as Ogg Vorbis (the browser build's download is kept small that way).
+    // The music comes as Ogg Vorbis, the effects as WAV (the browser build's download also turns
+    // any other long sound into Ogg); SDL_mixer decodes either into a clip.
     std::filesystem::path file = dir_ / (name + ".ogg");
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored)) file = dir_ / (name + ".wav");
+    if (!std::filesystem::is_regular_file(file, ignored)) file.replace_extension(".wav");
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) log_.Line("Audio: cannot load " + file.string() + ": " + Mix_GetError());
     clips_[name] = chunk;  // a failure is remembered so it is reported once

@@ -1,5 +1,5 @@
 #include "flow/game_manager.h"
-#include "core/prefs.h"
+#include "flow/the_game_controller.h"
 #include "core/ui.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -13,6 +13,26 @@ void Lay(core::Widget& w, const DataFile& data, const std::string& path, core::V
     w.anchorMin = w.anchorMax = w.pivot = anchor;
     w.size = data.Pair(path + ".size", 0.0f, 10000.0f);
     w.offset = data.Pair(path + ".offset", -10000.0f, 10000.0f);
+}
+
+// A bold label in the pill, held to its left or right end.
+core::Label& PillLabel(core::Engine& engine, core::GameObject& pill, const DataFile& data, const std::string& name,
+                       const std::string& path, core::TextAlign align) {
+    core::GameObject& o = engine.Create(name, &pill);
+    auto& label = o.AddComponent<core::Label>();
+    Lay(label, data, path, {align == core::TextAlign::Left ? 0.0f : 1.0f, 0.5f});
+    label.fontSize = data.Float(path + ".fontSize", 1.0f, 500.0f);
+    label.color = data.Color(path + ".color");
+    label.align = align;
+    label.bold = true;
+    return label;
+}
+
+// A caption of the pill: a short text, so it stays inside it.
+std::string Caption(const DataFile& data, const std::string& path) {
+    std::string text = data.String(path);
+    if (text.empty() || text.size() > 64) data.Fail(path, "needs 1 to 64 bytes of text");
+    return text;
 }
 
 }  // namespace
@@ -38,18 +58,21 @@ void BuildHudPart(SceneContext& ctx) {
     Lay(icon, data, "coins.icon", {0.0f, 0.5f});
     icon.sprite = core::Sprites::Intern(data.String("coins.icon.sprite"));
 
-    core::GameObject& labelObject = engine.Create("_totalCoin_text", &pill);
-    auto& label = labelObject.AddComponent<core::Label>();
-    Lay(label, data, "coins.label", {0.0f, 0.5f});
-    label.fontSize = data.Float("coins.label.fontSize", 1.0f, 500.0f);
-    label.color = data.Color("coins.label.color");
-    label.align = core::TextAlign::Left;
-    label.bold = true;
-    label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+    core::Label& label = PillLabel(engine, pill, data, "_totalCoin_text", "coins.label", core::TextAlign::Left);
+    label.text = std::to_string(TheGameController::GetTotalCoin());
+    core::Label& caption = PillLabel(engine, pill, data, "_totalCoin_caption", "coins.caption", core::TextAlign::Right);
+    const std::string bankCaption = Caption(data, "coins.caption.bank");
+    const std::string matchCaption = Caption(data, "coins.caption.match");
+    caption.text = bankCaption;
     engine.Place(canvas);
 
     // The match controller writes the label; the scene only hands it over when none is set.
-    if (GameManager* gm = GameManager::instance; gm && !gm->_totalCoin_text) gm->_totalCoin_text = &label;
+    if (GameManager* gm = GameManager::instance; gm && !gm->_totalCoin_text) {
+        gm->_totalCoin_text = &label;
+        gm->_totalCoin_caption = &caption;
+        gm->coinBankCaption = bankCaption;
+        gm->coinMatchCaption = matchCaption;
+    }
 }
 
 }  // namespace scenes

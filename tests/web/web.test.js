@@ -1,6 +1,7 @@
 // The browser build in Debian's headless chromium: the menu, a tap on Play, the joystick's
-// two-finger sprint, progress across a reload, a second tab, a failed download, and a seeded
-// script whose dump matches the desktop build's. scripts/web-test.sh serves the site and runs this.
+// two-finger sprint, a hidden tab pausing the match, progress across a reload, a second tab, a
+// failed download, and a seeded script whose dump matches the desktop build's. scripts/web-test.sh
+// serves the site and runs this.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -128,6 +129,30 @@ test('the menu appears, a tap on Play starts a match, two fingers on the joystic
   await context.close();
 });
 
+test('a tab hidden during a match finds it paused when it shows again', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  await run(page, 'click OnPlayButton');
+  await until(page, 'screens.InGameCanvas', true);
+  assert.equal(await dump(page, 'screens.pauseCanvas'), false);
+  // As when the player switches to another tab: the page says it is hidden, then visible again.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await until(page, 'screens.pauseCanvas', true);
+  await visibility(false);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await dump(page, 'screens.pauseCanvas'), true, 'the match stays paused until the player resumes');
+  await page.keyboard.press('p');
+  await until(page, 'screens.pauseCanvas', false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
 test('coins set through the page survive a reload, and a second tab plays from memory', async () => {
   const context = await browser.createBrowserContext();
   const first = await open(context);
@@ -179,7 +204,7 @@ test('the page buttons open the shipped pages in a new tab', async () => {
   const page = await open(context);
   await until(page, 'screens.mainMenuCanvas', true);
   for (const [button, file] of [['OpenPrivacyPolicy', 'privacy.html'], ['OpenTermsAndCondition', 'terms.html'],
-                                ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'home.html']]) {
+                                ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'rate.html']]) {
     const opened = new Promise((resolve) => context.once('targetcreated', resolve));
     await run(page, 'click ' + button);
     const target = await opened;
@@ -233,14 +258,14 @@ test('a browser without WebAssembly or WebGL gets a message page', async () => {
 test('bad scene data shows the message that names the file, not a blank canvas', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  // The packed data's table of contents (in snake.js) says where arena.json lies in snake.data.
-  const loader = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake.js'), 'utf8');
+  // The packed data's table of contents (in snake-arena.js) says where arena.json lies in snake-arena.data.
+  const loader = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake-arena.js'), 'utf8');
   const entry = /"filename":\s*"\/data\/arena\.json",\s*"start":\s*(\d+)/.exec(loader);
   assert.ok(entry, 'arena.json is in the packed data');
-  const data = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake.data'));
+  const data = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake-arena.data'));
   data[Number(entry[1])] = '!'.charCodeAt(0);
   await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().endsWith('/snake.data')
+  page.on('request', (r) => (r.url().endsWith('/snake-arena.data')
     ? r.respond({ status: 200, contentType: 'application/octet-stream', body: data }) : r.continue()));
   await page.goto(site);
   await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });

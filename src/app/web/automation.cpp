@@ -34,7 +34,7 @@ std::string PageAutomation::Run(const std::string& line) {
     try {
         status = runner_.RunLine(line, ++lineNumber_);
     } catch (const std::exception& e) {
-        err_ << "snake: " << e.what() << '\n';
+        err_ << "snake-arena: " << e.what() << '\n';
         status = kExitGameError;
     }
     return nlohmann::json{{"status", status}, {"out", out_.str()}, {"err", err_.str()}}.dump();

@@ -21,7 +21,7 @@ void Pass(void*) {
         if (running->step()) return;
     } catch (const std::exception& e) {
         // The page shows the game's last line on standard error instead of a frozen canvas.
-        std::fprintf(stderr, "snake: %s\n", e.what());
+        std::fprintf(stderr, "snake-arena: %s\n", e.what());
         emscripten_cancel_main_loop();
         emscripten_force_exit(3);
     }

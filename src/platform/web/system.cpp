@@ -22,7 +22,7 @@ void DesktopServices::OpenUrl(const std::string& url) {
     // A new tab keeps the game where it is; noopener keeps the page from reaching back into it.
     EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, page.c_str());
     journal_.pages.push_back(url);
-    Note("OpenUrl: " + url);
+    Note("OpenUrl: " + core::AddressForLog(url) + " in a new tab");
 }
 
 bool DesktopServices::IsMobile() const { return true; }
