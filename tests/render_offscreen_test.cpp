@@ -143,6 +143,20 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     fs::remove_all(dir);
 }
 
+// The window's own frame loop, with no script: it runs to the frame of --screenshot and draws it.
+TEST(RenderOffscreen, TheWindowLoopDrawsTheScreenshotFrameWithoutAScript) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_loop_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string out = RunSnake("--offscreen --seed 3 --frames 40 --profile " + (dir / "p").string() +
+                                     " --screenshot " + (dir / "menu.png").string());
+    EXPECT_NE(out.find("Screenshot written to"), std::string::npos) << out;
+    const Picture shot(dir / "menu.png");
+    ASSERT_TRUE(shot.ok()) << "screenshot missing";
+    EXPECT_EQ(shot.w(), 1280);
+    fs::remove_all(dir);
+}
+
 // A picture is reported written only once the file is complete; a write the system refuses is
 // exit 1 with its reason, from the command line and from a script alike.
 TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {
@@ -158,7 +172,7 @@ TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {
         {"--frames 2 --screenshot '" + shot + "'", "", 0, nullptr},
         {"--script -", "frames 1\nscreenshot " + shot + "\n", 0, nullptr},
         // /dev/full takes the file open and refuses the bytes once they are flushed.
-        {"--frames 2 --screenshot /dev/full", "", 1, "snake: --screenshot: cannot write /dev/full: No space left on device"},
+        {"--frames 2 --screenshot /dev/full", "", 1, "snake-arena: --screenshot: cannot write /dev/full: No space left on device"},
         {"--script -", "frames 1\nscreenshot /dev/full\n", 1, "stdin:2: cannot write the screenshot /dev/full: No space left"},
         {"--script -", "screenshot " + (scratch / "none" / "x.png").string() + "\n", 2, "stdin:1: screenshot: cannot write"},
     };
