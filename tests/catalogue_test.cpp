@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/catalogue.h"
+#include "scenes/data.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ std::set<std::string> SceneTexts() {
             for (const auto& v : node) walk(v);
         }
     };
-    const std::filesystem::path assets(SNAKE_ASSET_DIR);
+    const std::filesystem::path assets = scenes::AssetDir();
     for (const auto& entry : std::filesystem::directory_iterator(assets / "screens")) {
         walk(nlohmann::json::parse(ReadFile(entry.path())));
     }

@@ -168,10 +168,20 @@ std::string SystemLanguage(const std::function<const char*(const char*)>& getenv
     return "en";
 }
 
+namespace {
+std::filesystem::path& CatalogueFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+}  // namespace
+
+void Translator::SetFolder(std::filesystem::path folder) { CatalogueFolder() = std::move(folder); }
+const std::filesystem::path& Translator::Folder() { return CatalogueFolder(); }
+
 bool Translator::Use(const std::string& code, std::string& problem) {
     problem.clear();
     if (loaded_ && code == code_) return true;
-    Catalogue c = Catalogue::Load(folder_ / (code + ".mo"), problem);
+    Catalogue c = Catalogue::Load(Folder() / (code + ".mo"), problem);
     if (!problem.empty()) return false;
     UseCatalogue(code, std::move(c));
     loaded_ = true;

@@ -55,8 +55,9 @@ std::string SystemLanguage(const std::function<const char*(const char*)>& getenv
 class Translator {
 public:
     // Where the compiled catalogues are (<folder>/<code>.mo).
-    static void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
-    static const std::filesystem::path& Folder() { return folder_; }
+    // Safe to call before main (the build tree's tests set it from a static initialiser).
+    static void SetFolder(std::filesystem::path folder);
+    static const std::filesystem::path& Folder();
     // The language the device asks for (SystemLanguage on the desktop, the browser's language on
     // the web); "follow the system" in Settings means this one.
     static void SetSystemLanguage(std::string code) { system_ = std::move(code); }
@@ -76,10 +77,9 @@ public:
     static SpriteId Picture(SpriteId sprite);
 
 private:
-    static inline std::filesystem::path folder_;
     static inline std::string system_ = "en";
     static inline std::string code_ = "en";
-    static inline bool loaded_ = false;  // code_'s catalogue came from folder_
+    static inline bool loaded_ = false;  // code_'s catalogue came from the folder
     static inline Catalogue catalogue_;
     static inline std::unordered_map<std::uint32_t, SpriteId> pictures_;  // looked up once per language
 };

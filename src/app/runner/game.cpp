@@ -4,7 +4,6 @@
 #include <iostream>
 #include <random>
 
-#include "app/runner/data_folders.h"
 #include "app/runner/dump.h"
 #include "app/runner/keep_playing.h"
 #include "core/catalogue.h"
@@ -78,7 +77,6 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     // The language: --language, else the one chosen in Settings, else the system's. The browser
     // build's C library fills LANG from the browser's language, so the same lookup serves there.
     PlayerSettings::UseLog(&e.log());
-    if (core::Translator::Folder().empty()) core::Translator::SetFolder(ThisRunsDataPlaces().built.generated / "locale");
     core::Translator::SetSystemLanguage(core::SystemLanguage([](const char* name) { return std::getenv(name); }));
     SettingsManager::ApplyLanguage(e.log(), PlayerSettings::GetLanguage(), core::MatchLanguage(options.language));
 
