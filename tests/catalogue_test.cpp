@@ -132,7 +132,9 @@ TEST(Language, TheFirstVariableSetDecidesAndLanguageListsAreTriedInOrder) {
         {{{"LANGUAGE", ""}, {"LC_ALL", "zh_CN.UTF-8"}}, "zh_CN"},  // set but empty counts as unset
         {{{"LANG", "zh-CN.UTF-8"}}, "zh_CN"},                     // as the browser build's libc sets it
     };
-    for (const auto& [env, language] : cases) {
+    for (const auto& c : cases) {
+        const Env& env = c.first;
+        const char* language = c.second;
         const auto get = [&env](const char* name) -> const char* {
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();

@@ -614,10 +614,13 @@ struct Captions {
     const char* logoTop;
     const char* logoBottom;
     double logoTopSize, logoBottomSize;
+    // The light inner edge of the logo's letters; off for a face whose strokes overlap inside a
+    // glyph, where it would draw lines across the letters.
+    bool innerEdge;
 };
 const Captions kCaptions[] = {
-    {"", "DejaVu Sans", "MAX", "SNAKE", "ARENA", 104, 74},
-    {"_zh_CN", "WenQuanYi Micro Hei", "满级", "贪吃蛇", "竞技场", 100, 72},
+    {"", "DejaVu Sans", "MAX", "SNAKE", "ARENA", 104, 74, true},
+    {"_zh_CN", "WenQuanYi Micro Hei", "满级", "贪吃蛇", "竞技场", 100, 72, false},
 };
 
 void logo(const std::filesystem::path& out, Written& w, const Captions& c) {
@@ -692,8 +695,12 @@ void logo(const std::filesystem::path& out, Written& w, const Captions& c) {
         addStop(p, 0.55, mix(top, bottom, 0.5));
         addStop(p, 1, bottom);
         cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
         cairo_pattern_destroy(p);
+        if (!c.innerEdge) {
+            cairo_fill(cr);
+            return;
+        }
+        cairo_fill_preserve(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
