@@ -74,10 +74,13 @@ if [ "$instructions" = 1 ]; then
     done
     wait
     for s in 1 100; do
-      # The frames the benchmark times: Game::Frame's cost as called from the benchmark's loop.
-      callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" 2>>"$out/callgrind$s.err" |
-        grep -B4 '\* .*app::Game::Frame' | grep 'BM_ArenaFrame' |
-        sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/instructions$s.txt"
+      # The frames the benchmark times, the game's and the reference loop's: each function's cost as
+      # called from the benchmark, and its number of calls.
+      callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" >"$out/callers$s.txt" 2>>"$out/callgrind$s.err"
+      for f in app::Game::Frame:instructions bench::ReferenceFrame:reference_instructions; do
+        grep -B4 "\\* .*${f%%:*}" "$out/callers$s.txt" | grep 'BM_ArenaFrame' |
+          sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/${f#*:}$s.txt"
+      done
     done
   else
     echo "not measured: no valgrind" >"$out/callgrind1.err"
@@ -198,6 +201,26 @@ else:
         notes.append(f"segments: {s1:,.0f} at 1x, {s100:,.0f} at 100x; per segment {per1[0] * 1e6:.0f} ns at 1x, "
                      f"{per100[0] * 1e6:.0f} ns at 100x; the ratio's spread pairs the extremes of both")
 
+# The game's cost per segment beside the reference loop's over the same snakes, run by run.
+for s, name in ((1, "frame1"), (100, "frame100")):
+    label = f"game's ns per segment ÷ the reference loop's, {s}x (`ns_per_segment`, `reference_ns_per_segment`)"
+    try:
+        runs = [r for r in json.load(open(os.path.join(out, name + ".json")))["benchmarks"]
+                if r["run_type"] == "iteration" and "reference_ns_per_segment" in r]
+    except (OSError, ValueError, KeyError):
+        runs = []
+    if not runs:
+        rows.append((label, "not measured: " + why(name), "", "<= 2", "—"))
+        continue
+    ratios = [r["ns_per_segment"] / r["reference_ns_per_segment"] for r in runs]
+    ratio = statistics.median(ratios)
+    spread = f"{min(ratios):.2f}–{max(ratios):.2f}" if len(ratios) > 1 else "—"
+    rows.append((label, f"{ratio:.2f}", spread, "<= 2", "yes" if ratio <= 2 else "no"))
+    game_ns = statistics.median(r["ns_per_segment"] for r in runs)
+    reference_ns = statistics.median(r["reference_ns_per_segment"] for r in runs)
+    notes.append(f"per segment at {s}x: the game {game_ns:.0f} ns, the reference loop {reference_ns:.0f} ns "
+                 f"(wall time, medians of the runs' own ratios above)")
+
 for s in os.environ["BT_SCALES"].split():
     m = bench(f"memory{s}")
     label = f"memory per segment, {s}x (one more segment, `BM_ArenaMemory/scale:{s}`)"
@@ -222,15 +245,16 @@ if bare is not None:
         rows.append((label, f"{bare[3]['bytes_per_segment'] / 1024:.2f} KB", "one run (seeded)", "—", "—"))
 
 
-def instructions(s, frame):
-    """Instructions per segment in one timed frame at scale s, or None."""
+def instructions(s, frame, what="instructions", segments="segments"):
+    """Instructions per segment in one timed frame at scale s (the game's, or with
+    what="reference_instructions" and segments="reference_segments" the reference loop's), or None."""
     try:
-        ir, calls = (int(v) for v in open(os.path.join(out, f"instructions{s}.txt")).read().split())
+        ir, calls = (int(v) for v in open(os.path.join(out, f"{what}{s}.txt")).read().split())
     except (OSError, ValueError):
         return None
-    if isinstance(frame, str) or not frame[3].get("segments") or not calls:
+    if isinstance(frame, str) or not frame[3].get(segments) or not calls:
         return None
-    return ir / calls / frame[3]["segments"]
+    return ir / calls / frame[3][segments]
 
 
 if os.path.exists(os.path.join(out, "callgrind1.err")):
@@ -241,6 +265,15 @@ if os.path.exists(os.path.join(out, "callgrind1.err")):
     else:
         rows.append((label, f"{i100 / i1:.2f}", "one run (counted)", "—", "—"))
         notes.append(f"instructions per segment in a frame: {i1:.0f} at 1x, {i100:.0f} at 100x")
+    for s, frame in ((1, frame1), (100, frame100)):
+        game = instructions(s, frame)
+        reference = instructions(s, frame, "reference_instructions", "reference_segments")
+        label = f"game's instructions per segment ÷ the reference loop's, {s}x (callgrind)"
+        if game is None or reference is None:
+            rows.append((label, "not measured: " + why(f"callgrind{s}"), "", "—", "—"))
+        else:
+            rows.append((label, f"{game / reference:.2f}", "one run (counted)", "—", "—"))
+            notes.append(f"instructions per segment at {s}x: the game {game:.0f}, the reference loop {reference:.0f}")
 
 if "100" not in os.environ["BT_SCALES"].split():
     rows.append(("memory per segment, 100x", "not measured: --quick", "", "<= 0.5 KB", "—"))
@@ -253,7 +286,8 @@ for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280
         c = result[3]
         notes.append(f"{name}: SDL renderer \"{c['label']}\", {c['drawn']:.0f} sprites drawn and "
                      f"{c['culled']:,.0f} culled in the last frame")
-notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame")
+notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame, and on a machine shared with other "
+             "work they move from run to run: the instruction counts (--instructions) do not")
 
 e = os.environ
 print(f"Machine: {e['BT_CPU']}, {e['BT_CORES']} cores, runs pinned to core {e['BT_CORE']}; {e['BT_KERNEL']}; "
