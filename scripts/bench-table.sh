@@ -206,20 +206,30 @@ for s, name in ((1, "frame1"), (100, "frame100")):
     label = f"game's ns per segment ÷ the reference loop's, {s}x (`ns_per_segment`, `reference_ns_per_segment`)"
     try:
         runs = [r for r in json.load(open(os.path.join(out, name + ".json")))["benchmarks"]
-                if r["run_type"] == "iteration" and "reference_ns_per_segment" in r]
+                if "reference_ns_per_segment" in r]
     except (OSError, ValueError, KeyError):
         runs = []
-    if not runs:
-        rows.append((label, "not measured: " + why(name), "", "<= 2", "—"))
+    single = [r for r in runs if r["run_type"] == "iteration"]
+    agg = {r.get("aggregate_name"): r for r in runs if r["run_type"] == "aggregate"}
+    if single:  # every repetition reported: the ratio of each run, their median and extremes
+        ratios = [r["ns_per_segment"] / r["reference_ns_per_segment"] for r in single]
+        ratio, lo, hi = statistics.median(ratios), min(ratios), max(ratios)
+        game_ns = statistics.median(r["ns_per_segment"] for r in single)
+        reference_ns = statistics.median(r["reference_ns_per_segment"] for r in single)
+    elif {"median", "min", "max"} <= agg.keys():  # aggregates only: the spread pairs the extremes
+        game_ns, reference_ns = agg["median"]["ns_per_segment"], agg["median"]["reference_ns_per_segment"]
+        ratio = game_ns / reference_ns
+        lo = agg["min"]["ns_per_segment"] / agg["max"]["reference_ns_per_segment"]
+        hi = agg["max"]["ns_per_segment"] / agg["min"]["reference_ns_per_segment"]
+    else:
+        result = bench(name)
+        rows.append((label, result if isinstance(result, str) else "not measured: no reference counters", "",
+                     "<= 2", "—"))
         continue
-    ratios = [r["ns_per_segment"] / r["reference_ns_per_segment"] for r in runs]
-    ratio = statistics.median(ratios)
-    spread = f"{min(ratios):.2f}–{max(ratios):.2f}" if len(ratios) > 1 else "—"
+    spread = f"{lo:.2f}–{hi:.2f}" if hi > lo else "—"
     rows.append((label, f"{ratio:.2f}", spread, "<= 2", "yes" if ratio <= 2 else "no"))
-    game_ns = statistics.median(r["ns_per_segment"] for r in runs)
-    reference_ns = statistics.median(r["reference_ns_per_segment"] for r in runs)
     notes.append(f"per segment at {s}x: the game {game_ns:.0f} ns, the reference loop {reference_ns:.0f} ns "
-                 f"(wall time, medians of the runs' own ratios above)")
+                 f"(wall time, medians)")
 
 for s in os.environ["BT_SCALES"].split():
     m = bench(f"memory{s}")
