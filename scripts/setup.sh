@@ -9,9 +9,9 @@ packages=(
   libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei
   libglm-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcairo2-dev
-  xvfb xauth
-  desktop-file-utils dpkg-dev file
+  libcairo2-dev libvorbis-dev
+  xvfb xauth x11-utils
+  desktop-file-utils appstream dpkg-dev file lintian
 )
 
 if [ "${1:-}" = "--fuzz" ]; then

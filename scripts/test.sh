@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a warnings-as-errors Release build and runs every test via CTest,
-# then a few seconds of each fuzz target and a short crash-durability run of the progress store.
+# then checks the Debian packages (two builds: lintian, validation, reproducibility), a few seconds
+# of each fuzz target and a short crash-durability run of the progress store.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +13,6 @@ cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)"
 cd - >/dev/null
+bash tests/install/debian_package_test.sh
 FUZZ_OPT=-O0 bash scripts/fuzz.sh 5
 bash scripts/crash-test.sh 10

@@ -85,6 +85,27 @@ TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
     EXPECT_EQ(At("gameManager._inGameCoinCounter"), 0);
 }
 
+// The platform is told after each frame whether a match is being played; a desktop holds its screen
+// saver off only then.
+TEST_F(Flow, ThePlatformIsToldAMatchRunsOnlyWhileTheInGameScreenIsUp) {
+    const auto told = [this] { return dynamic_cast<core::RecordingServices&>(game_->engine().services()).matchRunning; };
+    EXPECT_FALSE(told()) << "the main menu";
+    Run("click OnPlayButton\nframes 1");
+    EXPECT_TRUE(told()) << "the match";
+    Run("seconds 1.2");
+    Die();
+    EXPECT_FALSE(told()) << "the continue offer";
+    WaitForGameOver();
+    EXPECT_FALSE(told()) << "the game-over screen";
+    Run("click RestartGame\nframes 1");
+    EXPECT_TRUE(told()) << "the match played again";
+    Run("seconds 1.2");
+    Die();
+    WaitForGameOver();
+    Run("click OnGameOverPlayButton\nframes 2");
+    EXPECT_FALSE(told()) << "the menu after going home";
+}
+
 TEST_F(Flow, TheReviewIsAskedAtEveryEleventhStartOfTheGameScene) {
     struct Case {
         int stored;     // "Review" before the start

@@ -625,7 +625,7 @@ TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         if (c.status == 0) {
-            EXPECT_EQ(r.err.find("snake:"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("snake-arena:"), std::string::npos) << r.err;
         }
     }
     EXPECT_FALSE(fs::exists(scratch / "f.png"));

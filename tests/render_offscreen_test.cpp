@@ -158,7 +158,7 @@ TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {
         {"--frames 2 --screenshot '" + shot + "'", "", 0, nullptr},
         {"--script -", "frames 1\nscreenshot " + shot + "\n", 0, nullptr},
         // /dev/full takes the file open and refuses the bytes once they are flushed.
-        {"--frames 2 --screenshot /dev/full", "", 1, "snake: --screenshot: cannot write /dev/full: No space left on device"},
+        {"--frames 2 --screenshot /dev/full", "", 1, "snake-arena: --screenshot: cannot write /dev/full: No space left on device"},
         {"--script -", "frames 1\nscreenshot /dev/full\n", 1, "stdin:2: cannot write the screenshot /dev/full: No space left"},
         {"--script -", "screenshot " + (scratch / "none" / "x.png").string() + "\n", 2, "stdin:1: screenshot: cannot write"},
     };

@@ -251,7 +251,7 @@ TEST(SceneBounds, ABrokenFileStopsEveryKindOfRunWithTheSameLine) {
             const testing_support::Result r = testing_support::RunCommand(
                 "SNAKE_ASSETS_DIR='" + assets.dir().string() + "' '" + program.string() + "' " + run + common, scratch);
             EXPECT_EQ(r.status, 3) << r.err;
-            const std::size_t at = r.err.find("snake: " + assets.Path(file) + ": ");
+            const std::size_t at = r.err.find("snake-arena: " + assets.Path(file) + ": ");
             ASSERT_NE(at, std::string::npos) << r.err;
             const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
             if (first.empty()) first = line;

@@ -120,6 +120,7 @@ int OpenAndRunWindow(const Options& options) {
         return kNoDisplay;
     }
     const std::filesystem::path assets = platform::GeneratedAssetDir();
+    if (!display.SetIcon((assets / "icon" / "snake-arena.png").string(), error)) log.Line("Window: " + error);
     platform::DesktopServices services;
     // Offscreen runs are for pictures and tests: no sound card needed.
     std::unique_ptr<platform::SdlAudio> audio;
@@ -265,7 +266,7 @@ int OpenAndRunWindow(const Options& options) {
             const std::string& why = renderer.captureProblem();
             status = why.empty() ? kExitOk : kExitNotWritten;
             if (why.empty()) std::cout << "Screenshot written to " << options.screenshot << std::endl;
-            else std::cerr << "snake: --screenshot: cannot write " << options.screenshot << ": " << why << std::endl;
+            else std::cerr << "snake-arena: --screenshot: cannot write " << options.screenshot << ": " << why << std::endl;
             running = false;
         } else if (options.screenshot.empty() && options.frames >= 0 && static_cast<long>(engine.clock().frame) >= options.frames) {
             running = false;

@@ -79,6 +79,9 @@ public:
     // A short message over whatever screen is up, for about two seconds.
     virtual void ShowToast(const std::string& text) = 0;
     virtual void SetScreenNeverSleeps(bool never) = 0;
+    // Told after every frame whether a match is being played: a desktop keeps its screen saver off
+    // only then (and only when the game asked for a screen that never sleeps), not on the menus.
+    virtual void SetMatchRunning(bool running) { (void)running; }
     virtual bool IsMobile() const = 0;
     virtual bool IsAndroid() const = 0;
     virtual bool IsIos() const = 0;
@@ -153,6 +156,7 @@ public:
     }
     void ShowToast(const std::string& text) override { journal_.toasts.push_back(text); }
     void SetScreenNeverSleeps(bool never) override { screenNeverSleeps = never; }
+    void SetMatchRunning(bool running) override { matchRunning = running; }
     bool IsMobile() const override { return mobile; }
     bool IsAndroid() const override { return mobile && android; }
     bool IsIos() const override { return mobile && !android; }
@@ -171,6 +175,7 @@ public:
     bool internet = false;
     bool reviewCard = false;  // the store prompts at every launch; the prompt closes a frame later
     bool screenNeverSleeps = false;
+    bool matchRunning = false;
     bool vibrationInitialised = false;
     std::vector<int> vibrations;
 

@@ -172,7 +172,20 @@ void DesktopServices::CloseCard() {
 // ---- the rest ----
 
 void DesktopServices::SetScreenNeverSleeps(bool never) {
-    if (never) SDL_DisableScreenSaver();
+    neverSleeps_ = never;
+    HoldScreenSaver();
+}
+
+void DesktopServices::SetMatchRunning(bool running) {
+    matchRunning_ = running;
+    HoldScreenSaver();
+}
+
+void DesktopServices::HoldScreenSaver() {
+    const bool hold = neverSleeps_ && matchRunning_;
+    if (screenSaverHeld_ == hold) return;
+    screenSaverHeld_ = hold;
+    if (hold) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     void OpenUrl(const std::string& url) override;
     void ShowToast(const std::string& text) override;
     void SetScreenNeverSleeps(bool never) override;
+    void SetMatchRunning(bool running) override;
+    // Whether the screen saver is held off now: the game asked for a screen that never sleeps and a
+    // match is being played. Unknown (nullopt) until either was told.
+    std::optional<bool> screenSaverHeld() const { return screenSaverHeld_; }
     bool IsMobile() const override { return false; }
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
@@ -80,6 +85,7 @@ private:
     void CloseCard();
     // Asks once a frame whether the opener started for `url` has ended, and how.
     void WatchOpener(int child, std::string url);
+    void HoldScreenSaver();
 
     std::deque<QueuedToast> toasts_;
     std::function<void()> cardClosed_;  // set while the card is up
@@ -87,6 +93,9 @@ private:
     int pressedPart_ = -1;
     std::int64_t pressedPointer_ = 0;
     int hoverStars_ = 0;
+    bool neverSleeps_ = false;
+    bool matchRunning_ = false;
+    std::optional<bool> screenSaverHeld_;  // SDL holds it off from the start; the first call sets it
 };
 
 }  // namespace platform

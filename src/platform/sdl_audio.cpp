@@ -75,7 +75,10 @@ void SdlAudio::Release(std::uint32_t channel) {
 
 Mix_Chunk* SdlAudio::Clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    const std::filesystem::path file = dir_ / (name + ".wav");
+    // The music comes as Ogg Vorbis, the effects as WAV; SDL_mixer decodes either into a clip.
+    std::filesystem::path file = dir_ / (name + ".ogg");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) file.replace_extension(".wav");
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) log_.Line("Audio: cannot load " + file.string() + ": " + Mix_GetError());
     clips_[name] = chunk;  // a failure is remembered so it is reported once

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "app/runner/dump.h"
+#include "app/runner/keep_playing.h"
 #include "core/sqlite_prefs.h"
 #include "flow/game_manager.h"
 #include "scenes/data.h"
@@ -53,12 +54,12 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         prefs_ = std::move(opened.store);
     }
 
-    // The debug log is for us, not the player: it goes to the profile folder's file, and to the
+    // The debug log is for us, not the player: it goes to its file (ResolveLogDir), and to the
     // terminal only when asked. It is opened after the store, so a second copy on a profile in use
     // leaves the first copy's log alone; what was logged before it opened is written first.
-    if (!dir.empty() && !profileInUse) {
-        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(dir) / core::kLogFileName,
-                                                   std::filesystem::path(dir) / core::kPreviousLogFileName);
+    if (const std::string logDir = ResolveLogDir(options); !logDir.empty() && !profileInUse) {
+        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(logDir) / core::kLogFileName,
+                                                   std::filesystem::path(logDir) / core::kPreviousLogFileName);
     }
     const auto sink = [file = logFile_.get(), verbose = options.verbose](const std::string& line) {
         if (file) file->Write(line);
@@ -92,6 +93,7 @@ bool Game::Frame(double realElapsed) {
         return false;
     }
     engine_->Frame(realElapsed);
+    engine_->services().SetMatchRunning(MatchRunning(*engine_));
     return true;
 }
 

@@ -33,7 +33,7 @@ int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
+        std::cerr << "snake-arena: " << e.what() << std::endl;
         return kExitGameError;
     }
 }
@@ -56,7 +56,7 @@ bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
 int RunHeadless(const Options& options) {
     return RunGuarded([&] {
         if (options.script.empty() && options.frames < 0) {
-            std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
+            std::cerr << "snake-arena: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
         }
         Game game(options);
@@ -105,7 +105,7 @@ private:
 int RunHeadlessDemo(const Options& base, double seconds) {
     const ThrowAwayProfile profile;
     if (profile.path().empty()) {
-        std::cerr << "snake: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
+        std::cerr << "snake-arena: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
         return kExitGameError;
     }
     return RunGuarded([&] {

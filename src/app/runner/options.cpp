@@ -10,14 +10,29 @@
 
 namespace app {
 
-std::string ResolveProfileDir(const Options& options) {
-    if (!options.profileDir.empty()) return options.profileDir;
-    // Relative XDG paths are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/snake-arena";
+namespace {
+
+// A folder of the player's under an XDG base directory: $VARIABLE/snake-arena when the variable holds
+// an absolute path (relative ones are invalid by the XDG rules and are ignored), else
+// $HOME/FALLBACK/snake-arena; empty when neither is known.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') return std::string(xdg) + "/snake-arena";
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return std::string(home) + "/.local/share/snake-arena";
+        return std::string(home) + "/" + fallback + "/snake-arena";
     }
     return {};
+}
+
+}  // namespace
+
+std::string ResolveProfileDir(const Options& options) {
+    if (!options.profileDir.empty()) return options.profileDir;
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ResolveLogDir(const Options& options) {
+    if (!options.profileDir.empty()) return options.profileDir;
+    return XdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
 std::string CheckAnalyticsStatus(const std::string& status) {

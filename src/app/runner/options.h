@@ -27,6 +27,11 @@ struct Options {
 // The profile directory the options name, or the player's data directory when none is given.
 std::string ResolveProfileDir(const Options& options);
 
+// The folder of the debug log: a profile named on the command line keeps its log beside it (a
+// test's or a second player's run stays in one folder); the player's own profile logs to the state
+// directory, $XDG_STATE_HOME/snake-arena, else ~/.local/state/snake-arena.
+std::string ResolveLogDir(const Options& options);
+
 // Empty when `status` can be the analytics check's status (a word of letters), else what is wrong.
 std::string CheckAnalyticsStatus(const std::string& status);
 

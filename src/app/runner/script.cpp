@@ -156,7 +156,7 @@ int ScriptRunner::RunNamed(const std::string& script) {
     if (script == "-") return Run(std::cin, "stdin");
     std::ifstream file(script);
     if (!file) {
-        err_ << "snake: --script: cannot read " << script << std::endl;
+        err_ << "snake-arena: --script: cannot read " << script << std::endl;
         return kExitBadInput;
     }
     return Run(file, script);
@@ -172,7 +172,7 @@ int ScriptRunner::Run(std::istream& in, const std::string& source) {
             if (!ReadLine(in, line, tooLong)) break;
         } catch (const std::ios_base::failure& e) {
             // The file opened but will not be read (a read error of the system, such as EIO).
-            err_ << "snake: --script: cannot read " << source << ": " << e.code().message() << std::endl;
+            err_ << "snake-arena: --script: cannot read " << source << ": " << e.code().message() << std::endl;
             return kExitBadInput;
         }
         ++number;
