@@ -77,9 +77,10 @@ if [ "$instructions" = 1 ]; then
       # The frames the benchmark times, the game's and the reference loop's: each function's cost as
       # called from the benchmark, and its number of calls.
       callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" >"$out/callers$s.txt" 2>>"$out/callgrind$s.err"
-      for f in app::Game::Frame:instructions bench::ReferenceFrame:reference_instructions; do
-        grep -B4 "\\* .*${f%%:*}" "$out/callers$s.txt" | grep 'BM_ArenaFrame' |
-          sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/${f#*:}$s.txt"
+      for f in app::Game::Frame=instructions bench::ReferenceFrame=reference_instructions; do
+        # FUNCTION=FILE: the function's name holds colons of its own.
+        grep -B4 "\\* .*${f%%=*}" "$out/callers$s.txt" | grep 'BM_ArenaFrame' |
+          sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/${f#*=}$s.txt"
       done
     done
   else
@@ -182,9 +183,9 @@ def row(label, result, target, unit="ms", scale=1.0, digits=3):
 
 
 frame1, frame100 = bench("frame1"), bench("frame100")
-row("default match, benchmark window (`BM_ArenaFrame/scale:1/grid:1`)", frame1, 0.35)
+row("default match, benchmark window (`BM_ArenaFrame/scale:1/grid:1`)", frame1, 0.15)
 row("default match, 60 s headless with `--autoplay` (`--stats` p50)", headless(), 0.45)
-row("100x population (`BM_ArenaFrame/scale:100/grid:1`)", frame100, 35, digits=1)
+row("100x population (`BM_ArenaFrame/scale:100/grid:1`)", frame100, 16, digits=1)
 
 label = "cost per segment at 100x / at 1x"
 if isinstance(frame1, str) or isinstance(frame100, str):
@@ -241,8 +242,10 @@ for s in os.environ["BT_SCALES"].split():
     kb = c["bytes_per_added_segment"] / 1024
     rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", "yes" if kb <= 0.5 else "no"))
     whole = c["bytes_per_segment"] / 1024
+    # The whole match's target is set at 100x, where the pickups outnumber everything else.
+    target, met = ("<= 0.4 KB", "yes" if whole <= 0.4 else "no") if s == "100" else ("—", "—")
     rows.append((f"whole match's heap per segment, {s}x (all objects ÷ segments)", f"{whole:.2f} KB",
-                 "one run (seeded)", "—", "—"))
+                 "one run (seeded)", target, met))
     notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
                  f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
                  f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
