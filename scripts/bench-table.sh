@@ -3,27 +3,30 @@
 # and prints the table in Markdown with the machine it ran on. A row that cannot run says why in the
 # table; the others still run.
 #
-#   scripts/bench-table.sh [--core N] [--quick] [--instructions] [--build DIR]
+#   scripts/bench-table.sh [--core N] [--quick] [--instructions] [--hour] [--build DIR]
 #
 # --core N        the core every run is pinned to (default: the last one)
 # --quick         2 repetitions instead of 5, and no memory run at 100x (the set-up takes minutes)
 # --instructions  also count the instructions of a frame at 1x and 100x under callgrind (minutes)
+# --hour          also play the 100x match for an hour: its memory after 1, 10 and 60 minutes (~90 min)
 # --build DIR     a configured build folder (default build/ci, configured as scripts/test.sh does)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n 's/^# \{0,1\}//; 5,11p' "$0" >&2; exit 2; }
+usage() { sed -n 's/^# \{0,1\}//; 5,12p' "$0" >&2; exit 2; }
 
 core=$(($(nproc) - 1))
 reps=5
 quick=0
 instructions=0
+hour=0
 build=build/ci
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) [ $# -ge 2 ] || usage; core=$2; shift 2 ;;
     --quick) quick=1; reps=2; shift ;;
     --instructions) instructions=1; shift ;;
+    --hour) hour=1; shift ;;
     --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
     -h|--help) usage ;;
     *) echo "bench-table: unknown argument '$1'" >&2; usage ;;
@@ -87,6 +90,8 @@ if [ "$instructions" = 1 ]; then
     echo "not measured: no valgrind" >"$out/callgrind1.err"
   fi
 fi
+# One long match, so one repetition.
+[ "$hour" = 1 ] && run_bench hour '^BM_ArenaMemoryOverTime/minutes:60/' --benchmark_repetitions=1
 run_bench offscreen '^BM_DrawnFrame/window:0/'
 if command -v xvfb-run >/dev/null; then
   # Only the game is pinned; the X server runs where the system puts it.
@@ -290,6 +295,23 @@ if os.path.exists(os.path.join(out, "callgrind1.err")):
 
 if "100" not in os.environ["BT_SCALES"].split():
     rows.append(("memory per segment, 100x", "not measured: --quick", "", "<= 0.5 KB", "—"))
+
+# Flat after the first minute: within 5 % of the first minute's figure.
+if os.path.exists(os.path.join(out, "hour.json")):
+    hour = bench("hour")
+    for later in (10, 60):
+        for key, what in (("heap", "heap"), ("rss", "resident set")):
+            label = f"100x match's {what} after {later} min ÷ after 1 min (`BM_ArenaMemoryOverTime`)"
+            ratio = None if isinstance(hour, str) else hour[3].get(f"{key}_vs_1min_{later}min")
+            if ratio is None:
+                rows.append((label, hour if isinstance(hour, str) else "not measured", "", "<= 1.05", "—"))
+            else:
+                rows.append((label, f"{ratio:.3f}", "one run (seeded)", "<= 1.05", "yes" if ratio <= 1.05 else "no"))
+    if not isinstance(hour, str):
+        c = hour[3]
+        notes.append("100x match over an hour: heap " + ", ".join(f"{c[f'heap_MiB_{m}min']:.0f}" for m in (1, 10, 60))
+                     + " MiB and resident set " + ", ".join(f"{c[f'rss_MiB_{m}min']:.0f}" for m in (1, 10, 60))
+                     + " MiB after 1, 10 and 60 minutes")
 
 for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280x720 (`BM_DrawnFrame/window:0`)", 16.7),
                             ("xvfb", "window under Xvfb, 1280x720, pinned (`BM_DrawnFrame/window:1`)", 12)):
