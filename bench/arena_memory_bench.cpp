@@ -105,6 +105,8 @@ void BM_ArenaMemoryOverTime(benchmark::State& state) {
             const std::string at = std::to_string(mark) + "min";
             state.counters["heap_MiB_" + at] = f.heap / (1 << 20);
             state.counters["rss_MiB_" + at] = f.resident / (1 << 20);
+            // Bots keep eating, so bodies grow: memory that follows the segments is not piling up.
+            state.counters["segments_" + at] = bench::BodySegments();
             if (mark == 1) {
                 first = f.heap;
                 firstResident = f.resident;
@@ -114,7 +116,6 @@ void BM_ArenaMemoryOverTime(benchmark::State& state) {
             }
         }
     }
-    state.counters["segments"] = bench::BodySegments();
 }
 BENCHMARK(BM_ArenaMemoryOverTime)->ArgName("minutes")->Arg(10)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -309,9 +309,11 @@ if os.path.exists(os.path.join(out, "hour.json")):
                 rows.append((label, f"{ratio:.3f}", "one run (seeded)", "<= 1.05", "yes" if ratio <= 1.05 else "no"))
     if not isinstance(hour, str):
         c = hour[3]
-        notes.append("100x match over an hour: heap " + ", ".join(f"{c[f'heap_MiB_{m}min']:.0f}" for m in (1, 10, 60))
-                     + " MiB and resident set " + ", ".join(f"{c[f'rss_MiB_{m}min']:.0f}" for m in (1, 10, 60))
-                     + " MiB after 1, 10 and 60 minutes")
+        marks = [m for m in (1, 10, 60) if f"heap_MiB_{m}min" in c]
+        figures = lambda key, fmt: ", ".join(format(c.get(f"{key}_{m}min", float("nan")), fmt) for m in marks)
+        notes.append(f"100x match over time: heap {figures('heap_MiB', '.0f')} MiB and resident set "
+                     f"{figures('rss_MiB', '.0f')} MiB with {figures('segments', ',.0f')} body segments after "
+                     + ", ".join(map(str, marks)) + " minutes")
 
 for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280x720 (`BM_DrawnFrame/window:0`)", 16.7),
                             ("xvfb", "window under Xvfb, 1280x720, pinned (`BM_DrawnFrame/window:1`)", 12)):
