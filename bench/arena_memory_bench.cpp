@@ -9,9 +9,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <fstream>
+#include <string>
 
+#include "app/runner/keep_playing.h"
 #include "core/memory.h"
 #include "match.h"
 #include "snakes/piece.h"
@@ -79,5 +82,41 @@ BENCHMARK(BM_ArenaMemory)
     ->Args({100, 0})
     ->Iterations(1)
     ->Repetitions(1);
+
+// What a long 100x match holds as it plays on: the heap and the resident set after 1, 10 and 60
+// minutes of play (up to the argument) with the player on autoplay, Play again pressed whenever a
+// match ends. Flat after the first minute means nothing piles up as pellets are eaten and laid
+// again, snakes die and are replaced, and routines and tweens end. An hour of the 100x arena takes
+// about an hour and a half to simulate.
+void BM_ArenaMemoryOverTime(benchmark::State& state) {
+    const int minutes = static_cast<int>(state.range(0));
+    bench::Match m = bench::StartMatch(100);
+    core::Engine& e = m.game->engine();
+    long frames = 60 * 4;  // the set-up's play
+    double first = 0, firstResident = 0;
+    for (auto _ : state) {
+        for (const int mark : std::array{1, 10, 60}) {
+            if (mark > minutes) break;
+            for (; frames < 60L * 60 * mark; ++frames) {
+                m.game->Frame(1.0 / 60.0);
+                if (frames % 60 == 0) app::KeepPlaying(e);
+            }
+            const Footprint f = Measure();
+            const std::string at = std::to_string(mark) + "min";
+            state.counters["heap_MiB_" + at] = f.heap / (1 << 20);
+            state.counters["rss_MiB_" + at] = f.resident / (1 << 20);
+            // Bots keep eating, so bodies grow: memory that follows the segments is not piling up.
+            state.counters["segments_" + at] = bench::BodySegments();
+            if (mark == 1) {
+                first = f.heap;
+                firstResident = f.resident;
+            } else {
+                state.counters["heap_vs_1min_" + at] = f.heap / first;
+                state.counters["rss_vs_1min_" + at] = f.resident / firstResident;
+            }
+        }
+    }
+}
+BENCHMARK(BM_ArenaMemoryOverTime)->ArgName("minutes")->Arg(10)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

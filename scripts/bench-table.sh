@@ -3,27 +3,30 @@
 # and prints the table in Markdown with the machine it ran on. A row that cannot run says why in the
 # table; the others still run.
 #
-#   scripts/bench-table.sh [--core N] [--quick] [--instructions] [--build DIR]
+#   scripts/bench-table.sh [--core N] [--quick] [--instructions] [--hour] [--build DIR]
 #
 # --core N        the core every run is pinned to (default: the last one)
 # --quick         2 repetitions instead of 5, and no memory run at 100x (the set-up takes minutes)
 # --instructions  also count the instructions of a frame at 1x and 100x under callgrind (minutes)
+# --hour          also play the 100x match for an hour: its memory after 1, 10 and 60 minutes (~90 min)
 # --build DIR     a configured build folder (default build/ci, configured as scripts/test.sh does)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n 's/^# \{0,1\}//; 5,11p' "$0" >&2; exit 2; }
+usage() { sed -n 's/^# \{0,1\}//; 5,12p' "$0" >&2; exit 2; }
 
 core=$(($(nproc) - 1))
 reps=5
 quick=0
 instructions=0
+hour=0
 build=build/ci
 while [ $# -gt 0 ]; do
   case "$1" in
     --core) [ $# -ge 2 ] || usage; core=$2; shift 2 ;;
     --quick) quick=1; reps=2; shift ;;
     --instructions) instructions=1; shift ;;
+    --hour) hour=1; shift ;;
     --build) [ $# -ge 2 ] || usage; build=$2; shift 2 ;;
     -h|--help) usage ;;
     *) echo "bench-table: unknown argument '$1'" >&2; usage ;;
@@ -74,15 +77,21 @@ if [ "$instructions" = 1 ]; then
     done
     wait
     for s in 1 100; do
-      # The frames the benchmark times: Game::Frame's cost as called from the benchmark's loop.
-      callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" 2>>"$out/callgrind$s.err" |
-        grep -B4 '\* .*app::Game::Frame' | grep 'BM_ArenaFrame' |
-        sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/instructions$s.txt"
+      # The frames the benchmark times, the game's and the reference loop's: each function's cost as
+      # called from the benchmark, and its number of calls.
+      callgrind_annotate --inclusive=yes --tree=caller "$out/callgrind.$s" >"$out/callers$s.txt" 2>>"$out/callgrind$s.err"
+      for f in app::Game::Frame=instructions bench::ReferenceFrame=reference_instructions; do
+        # FUNCTION=FILE: the function's name holds colons of its own.
+        grep -B4 "\\* .*${f%%=*}" "$out/callers$s.txt" | grep 'BM_ArenaFrame' |
+          sed -n 's/^ *\([0-9,]*\) .*(\([0-9,]*\)x).*/\1 \2/p' | tr -d , >"$out/${f#*=}$s.txt"
+      done
     done
   else
     echo "not measured: no valgrind" >"$out/callgrind1.err"
   fi
 fi
+# One long match, so one repetition.
+[ "$hour" = 1 ] && run_bench hour '^BM_ArenaMemoryOverTime/minutes:60/' --benchmark_repetitions=1
 run_bench offscreen '^BM_DrawnFrame/window:0/'
 if command -v xvfb-run >/dev/null; then
   # Only the game is pinned; the X server runs where the system puts it.
@@ -179,9 +188,9 @@ def row(label, result, target, unit="ms", scale=1.0, digits=3):
 
 
 frame1, frame100 = bench("frame1"), bench("frame100")
-row("default match, benchmark window (`BM_ArenaFrame/scale:1/grid:1`)", frame1, 0.35)
+row("default match, benchmark window (`BM_ArenaFrame/scale:1/grid:1`)", frame1, 0.15)
 row("default match, 60 s headless with `--autoplay` (`--stats` p50)", headless(), 0.45)
-row("100x population (`BM_ArenaFrame/scale:100/grid:1`)", frame100, 35, digits=1)
+row("100x population (`BM_ArenaFrame/scale:100/grid:1`)", frame100, 16, digits=1)
 
 label = "cost per segment at 100x / at 1x"
 if isinstance(frame1, str) or isinstance(frame100, str):
@@ -198,6 +207,36 @@ else:
         notes.append(f"segments: {s1:,.0f} at 1x, {s100:,.0f} at 100x; per segment {per1[0] * 1e6:.0f} ns at 1x, "
                      f"{per100[0] * 1e6:.0f} ns at 100x; the ratio's spread pairs the extremes of both")
 
+# The game's cost per segment beside the reference loop's over the same snakes, run by run.
+for s, name in ((1, "frame1"), (100, "frame100")):
+    label = f"game's ns per segment ÷ the reference loop's, {s}x (`ns_per_segment`, `reference_ns_per_segment`)"
+    try:
+        runs = [r for r in json.load(open(os.path.join(out, name + ".json")))["benchmarks"]
+                if "reference_ns_per_segment" in r]
+    except (OSError, ValueError, KeyError):
+        runs = []
+    single = [r for r in runs if r["run_type"] == "iteration"]
+    agg = {r.get("aggregate_name"): r for r in runs if r["run_type"] == "aggregate"}
+    if single:  # every repetition reported: the ratio of each run, their median and extremes
+        ratios = [r["ns_per_segment"] / r["reference_ns_per_segment"] for r in single]
+        ratio, lo, hi = statistics.median(ratios), min(ratios), max(ratios)
+        game_ns = statistics.median(r["ns_per_segment"] for r in single)
+        reference_ns = statistics.median(r["reference_ns_per_segment"] for r in single)
+    elif {"median", "min", "max"} <= agg.keys():  # aggregates only: the spread pairs the extremes
+        game_ns, reference_ns = agg["median"]["ns_per_segment"], agg["median"]["reference_ns_per_segment"]
+        ratio = game_ns / reference_ns
+        lo = agg["min"]["ns_per_segment"] / agg["max"]["reference_ns_per_segment"]
+        hi = agg["max"]["ns_per_segment"] / agg["min"]["reference_ns_per_segment"]
+    else:
+        result = bench(name)
+        rows.append((label, result if isinstance(result, str) else "not measured: no reference counters", "",
+                     "<= 2", "—"))
+        continue
+    spread = f"{lo:.2f}–{hi:.2f}" if hi > lo else "—"
+    rows.append((label, f"{ratio:.2f}", spread, "<= 2", "yes" if ratio <= 2 else "no"))
+    notes.append(f"per segment at {s}x: the game {game_ns:.0f} ns, the reference loop {reference_ns:.0f} ns "
+                 f"(wall time, medians)")
+
 for s in os.environ["BT_SCALES"].split():
     m = bench(f"memory{s}")
     label = f"memory per segment, {s}x (one more segment, `BM_ArenaMemory/scale:{s}`)"
@@ -208,8 +247,10 @@ for s in os.environ["BT_SCALES"].split():
     kb = c["bytes_per_added_segment"] / 1024
     rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", "yes" if kb <= 0.5 else "no"))
     whole = c["bytes_per_segment"] / 1024
+    # The whole match's target is set at 100x, where the pickups outnumber everything else.
+    target, met = ("<= 0.4 KB", "yes" if whole <= 0.4 else "no") if s == "100" else ("—", "—")
     rows.append((f"whole match's heap per segment, {s}x (all objects ÷ segments)", f"{whole:.2f} KB",
-                 "one run (seeded)", "—", "—"))
+                 "one run (seeded)", target, met))
     notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
                  f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
                  f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
@@ -222,15 +263,16 @@ if bare is not None:
         rows.append((label, f"{bare[3]['bytes_per_segment'] / 1024:.2f} KB", "one run (seeded)", "—", "—"))
 
 
-def instructions(s, frame):
-    """Instructions per segment in one timed frame at scale s, or None."""
+def instructions(s, frame, what="instructions", segments="segments"):
+    """Instructions per segment in one timed frame at scale s (the game's, or with
+    what="reference_instructions" and segments="reference_segments" the reference loop's), or None."""
     try:
-        ir, calls = (int(v) for v in open(os.path.join(out, f"instructions{s}.txt")).read().split())
+        ir, calls = (int(v) for v in open(os.path.join(out, f"{what}{s}.txt")).read().split())
     except (OSError, ValueError):
         return None
-    if isinstance(frame, str) or not frame[3].get("segments") or not calls:
+    if isinstance(frame, str) or not frame[3].get(segments) or not calls:
         return None
-    return ir / calls / frame[3]["segments"]
+    return ir / calls / frame[3][segments]
 
 
 if os.path.exists(os.path.join(out, "callgrind1.err")):
@@ -241,9 +283,37 @@ if os.path.exists(os.path.join(out, "callgrind1.err")):
     else:
         rows.append((label, f"{i100 / i1:.2f}", "one run (counted)", "—", "—"))
         notes.append(f"instructions per segment in a frame: {i1:.0f} at 1x, {i100:.0f} at 100x")
+    for s, frame in ((1, frame1), (100, frame100)):
+        game = instructions(s, frame)
+        reference = instructions(s, frame, "reference_instructions", "reference_segments")
+        label = f"game's instructions per segment ÷ the reference loop's, {s}x (callgrind)"
+        if game is None or reference is None:
+            rows.append((label, "not measured: " + why(f"callgrind{s}"), "", "—", "—"))
+        else:
+            rows.append((label, f"{game / reference:.2f}", "one run (counted)", "—", "—"))
+            notes.append(f"instructions per segment at {s}x: the game {game:.0f}, the reference loop {reference:.0f}")
 
 if "100" not in os.environ["BT_SCALES"].split():
     rows.append(("memory per segment, 100x", "not measured: --quick", "", "<= 0.5 KB", "—"))
+
+# Flat after the first minute: within 5 % of the first minute's figure.
+if os.path.exists(os.path.join(out, "hour.json")):
+    hour = bench("hour")
+    for later in (10, 60):
+        for key, what in (("heap", "heap"), ("rss", "resident set")):
+            label = f"100x match's {what} after {later} min ÷ after 1 min (`BM_ArenaMemoryOverTime`)"
+            ratio = None if isinstance(hour, str) else hour[3].get(f"{key}_vs_1min_{later}min")
+            if ratio is None:
+                rows.append((label, hour if isinstance(hour, str) else "not measured", "", "<= 1.05", "—"))
+            else:
+                rows.append((label, f"{ratio:.3f}", "one run (seeded)", "<= 1.05", "yes" if ratio <= 1.05 else "no"))
+    if not isinstance(hour, str):
+        c = hour[3]
+        marks = [m for m in (1, 10, 60) if f"heap_MiB_{m}min" in c]
+        figures = lambda key, fmt: ", ".join(format(c.get(f"{key}_{m}min", float("nan")), fmt) for m in marks)
+        notes.append(f"100x match over time: heap {figures('heap_MiB', '.0f')} MiB and resident set "
+                     f"{figures('rss_MiB', '.0f')} MiB with {figures('segments', ',.0f')} body segments after "
+                     + ", ".join(map(str, marks)) + " minutes")
 
 for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280x720 (`BM_DrawnFrame/window:0`)", 16.7),
                             ("xvfb", "window under Xvfb, 1280x720, pinned (`BM_DrawnFrame/window:1`)", 12)):
@@ -253,7 +323,8 @@ for name, label, target in (("offscreen", "`--offscreen` software renderer, 1280
         c = result[3]
         notes.append(f"{name}: SDL renderer \"{c['label']}\", {c['drawn']:.0f} sprites drawn and "
                      f"{c['culled']:,.0f} culled in the last frame")
-notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame")
+notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame, and on a machine shared with other "
+             "work they move from run to run: the instruction counts (--instructions) do not")
 
 e = os.environ
 print(f"Machine: {e['BT_CPU']}, {e['BT_CORES']} cores, runs pinned to core {e['BT_CORE']}; {e['BT_KERNEL']}; "

@@ -2,15 +2,20 @@
 // in tag order wins, growing pickups are untouchable, the magnet's reach is everyone's, and the
 // pull-in reports at once and removes the pellet about 0.3 s later. Then the grid path against the
 // plain loops: on random layouts, and as the pickups' grid is kept up to date while pellets come, go
-// and move, and across a scene load.
+// and move, and across a scene load; and the pickups' grid itself against one built afresh.
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arena_fixture.h"
 #include "headless_game.h"
+#include "pickups/point_grid.h"
 #include "scenes/game_scene.h"
 
 namespace {
@@ -338,6 +343,74 @@ TEST_F(ArenaScanReload, AnswersLikeThePlainLoopsAfterTheArenaIsBuiltAgain) {
     game_->engine().LoadScene(scenes::kGameScene);
     Run("frames 2\nclick OnPlayButton\nseconds 2");
     ExpectPathsAgreeInTheMatch("after the load");
+}
+
+// The kept grid against a grid built afresh from the points it holds, through puts, moves within
+// and across cells, drops and clears: points crowded into a few cells fill buckets past their own
+// block, so points leave from the middle of long chains.
+TEST(LivePointGrid, FindsWhatAGridBuiltFromItsPointsFinds) {
+    struct Case {
+        const char* what;
+        float spread;  // points fall in a square of this half size
+        std::uint32_t ids;
+    };
+    const Case cases[] = {
+        {"crowded into a few cells", 20.0f, 120},
+        {"spread over an arena", 400.0f, 300},
+        {"a few far apart", 5000.0f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LivePointGrid live(16.0f);
+        std::map<std::uint32_t, Vec3> held;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> place(-c.spread, c.spread);
+        std::uniform_int_distribution<std::uint32_t> pickId(0, c.ids - 1);
+        std::uniform_int_distribution<int> pickOp(0, 99);
+        for (int step = 0; step < 3000; ++step) {
+            const std::uint32_t id = pickId(random);
+            const int op = pickOp(random);
+            if (op < 55) {
+                const Vec3 p(place(random), 0.0f, place(random));
+                live.Put(id, p);
+                held[id] = p;
+            } else if (op < 70 && held.count(id)) {
+                // A nudge, mostly staying in its cell.
+                const Vec3 p = held[id] + Vec3(0.5f, 0.0f, -0.5f);
+                live.Put(id, p);
+                held[id] = p;
+            } else if (op < 99) {
+                live.Drop(id);
+                held.erase(id);
+            } else {
+                live.Clear();
+                held.clear();
+            }
+            if (step % 100 != 0) continue;
+            SCOPED_TRACE(step);
+            std::vector<Vec3> points;
+            std::vector<std::uint32_t> ids;
+            for (std::uint32_t k = 0; k < c.ids; ++k) {
+                ASSERT_EQ(live.Has(k), held.count(k) == 1) << k;
+                if (!held.count(k)) continue;
+                EXPECT_EQ(live.position(k), held[k]) << k;
+                points.push_back(held[k]);
+                ids.push_back(k);
+            }
+            PointGrid fresh(16.0f);
+            fresh.Build(points);
+            for (int q = 0; q < 20; ++q) {
+                const Vec3 at(place(random), 0.0f, place(random));
+                const float reach = q % 2 ? 15.0f : 40.0f;
+                std::set<std::pair<std::uint32_t, float>> found, expected;
+                live.Near(at, reach, [&](std::uint32_t k, const Vec3& p) {
+                    EXPECT_TRUE(found.insert({k, p.x}).second) << "visited twice: " << k;
+                });
+                fresh.Near(at, reach, [&](std::uint32_t i) { expected.insert({ids[i], points[i].x}); });
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
 }
 
 }  // namespace

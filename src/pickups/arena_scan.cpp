@@ -145,10 +145,10 @@ core::GameObject* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
     // The snapshot's order is creation order, so the latest-created pellet in reach is the plain
     // loop's answer; activity is read now, as nothing switches a pellet during the frame's work.
     const Slot* best = nullptr;
-    pickupGrid_.Near(p, reach, [&](std::uint32_t id) {
+    pickupGrid_.Near(p, reach, [&](std::uint32_t id, const core::Vec3& at) {
         const Slot& s = slots_[id];
         if (!s.food || (best && s.sequence < best->sequence)) return;
-        if (glm::distance(p, pickupGrid_.position(id)) < reach && s.object->activeInHierarchy()) best = &s;
+        if (glm::distance(p, at) < reach && s.object->activeInHierarchy()) best = &s;
     });
     return best ? best->object : nullptr;
 }
@@ -176,9 +176,9 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
         if (h + 2 < heads.size()) pickupGrid_.FetchPoints(heads[h + 2], reach, 0);
         if (h + 1 < heads.size()) pickupGrid_.FetchPoints(heads[h + 1], reach, 1);
         const core::Vec3& head = heads[h];
-        pickupGrid_.Near(head, reach, [&](std::uint32_t id) {
+        pickupGrid_.Near(head, reach, [&](std::uint32_t id, const core::Vec3& at) {
             // The same test as FirstHeadWithin's, so no pickup it would find is left out.
-            if (glm::distance(pickupGrid_.position(id), head) < reach) visits_.push_back(id);
+            if (glm::distance(at, head) < reach) visits_.push_back(id);
         });
     }
     for (Pickup* p : others_) {

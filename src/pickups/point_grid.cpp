@@ -25,7 +25,14 @@ void PointGrid::Build(const std::vector<core::Vec3>& points) {
     for (std::uint32_t b = 1; b < buckets; ++b) start_[b] += start_[b - 1];
     start_[buckets] = n;
     items_.resize(n);
-    for (std::uint32_t i = n; i-- > 0;) items_[--start_[Bucket(cx_[i], cz_[i])]] = i;
+    itemCx_.resize(n);
+    itemCz_.resize(n);
+    for (std::uint32_t i = n; i-- > 0;) {
+        const std::uint32_t k = --start_[Bucket(cx_[i], cz_[i])];
+        items_[k] = i;
+        itemCx_[k] = cx_[i];
+        itemCz_[k] = cz_[i];
+    }
 }
 
 void PointGrid::Cover(float reach, float maskCell) {
@@ -58,71 +65,108 @@ void PointGrid::Cover(float reach, float maskCell) {
 }
 
 void LivePointGrid::Put(std::uint32_t id, const core::Vec3& p) {
-    if (id >= entries_.size()) entries_.resize(std::size_t{id} + 1);
-    Entry& e = entries_[id];
+    if (id >= places_.size()) places_.resize(std::size_t{id} + 1);
     const std::int32_t cx = Cell(p.x), cz = Cell(p.z);
-    e.point = p;
-    if (e.held) {
-        if (cx == e.cx && cz == e.cz) return;
-        Unlink(id);
+    if (Has(id)) {
+        Item& item = block(places_[id].block).items[places_[id].slot];
+        if (item.cx == cx && item.cz == cz) {
+            item.point = p;
+            return;
+        }
+        Remove(id);
     } else {
         ++count_;
-        // Half full at most, as the rebuilt grid, so a bucket holds about one cell.
-        if (2 * std::uint64_t{count_} > first_.size()) Grow();
-        e.held = 1;
+        // As many buckets as points at least: a bucket's block then mostly holds all its points.
+        if (count_ > buckets_) Grow();
     }
-    e.cx = cx;
-    e.cz = cz;
-    Link(id);
+    Insert(id, p, cx, cz);
 }
 
 void LivePointGrid::Drop(std::uint32_t id) {
     if (!Has(id)) return;
-    Unlink(id);
-    entries_[id].held = 0;
+    Remove(id);
     --count_;
 }
 
 void LivePointGrid::Clear() {
-    for (Entry& e : entries_) e.held = 0;
-    std::fill(first_.begin(), first_.end(), kNone);
+    for (Place& place : places_) place = Place{};
+    for (Block& own : blocks_) own = Block{};
+    chained_.clear();
+    spare_.clear();
     count_ = 0;
 }
 
-void LivePointGrid::Link(std::uint32_t id) {
-    Entry& e = entries_[id];
-    std::uint32_t& first = first_[Bucket(e.cx, e.cz)];
-    e.prev = kNone;
-    e.next = first;
-    if (first != kNone) entries_[first].prev = id;
-    first = id;
+std::uint32_t LivePointGrid::NewBlock() {
+    if (!spare_.empty()) {
+        const std::uint32_t b = spare_.back();
+        spare_.pop_back();
+        block(b) = Block{};
+        return b;
+    }
+    chained_.emplace_back();
+    return buckets_ + static_cast<std::uint32_t>(chained_.size() - 1);
 }
 
-void LivePointGrid::Unlink(std::uint32_t id) {
-    const Entry& e = entries_[id];
-    if (e.prev != kNone) entries_[e.prev].next = e.next;
-    else first_[Bucket(e.cx, e.cz)] = e.next;
-    if (e.next != kNone) entries_[e.next].prev = e.prev;
+void LivePointGrid::Insert(std::uint32_t id, const core::Vec3& p, std::int32_t cx, std::int32_t cz) {
+    std::uint32_t b = Bucket(cx, cz);
+    while (block(b).next != kNone) b = block(b).next;
+    if (block(b).count == kInline) {
+        const std::uint32_t added = NewBlock();  // may move chained blocks: index, not reference
+        block(b).next = added;
+        b = added;
+    }
+    Block& last = block(b);
+    last.items[last.count] = {p, id, cx, cz};
+    places_[id] = {b, last.count};
+    ++last.count;
+}
+
+void LivePointGrid::Remove(std::uint32_t id) {
+    const Place place = places_[id];
+    const Item& leaving = block(place.block).items[place.slot];
+    // The chain's last point fills the hole, and a chained block left empty goes.
+    std::uint32_t before = kNone, last = Bucket(leaving.cx, leaving.cz);
+    while (block(last).next != kNone) {
+        before = last;
+        last = block(last).next;
+    }
+    Block& tail = block(last);
+    const Item moved = tail.items[--tail.count];
+    if (moved.id != id) {
+        block(place.block).items[place.slot] = moved;
+        places_[moved.id] = place;
+    }
+    if (tail.count == 0 && before != kNone) {
+        block(before).next = kNone;
+        spare_.push_back(last);
+    }
+    places_[id] = Place{};
 }
 
 void LivePointGrid::Grow() {
-    std::size_t buckets = std::max<std::size_t>(16, first_.size());
-    while (buckets < 2 * std::size_t{count_}) buckets <<= 1;
-    first_.assign(buckets, kNone);
-    mask_ = static_cast<std::uint32_t>(buckets - 1);
-    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
-        if (entries_[k].held) Link(k);
+    std::vector<Item> held;
+    held.reserve(count_);
+    for (std::uint32_t id = 0; id < places_.size(); ++id) {
+        if (Has(id)) held.push_back(block(places_[id].block).items[places_[id].slot]);
     }
+    std::uint32_t buckets = std::max<std::uint32_t>(16, buckets_);
+    while (buckets < count_) buckets <<= 1;
+    buckets_ = buckets;
+    mask_ = buckets - 1;
+    blocks_.assign(buckets, Block{});
+    chained_.clear();
+    spare_.clear();
+    for (const Item& item : held) Insert(item.id, item.point, item.cx, item.cz);
 }
 
 void LivePointGrid::FetchBuckets(const core::Vec3& p, float reach) const {
-    ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) { core::PrefetchLine(&first_[bucket]); });
+    ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) { core::PrefetchLine(&blocks_[bucket]); });
 }
 
 void LivePointGrid::FetchPoints(const core::Vec3& p, float reach, int link) const {
     ForCells(p, reach, [&](std::int32_t, std::int32_t, std::uint32_t bucket) {
-        std::uint32_t id = first_[bucket];
-        for (int k = 0; k < link && id != kNone; ++k) id = entries_[id].next;
-        if (id != kNone) core::PrefetchLine(&entries_[id]);
+        std::uint32_t b = blocks_[bucket].next;
+        for (int k = 0; k < link && b != kNone; ++k) b = block(b).next;
+        if (b != kNone) core::PrefetchLine(&block(b));
     });
 }

@@ -68,12 +68,16 @@ private:
     std::vector<std::uint64_t> mask_bits_;  // hashed: a shared bit only sends a query to the grid
     std::vector<std::uint32_t> start_;  // bucket b holds items_[start_[b] .. start_[b + 1])
     std::vector<std::uint32_t> items_;
-    std::vector<std::int32_t> cx_, cz_;  // each point's cell, to skip other cells sharing a bucket
+    // Each point's cell, to skip other cells sharing a bucket: by id for the build, and beside
+    // items_ for the queries, which then read a bucket's cells side by side.
+    std::vector<std::int32_t> cx_, cz_, itemCx_, itemCz_;
 };
 
 // Points with ids of the caller's choosing (small integers: the arrays are as long as the largest
 // id), each added, moved or dropped in constant time. A query visits the same candidates as a
-// `PointGrid` built from the points held at that moment.
+// `PointGrid` built from the points held at that moment. A bucket keeps its points side by side in
+// a block of one cache line (more go to further blocks chained to it), so a query streams each
+// bucket's points instead of following a link per point.
 class LivePointGrid : GridCells {
 public:
     explicit LivePointGrid(float cellSize) : GridCells(cellSize) {}
@@ -82,40 +86,60 @@ public:
     void Put(std::uint32_t id, const core::Vec3& p);
     void Drop(std::uint32_t id);
     void Clear();
-    bool Has(std::uint32_t id) const { return id < entries_.size() && entries_[id].held; }
+    bool Has(std::uint32_t id) const { return id < places_.size() && places_[id].block != kNone; }
     // Where `id` was put; only for ids held.
-    const core::Vec3& position(std::uint32_t id) const { return entries_[id].point; }
+    const core::Vec3& position(std::uint32_t id) const {
+        return block(places_[id].block).items[places_[id].slot].point;
+    }
 
-    // As PointGrid::Near.
+    // visit(id, point) for every point whose cell meets the square of half size `reach` around p
+    // (x, z), as PointGrid::Near.
     template <class Visit>
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
 
     // Hints for a Near query to come, so that a run of queries over a large grid waits on memory
-    // for several at once: first the buckets of the square, then (once those are in) the point
-    // `link` places down each bucket's list, 0 being its first (the ones before it already in).
+    // for several at once: first the buckets of the square, then (once those are in) the block
+    // `link` places down each bucket's chain, 0 being the first block after the bucket's own.
     void FetchBuckets(const core::Vec3& p, float reach) const;
     void FetchPoints(const core::Vec3& p, float reach, int link) const;
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr std::uint32_t kInline = 2;
     // Calls each(x, z, bucket) for every cell of the square of half size `reach` around p.
     template <class Each>
     void ForCells(const core::Vec3& p, float reach, Each&& each) const;
-    void Link(std::uint32_t id);
-    void Unlink(std::uint32_t id);
+    void Insert(std::uint32_t id, const core::Vec3& p, std::int32_t cx, std::int32_t cz);
+    void Remove(std::uint32_t id);
+    std::uint32_t NewBlock();
     void Grow();
 
-    // All a query reads of a point on one cache line: its place, its cell and the next in the list.
-    struct Entry {
+    struct Item {
         core::Vec3 point{0.0f};
-        std::int32_t cx = 0, cz = 0;
-        std::uint32_t next = kNone, prev = kNone;  // each bucket's points as a list
-        std::uint32_t held = 0;
+        std::uint32_t id = 0;
+        std::int32_t cx = 0, cz = 0;  // its cell, to skip other cells sharing the bucket
+    };
+    // Buckets' blocks come first, one a bucket; the blocks their chains continue in follow. Every
+    // block of a chain is full but its last, so a point leaves by taking the chain's last in its place.
+    struct alignas(64) Block {
+        std::uint32_t count = 0;
+        std::uint32_t next = kNone;
+        Item items[kInline];
+    };
+    struct Place {
+        std::uint32_t block = kNone;  // kNone when the id is not held
+        std::uint32_t slot = 0;
     };
 
     std::uint32_t count_ = 0;
-    std::vector<std::uint32_t> first_;  // per bucket, its first point or kNone
-    std::vector<Entry> entries_;        // by id
+    std::uint32_t buckets_ = 0;
+    // Block b is bucket b's own below buckets_ and a chained one from there on; the buckets' blocks
+    // are sized once per growth, so they hold no spare room.
+    Block& block(std::uint32_t b) { return b < buckets_ ? blocks_[b] : chained_[b - buckets_]; }
+    const Block& block(std::uint32_t b) const { return b < buckets_ ? blocks_[b] : chained_[b - buckets_]; }
+    std::vector<Block> blocks_, chained_;
+    std::vector<std::uint32_t> spare_;  // chained blocks emptied, for reuse
+    std::vector<Place> places_;         // by id
 };
 
 template <class Visit>
@@ -127,8 +151,7 @@ void PointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
         for (std::int32_t x = x0; x <= x1; ++x) {
             const std::uint32_t b = Bucket(x, z);
             for (std::uint32_t k = start_[b], end = start_[b + 1]; k < end; ++k) {
-                const std::uint32_t id = items_[k];
-                if (cx_[id] == x && cz_[id] == z) visit(id);
+                if (itemCx_[k] == x && itemCz_[k] == z) visit(items_[k]);
             }
         }
     }
@@ -147,10 +170,13 @@ void LivePointGrid::ForCells(const core::Vec3& p, float reach, Each&& each) cons
 template <class Visit>
 void LivePointGrid::Near(const core::Vec3& p, float reach, Visit&& visit) const {
     ForCells(p, reach, [&](std::int32_t x, std::int32_t z, std::uint32_t bucket) {
-        for (std::uint32_t id = first_[bucket]; id != kNone;) {
-            const Entry& e = entries_[id];
-            if (e.cx == x && e.cz == z) visit(id);
-            id = e.next;
+        for (std::uint32_t b = bucket; b != kNone;) {
+            const Block& held = block(b);
+            for (std::uint32_t k = 0; k < held.count; ++k) {
+                const Item& item = held.items[k];
+                if (item.cx == x && item.cz == z) visit(item.id, item.point);
+            }
+            b = held.next;
         }
     });
 }
