@@ -181,6 +181,7 @@ int RunWindow(const Options& options) {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                         if (!hidden) hiddenSince = SDL_GetPerformanceCounter();
                         hidden = true;
+                        game.prefs().SyncSoon();  // the player may not come back: saved progress is synced now
                     } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                                hidden) {
                         // Real time went on while we were away; the next frame's step stays small.

@@ -8,11 +8,51 @@ namespace scenes {
 
 namespace {
 
+// The notice of saves that wait (a disk that is full, another program holding the store): polled
+// once a frame, shown only while the player's progress is not on disk yet.
+class SaveNotice : public core::Component {
+public:
+    SaveNotice() : core::Component(core::kUpdate) {}
+    core::ObjectRef notice;
+    core::Ref<core::Label> label;
+
+protected:
+    void Update() override {
+        const core::SaveStatus status = core::PlayerPrefs::Get().status();
+        const bool show = core::ShowsSaveNotice(status);
+        if (!notice || notice->activeSelf() == show) return;
+        notice->SetActive(show);
+        if (show && label) label->text = status.failing ? kNotSavedText : kSavingText;
+    }
+
+private:
+    static constexpr const char* kSavingText = "Saving progress...";
+    static constexpr const char* kNotSavedText = "Progress not saved yet - retrying";
+};
+
 // Anchors the widget at `anchor` (pivot on the same point) with the size and offset of `path`.
 void Lay(core::Widget& w, const DataFile& data, const std::string& path, core::Vec2 anchor) {
     w.anchorMin = w.anchorMax = w.pivot = anchor;
     w.size = data.Pair(path + ".size", 0.0f, 10000.0f);
     w.offset = data.Pair(path + ".offset", -10000.0f, 10000.0f);
+}
+
+// A nine-sliced panel laid out from `path` (its sprite, slice and colour too).
+core::Image& AddPanel(core::GameObject& object, const DataFile& data, const std::string& path, core::Vec2 anchor) {
+    auto& panel = object.AddComponent<core::Image>();
+    Lay(panel, data, path, anchor);
+    panel.sprite = core::Sprites::Intern(data.String(path + ".sprite"));
+    panel.nineSlice = data.Float(path + ".nineSlice", 0.0f, 1000.0f);
+    panel.color = data.Color(path + ".color");
+    return panel;
+}
+
+core::Label& AddLabel(core::GameObject& object, const DataFile& data, const std::string& path, core::Vec2 anchor) {
+    auto& label = object.AddComponent<core::Label>();
+    Lay(label, data, path, anchor);
+    label.fontSize = data.Float(path + ".fontSize", 1.0f, 500.0f);
+    label.color = data.Color(path + ".color");
+    return label;
 }
 
 }  // namespace
@@ -27,25 +67,26 @@ void BuildHudPart(SceneContext& ctx) {
     canvas.AddComponent<core::Canvas>().sortOrder = data.Int("coins.sortOrder", -1000, 1000);
 
     core::GameObject& pill = engine.Create("CoinPill", &canvas);
-    auto& panel = pill.AddComponent<core::Image>();
-    Lay(panel, data, "coins.panel", {0.5f, 0.0f});
-    panel.sprite = core::Sprites::Intern(data.String("coins.panel.sprite"));
-    panel.nineSlice = data.Float("coins.panel.nineSlice", 0.0f, 1000.0f);
-    panel.color = data.Color("coins.panel.color");
+    AddPanel(pill, data, "coins.panel", {0.5f, 0.0f});
 
     core::GameObject& iconObject = engine.Create("CoinIcon", &pill);
     auto& icon = iconObject.AddComponent<core::Image>();
     Lay(icon, data, "coins.icon", {0.0f, 0.5f});
     icon.sprite = core::Sprites::Intern(data.String("coins.icon.sprite"));
 
-    core::GameObject& labelObject = engine.Create("_totalCoin_text", &pill);
-    auto& label = labelObject.AddComponent<core::Label>();
-    Lay(label, data, "coins.label", {0.0f, 0.5f});
-    label.fontSize = data.Float("coins.label.fontSize", 1.0f, 500.0f);
-    label.color = data.Color("coins.label.color");
+    core::Label& label = AddLabel(engine.Create("_totalCoin_text", &pill), data, "coins.label", {0.0f, 0.5f});
     label.align = core::TextAlign::Left;
     label.bold = true;
     label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+
+    // The save notice sits low in the middle, clear of the joystick, the power bars and the board.
+    core::GameObject& notice = engine.Create("SavingNotice", &canvas);
+    AddPanel(notice, data, "saving.panel", {0.5f, 1.0f});
+    core::Label& noticeLabel = AddLabel(engine.Create("SavingNoticeText", &notice), data, "saving.label", {0.5f, 0.5f});
+    notice.SetActive(false);
+    auto& watcher = canvas.AddComponent<SaveNotice>();
+    watcher.notice = &notice;
+    watcher.label = &noticeLabel;
     engine.Place(canvas);
 
     // The match controller writes the label; the scene only hands it over when none is set.
