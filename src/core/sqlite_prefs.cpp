@@ -432,7 +432,8 @@ std::string SqlitePrefs::Sync() {
     return rc == SQLITE_OK || rc == SQLITE_BUSY ? std::string() : Errmsg(db_);
 }
 
-OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::chrono::milliseconds waitForProfile) {
+OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::chrono::milliseconds waitForProfile,
+                          SaveMode mode) {
     const auto say = [&](const std::string& text) {
         if (report) report(text);
     };
@@ -513,7 +514,7 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
             }
             OpenedPrefs out;
             out.store = std::make_unique<PreferenceStore>(
-                PrefsOpener::Make(db, file, std::move(values), std::exchange(lock.fd, -1)), report);
+                PrefsOpener::Make(db, file, std::move(values), std::exchange(lock.fd, -1)), report, mode);
             out.persistent = true;
             out.movedAside = movedAside;
             return out;

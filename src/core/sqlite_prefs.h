@@ -72,7 +72,7 @@ inline constexpr std::chrono::milliseconds kSaveBusyWait{500};
 // Opens (creating when needed) the store file at `file`, recovering as described above. Never
 // throws for a bad file; `report` gets one message for the opening at most, plus one per skipped row.
 OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const PrefReport& report,
-                          std::chrono::milliseconds waitForProfile = kProfileWait);
+                          std::chrono::milliseconds waitForProfile = kProfileWait, SaveMode mode = kDefaultSaveMode);
 
 inline constexpr const char* kPrefsFileName = "prefs.db";
 inline constexpr const char* kPrefsLockSuffix = ".lock";
