@@ -729,6 +729,40 @@ TEST(CommandLine, TwoCopiesOnOneProfileNeverRaceOnTheBank) {
     EXPECT_EQ(third.err, "");
 }
 
+// The game quits while another program still holds its store: the play went on, and the exit says
+// in one line what is lost, after the one line that said saves were failing.
+TEST(CommandLine, WhatCannotBeSavedAtExitIsNamedInOneLine) {
+    TempDir profile, scratch;
+    const fs::path errFile = scratch / "game.err", outFile = scratch / "game.out";
+    const std::string args = "--headless --seed 3 --profile '" + profile.path().string() + "' --script -";
+    FILE* game = ::popen(("'" + std::string(SNAKE_BINARY) + "' " + args + " > '" + outFile.string() + "' 2> '" +
+                          errFile.string() + "'").c_str(), "w");
+    ASSERT_NE(game, nullptr);
+    std::fputs("prefs set Coins int 40\nprefs get Coins\n", game);
+    std::fflush(game);
+    for (int i = 0; i < 2000 && testing_support::ReadFile(outFile).empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(testing_support::ReadFile(outFile), "40\n");
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::fputs("prefs set Coins int 45\nexpect prefs.Coins == 45\nexpect saving.failing == true\n", game);
+    const int raw = ::pclose(game);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    const std::string err = testing_support::ReadFile(errFile);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+    ASSERT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    const std::string exitLine = err.substr(err.find('\n') + 1);
+    EXPECT_NE(exitLine.find("at exit, could not save \"Coins\""), std::string::npos) << err;
+    EXPECT_NE(exitLine.find("locked"), std::string::npos) << err;
+
+    const Result next = RunSnake(args, scratch, "expect prefs.Coins == 40\n");
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+}
+
 // ---- coins and points ----
 
 TEST(Saturation, AddingStopsAtTheThirtyTwoBitLimits) {
