@@ -20,9 +20,12 @@ protected:
     void Update() override {
         const core::SaveStatus status = core::PlayerPrefs::Get().status();
         const bool show = core::ShowsSaveNotice(status);
-        if (!notice || notice->activeSelf() == show) return;
-        notice->SetActive(show);
-        if (show && label) label->text = status.failing ? kNotSavedText : kSavingText;
+        if (!notice) return;
+        // A slow save may start failing while the notice is up, so the text follows every frame.
+        if (const char* text = status.failing ? kNotSavedText : kSavingText; show && label && label->text != text) {
+            label->text = text;
+        }
+        if (notice->activeSelf() != show) notice->SetActive(show);
     }
 
 private:
