@@ -28,6 +28,7 @@ const char* const kFiles[] = {
     "snake.json",           "art/foods.json",       "art/skins.json",     "screens/ability.json",
     "screens/dialogs.json", "screens/doordie.json", "screens/gameover.json", "screens/ingame.json",
     "screens/menu.json",    "screens/settings.json", "screens/shop.json",  "screens/splash.json",
+    "screens/pause.json",
 };
 constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 

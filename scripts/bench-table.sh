@@ -43,7 +43,7 @@ if ! cmake --build "$build" --parallel "$(nproc)" >/dev/null; then
 fi
 
 bench="$build/bench/snake_bench"
-game="$build/src/snake"
+game="$build/src/snake-arena"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 pin=(taskset -c "$core")

@@ -7,11 +7,11 @@
 # open without any message (the opening's integrity check passed) and leave no damaged file aside.
 #
 #   scripts/crash-test.sh [KILLS]     default 50; CI runs a short form
-#   SNAKE_BIN=path/to/snake scripts/crash-test.sh 200
+#   SNAKE_BIN=path/to/snake-arena scripts/crash-test.sh 200
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kills="${1:-50}"
-snake="${SNAKE_BIN:-build/ci/src/snake}"
+snake="${SNAKE_BIN:-build/ci/src/snake-arena}"
 [ -x "$snake" ] || { echo "crash-test: no runner at $snake (build first, or set SNAKE_BIN)" >&2; exit 2; }
 
 work="$(mktemp -d)"

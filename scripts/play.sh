@@ -10,4 +10,4 @@ build=build/play
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAKE_WINDOW=ON -DSNAKE_ASSETS=ON \
   -DSNAKE_BENCH=OFF -DSNAKE_TESTS=OFF > /dev/null
 cmake --build "$build" --parallel "$(nproc)"
-exec "$build/src/snake" "$@"
+exec "$build/src/snake-arena" "$@"

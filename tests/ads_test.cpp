@@ -65,13 +65,29 @@ protected:
         ASSERT_TRUE(At("ads.showing").is_null());
         Run("frames 2");
     }
-    // The upgrades panel's coin video, asked for with a bank too small for the magnet's price.
+    // The upgrades panel's coin video, asked for with a bank too small for the magnet's price (its
+    // dialog stays up when the no-advert dialog came instead).
     void AskForTheCoinVideo() {
-        Run("prefs set MagnetUpgradePrize int 5000");
-        if (!At("screens._abilityPanel").get<bool>()) Run("click OpenAbilityPanel");
-        Run("click UpgradeMagnet");
-        ASSERT_EQ(At("screens.watchVideoDialog"), true);
+        if (!At("screens.watchVideoDialog").get<bool>()) {
+            Run("prefs set MagnetUpgradePrize int 5000");
+            if (!At("screens._abilityPanel").get<bool>()) Run("click OpenAbilityPanel");
+            Run("click UpgradeMagnet");
+            ASSERT_EQ(At("screens.watchVideoDialog"), true);
+        }
         Run("click ClickWatchVideo");
+    }
+    // Until the network has sent every rewarded answer it owes, and the frame after has taken them.
+    void WaitForTheRewardedAnswers(char network) {
+        const std::string waiting = std::string("ads.") + network + ".rewarded.waiting";
+        for (int i = 0; i < 60 * 31 && At(waiting).get<int>() > 0; ++i) Run("frames 1");
+        ASSERT_EQ(At(waiting), 0);
+        Run("frames 2");
+    }
+    // The player's snakes in the arena that are alive.
+    int LivePlayers() {
+        int live = 0;
+        for (const json& s : At("snakes.list")) live += s["isPlayer"].get<bool>() && !s["dieing"].get<bool>();
+        return live;
     }
     void ExpectShowing(const char* network, const char* kind) {
         EXPECT_EQ(At("ads.showing.network"), network);
@@ -171,7 +187,43 @@ TEST_F(Adverts, ARewardThatArrivesAfterTheCountdownIsNoContinue) {
     }
 }
 
-TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysTheDoublingAgain) {
+TEST_F(Adverts, AContinueRewardThatNoLongerFindsThePlayerWaitingStartsNoContinue) {
+    const struct {
+        const char* state;
+        const char* meanwhile;  // what the player does after the advert, before its reward lands
+        int livePlayers;
+        int coins;  // from 1000, with the reward paid as 100 coins
+        const char* screen;
+    } cases[] = {
+        {"back by coins", "click CoinToRespawn\nseconds 1.2", 1, 1000 - 100 + 100, "InGameCanvas"},
+        {"on the game-over screen", "seconds 5.1", 0, 1100, "gameOverCanvas"},
+        {"on the menu", "seconds 5.1\nclick OnGameOverPlayButton\nframes 3", 0, 1100, "mainMenuCanvas"},
+        {"in the next match", "seconds 5.1\nclick RestartGame\nseconds 1.2", 1, 1100, "InGameCanvas"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        // No interstitial is due on the way out, whatever the rows before left.
+        Launch("ads G rewarded reward-delay 8\nprefs set Coins int 1000\nprefs set adscount int 0");
+        WaitForLoads();
+        PlayAndDie();
+        Run("click ClickWatchVideoToRespawn");
+        WatchToTheEnd();
+        Run(c.meanwhile);
+        ASSERT_GT(At("ads.G.rewarded.waiting").get<int>(), 0) << "the reward is still owed";
+        ASSERT_EQ(At(std::string("screens.") + c.screen), true);
+        WaitForTheRewardedAnswers('G');
+        EXPECT_EQ(LivePlayers(), c.livePlayers);
+        EXPECT_EQ(Coins(), c.coins);
+        EXPECT_EQ(At(std::string("screens.") + c.screen), true);
+        EXPECT_EQ(At("screens.doOrDieCanvas"), false);
+        // In play the coin label goes on counting the match's coins.
+        const bool playing = std::string(c.screen) == "InGameCanvas";
+        const int shown = playing ? At("gameManager._inGameCoinCounter").get<int>() : c.coins;
+        EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(shown));
+    }
+}
+
+TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysItsOwn100Coins) {
     Run("prefs set Coins int 0\nprefs set MagnetUpgradePrize int 5000");
     WaitForLoads();
     PlayAndDie();
@@ -182,12 +234,87 @@ TEST_F(Adverts, ACoinVideoAfterAPaidDoublingPaysTheDoublingAgain) {
     EXPECT_EQ(At("buttons.ClickClaimIntoDouble.interactable"), false);
     WatchToTheEnd();
     EXPECT_EQ(Coins(), 120);
-    EXPECT_EQ(At("gameManager.isClaimClick"), true);
+    EXPECT_EQ(At("gameManager.isClaimClick"), false) << "the request is paid";
     Run("seconds 1.5");  // network G's next advert
     Run("click UpgradeMagnet_GameOver\nclick ClickWatchVideo_GO");
     ExpectShowing("G", "rewarded");
     WatchToTheEnd();
-    EXPECT_EQ(Coins(), 240) << "paid as the doubling, not as 100 coins";
+    EXPECT_EQ(Coins(), 220) << "paid as 100 coins, not as the doubling again";
+}
+
+// ---- network G's replaced and unbacked adverts ----
+
+TEST_F(Adverts, AReplacedNetworkGRewardedAdvertsLoadMarksNothingLoaded) {
+    const struct {
+        const char* order;
+        const char *replacedLoad, *currentLoad;
+        bool currentLandsFirst;
+    } cases[] = {
+        {"the replaced advert's load lands first", "1.5", "4", false},
+        {"the current advert's load lands first", "4", "0.5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        Launch(std::string("ads G rewarded load ok ") + c.replacedLoad +
+               "\nads U rewarded load fail\nads I rewarded available no\nprefs set Coins int 0");
+        // With nothing to show, closing the no-advert dialog asks network G again, which replaces
+        // its advert object while the first one's load is on its way; network U gets one this time.
+        AskForTheCoinVideo();
+        ASSERT_EQ(At("screens.networkDialog"), true);
+        Run(std::string("ads G rewarded load ok ") + c.currentLoad +
+            "\nads U rewarded load ok 0.2\nclick CloseNetworkDialog");
+        ASSERT_EQ(At("ads.G.rewarded.loadsAsked"), 2);
+        int coins = 0;
+        if (c.currentLandsFirst) {
+            Run("seconds 1");
+            ASSERT_EQ(Flag("G.R.A"), 1);
+            AskForTheCoinVideo();
+            ExpectShowing("G", "rewarded");
+            // The replaced advert's load lands while this one shows; the next object's comes late.
+            Run("ads G rewarded load ok 30");
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), coins += 100);
+        } else {
+            Run("seconds 2.3");
+        }
+        ASSERT_EQ(At("ads.G.rewarded.loadsAsked"), c.currentLandsFirst ? 3 : 2);
+        EXPECT_TRUE(Has(NewLog(), "Network G reward: a replaced ad loaded; it is not the one shown"));
+        EXPECT_EQ(Flag("G.R.A"), 0) << "the replaced advert's load is not the current one's";
+        AskForTheCoinVideo();
+        ExpectShowing("U", "rewarded");
+        WatchToTheEnd();
+        EXPECT_EQ(Coins(), coins += 100);
+        if (!c.currentLandsFirst) {
+            // The current advert's own load, which landed while network U's showed, still counts.
+            EXPECT_EQ(Flag("G.R.A"), 1);
+            AskForTheCoinVideo();
+            ExpectShowing("G", "rewarded");
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), coins += 100);
+        }
+    }
+}
+
+TEST_F(Adverts, AFlagNetworkGsAdvertDoesNotBackSendsTheRequestOnDownTheChain) {
+    const struct {
+        const char* advert;
+        const char* settings;
+    } cases[] = {
+        {"its load failed", "ads G rewarded load fail"},
+        {"its load is still on its way", "ads G rewarded load ok 30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.advert);
+        Launch(std::string(c.settings) + "\nprefs set Coins int 0");
+        WaitForLoads();
+        ASSERT_EQ(Flag("U.R.A"), 1);
+        Run("prefs set G.R.A int 1");
+        AskForTheCoinVideo();
+        ExpectShowing("U", "rewarded");
+        EXPECT_EQ(Flag("G.R.A"), 0);
+        WatchToTheEnd();
+        EXPECT_EQ(Coins(), 100);
+    }
 }
 
 // ---- rewarded failures ----
@@ -307,7 +434,7 @@ TEST_F(Adverts, TheInterstitialChainEndsInItsContinuation) {
             EXPECT_EQ(At("gameManager.pressRestart"), false);
         }
         if (std::string(c.shows) == "U") {
-            // Home also brings the adapter's copy, which finds the flag at 0 and asks too.
+            // Home also brings the adapter's copy, which finds the flag at 0 and has the kept one ask too.
             EXPECT_GE(At("ads.U.interstitial.loadsAsked").get<int>(), uLoads.get<int>() + 1) << "U reloads whatever the state";
         }
     }
@@ -359,6 +486,52 @@ TEST_F(Adverts, BackToTheMenuKeepsOneAdapterOfEachAndLoadsOnlyWhatIsMissing) {
     EXPECT_NE(AdNetGRewarded::instance, nullptr);
 }
 
+TEST_F(Adverts, AdvertsLoadedAfterAReturnToTheMenuAreOffered) {
+    const struct {
+        const char* situation;
+        const char* settings;     // from the launch on
+        const char* onContinue;   // on the continue screen of the match
+        const char* fixed;        // once the game-over screen is up, before going home
+        const char* kind;
+        bool rewarded;
+    } cases[] = {
+        {"failed rewarded loads", "ads G rewarded load fail\nads U rewarded load fail", "",
+         "ads G rewarded load ok\nads U rewarded load ok", "R", true},
+        {"a skipped rewarded show of network U", "ads G rewarded load fail\nads U rewarded show skip",
+         "click ClickWatchVideoToRespawn", "ads G rewarded load ok\nads U rewarded show complete", "R", true},
+        {"failed interstitial loads", "ads G interstitial load fail\nads U interstitial load fail", "",
+         "ads G interstitial load ok\nads U interstitial load ok", "I", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        Launch(std::string(c.settings) + "\nprefs set Coins int 0\nprefs set adscount int 0");
+        WaitForLoads();
+        PlayAndDie();
+        Run(c.onContinue);
+        if (!At("ads.showing").is_null()) WatchToTheEnd();
+        WaitForGameOver();
+        const std::string g = std::string("G.") + c.kind + ".A", u = std::string("U.") + c.kind + ".A";
+        ASSERT_EQ(Flag(g.c_str()), 0);
+        ASSERT_EQ(Flag(u.c_str()), 0);
+        Run(std::string(c.fixed) + "\nclick OnGameOverPlayButton\nframes 3");
+        ASSERT_EQ(At("screens.mainMenuCanvas"), true);
+        WaitForLoads();
+        const std::string kind = c.rewarded ? "rewarded" : "interstitial";
+        EXPECT_EQ(At("ads.G." + kind + ".loaded"), true);
+        EXPECT_EQ(At("ads.U." + kind + ".loaded"), true);
+        EXPECT_EQ(Flag(g.c_str()), 1) << "the adapter that asked heard the load";
+        EXPECT_EQ(Flag(u.c_str()), 1);
+        if (!c.rewarded) continue;
+        // Each advert pays once.
+        for (int shown = 1; shown <= 2; ++shown) {
+            AskForTheCoinVideo();
+            ASSERT_FALSE(At("ads.showing").is_null()) << "shown, not the no-advert dialog";
+            WatchToTheEnd();
+            EXPECT_EQ(Coins(), 100 * shown);
+        }
+    }
+}
+
 TEST_F(Adverts, EachAdapterTakesItsPlatformsIdentifiers) {
     const struct {
         const char* platform;
@@ -408,6 +581,12 @@ TEST_F(Adverts, AdsLinesAreCheckedAndOnlyTheCardTakesInputWhileAnAdvertShows) {
         {"ads G banner load ok", "usage: ads"},
         {"ads G rewarded load maybe", "usage: ads"},
         {"ads G rewarded load ok -1", "is not a delay"},
+        // What strtod would read but a plain decimal number is not.
+        {"ads G rewarded load ok +1", "is not a delay"},
+        {"ads G rewarded load ok 0x10", "is not a delay"},
+        {"ads G rewarded load ok 1p3", "is not a delay"},
+        {"ads G rewarded load ok inf", "is not a delay"},
+        {"ads G rewarded load ok 2s", "is not a delay"},
         {"ads G rewarded show undetermined", "only network U"},
         {"ads I interstitial show other-unit", "only network U"},
         {"ads U rewarded length 31", "is not an advert length"},
@@ -565,6 +744,69 @@ TEST(HouseNetworkG, AnswersFromItsWorkerThreadActOnlyOnTheMainLoop) {
         EXPECT_EQ(handled[0].second, core::Phase::Posted);
         core::AdNetworks::Use(nullptr);
     }
+    core::PlayerPrefs::Use(nullptr);
+}
+
+// Network G as a test drives it: it keeps the adverts it made, and the test raises their events,
+// as if from the network's thread.
+class HandDrivenG : public core::AdNetworkG {
+public:
+    struct Interstitial : core::GInterstitialAd {
+        void LoadAd(const core::GAdRequest&) override {}
+        bool IsLoaded() const override { return false; }
+        void Show() override {}
+        void Destroy() override {}
+    };
+    struct Rewarded : core::GRewardedAd {
+        void LoadAd(const core::GAdRequest&) override {}
+        void Show() override {}
+    };
+    void Initialize(std::function<void(const core::GInitStatus&)>) override {}
+    void RunOnMainThread(std::function<void()> action) override { action(); }
+    std::shared_ptr<core::GInterstitialAd> CreateInterstitialAd(const std::string&) override {
+        return interstitials.emplace_back(std::make_shared<Interstitial>());
+    }
+    std::shared_ptr<core::GRewardedAd> CreateRewardedAd(const std::string&) override {
+        return rewarded.emplace_back(std::make_shared<Rewarded>());
+    }
+    std::vector<std::shared_ptr<Interstitial>> interstitials;
+    std::vector<std::shared_ptr<Rewarded>> rewarded;
+};
+
+// An advert object's load raised just before a new load replaced the object, and so handled on the
+// main loop after it, must not mark the new object's advert loaded.
+template <class Adapter, class Ad>
+void ALoadOfAReplacedAdvertObject(std::vector<std::shared_ptr<Ad>>& made, void (Adapter::*load)(), const char* flag) {
+    core::Engine engine;
+    core::GameObject& o = engine.Create("adapter");
+    Adapter& adapter = o.AddComponent<Adapter>();
+    adapter.OnAdLoadedEvent.Add([&adapter] { adapter.HandleOnAdLoaded(); });  // the scene data's wiring
+    engine.Place(o);
+    ASSERT_EQ(made.size(), 1u) << "the adapter loads when it is created";
+    made[0]->OnAdLoaded.Raise();
+    (adapter.*load)();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(core::PlayerPrefs::Get().GetInt(flag), 0);
+    made[1]->OnAdLoaded.Raise();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(core::PlayerPrefs::Get().GetInt(flag), 1) << "the current object's load counts";
+}
+
+TEST(NetworkGAdapters, ALoadOfAReplacedAdvertObjectMarksNothingLoaded) {
+    core::PreferenceStore store;
+    core::PlayerPrefs::Use(&store);
+    HandDrivenG g;
+    const core::AdNetworkSet set{&g, nullptr, nullptr, {}};
+    core::AdNetworks::Use(&set);
+    {
+        SCOPED_TRACE("interstitial");
+        ALoadOfAReplacedAdvertObject(g.interstitials, &AdNetGInterstitial::RequestAndLoadInterstitialAd, "G.I.A");
+    }
+    {
+        SCOPED_TRACE("rewarded");
+        ALoadOfAReplacedAdvertObject(g.rewarded, &AdNetGRewarded::RequestAndLoadRewardedAd, "G.R.A");
+    }
+    core::AdNetworks::Use(nullptr);
     core::PlayerPrefs::Use(nullptr);
 }
 

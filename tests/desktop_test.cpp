@@ -190,4 +190,36 @@ TEST(Demo, PlaysOnAThrowAwayProfileAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_empty(tmp.path())) << "the demo's folder is removed when it ends";
 }
 
+// The player's own profile: progress in the data directory, where it always was, and the debug log
+// in the state directory. Relative XDG values are invalid and fall back to the folders under HOME.
+TEST(PlayersFolders, ProgressStaysInTheDataFolderAndTheLogGoesToTheStateFolder) {
+    const struct {
+        const char* what;
+        const char* data;   // XDG_DATA_HOME under the home folder; nullptr: unset
+        const char* state;  // XDG_STATE_HOME likewise
+        const char* progress;
+        const char* log;
+    } cases[] = {
+        {"neither variable set", nullptr, nullptr, ".local/share/snake-arena", ".local/state/snake-arena"},
+        {"both set", "data", "state", "data/snake-arena", "state/snake-arena"},
+        {"only the state folder set", nullptr, "state", ".local/share/snake-arena", "state/snake-arena"},
+        {"a relative state folder is ignored", "data", "relative", "data/snake-arena", ".local/state/snake-arena"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir home, scratch;
+        const Env h("HOME", home.path().string());
+        const auto xdg = [&home](const char* name, const char* value) {
+            if (!value) return std::make_unique<Env>(name, "");
+            return std::make_unique<Env>(name, std::string(value) == "relative" ? value : (home / value).string());
+        };
+        const auto data = xdg("XDG_DATA_HOME", c.data), state = xdg("XDG_STATE_HOME", c.state);
+        const testing_support::Result run = testing_support::RunSnake("--headless --seed 2 --script -", scratch, "seconds 1\n");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(fs::is_regular_file(home / c.progress / "prefs.db"));
+        EXPECT_TRUE(fs::is_regular_file(home / c.log / "snake.log"));
+        EXPECT_FALSE(fs::exists(home / c.progress / "snake.log")) << "the log left the progress folder";
+    }
+}
+
 }  // namespace

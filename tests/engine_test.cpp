@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "core/ui.h"
 
 namespace {
 
@@ -443,6 +446,57 @@ TEST_F(EngineFixture, PhysicsStepsFollowGameTimeInFixedSteps) {
     EXPECT_EQ(trace.size(), 2u + Physics::kMaxStepsPerFrame);
 }
 
+// A paused engine runs no game frame: only real time passes and the input is taken, so a button
+// can resume it; the frame after the resume is a whole one again.
+TEST_F(EngineFixture, APausedFrameOnlyTakesInputAndLetsRealTimePass) {
+    Probe& p = Make("p");
+    GameObject& moving = e.Spawn("moving");
+    GameObject& gone = e.Spawn("gone");
+    moving.AddComponent<TriggerCircle>(1.0f);
+    moving.AddComponent<Listener>(trace);
+    e.Spawn("other").AddComponent<TriggerCircle>(1.0f);
+    p.StartRoutine(p.WaitThen(WaitSeconds{0.05f}, "game"));
+    p.StartRoutine(p.WaitThen(WaitRealSeconds{0.05f}, "real"));
+    p.StartRoutine(p.WaitThen(EndOfFrame{}, "end"));
+    e.tweens().MovePosition(moving, {10, 0, 0}, 1.0f);
+
+    GameObject& canvas = e.Spawn("canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& buttonObject = e.Create("Resume", &canvas);
+    auto& resume = buttonObject.AddComponent<Button>();
+    resume.action = "Test.Resume";
+    resume.shortcutKeys = {"Return"};
+    e.BindAction(resume.action, p, [&] {
+        trace.push_back("resume@" + std::to_string(e.clock().frame));
+        e.SetPaused(false);
+    });
+    e.Place(buttonObject);
+
+    e.SetPaused(true);
+    e.Remove(gone);
+    trace.clear();
+    for (int i = 0; i < 10; ++i) e.Frame(kDt);
+    EXPECT_EQ(trace, Trace{}) << "no start, update, late update, routine, trigger report or end of frame";
+    EXPECT_EQ(e.clock().frame, 0u);
+    EXPECT_EQ(e.clock().time, 0.0);
+    EXPECT_NEAR(e.clock().realTime, 10 * kDt, 1e-9);
+    EXPECT_EQ(moving.position().x, 0.0f);
+    EXPECT_NE(e.Get(gone.handle()), nullptr) << "removals wait too";
+
+    e.input().Push(InputEvent{InputType::KeyDown, 0, {}, "Return"});
+    e.Frame(kDt);
+    EXPECT_EQ(trace, (Trace{"resume@0"})) << "the paused frame took the key and ran nothing else";
+    EXPECT_FALSE(e.paused());
+    e.Frame(kDt);
+    EXPECT_EQ(e.clock().frame, 1u);
+    EXPECT_TRUE(Has("p.start"));
+    EXPECT_TRUE(Has("real@1")) << "real time passed while paused";
+    EXPECT_FALSE(Has("game@1")) << "game time did not";
+    EXPECT_TRUE(Has("end@1"));
+    EXPECT_GT(moving.position().x, 0.0f);
+    EXPECT_EQ(e.Get(gone.handle()), nullptr);
+}
+
 TEST_F(EngineFixture, TweensCompleteOnceAndDieWithTheirObject) {
     GameObject& o = e.Spawn("o");
     GameObject& gone = e.Spawn("gone");
@@ -575,6 +629,27 @@ TEST(EngineMath, OrientationAndRandomRanges) {
         b.Range(1.0f, 2.0f);
         EXPECT_GE(x, 1.0f);
         EXPECT_LE(x, 2.0f);
+    }
+}
+
+// A seed is one match on every standard library: the integer draws are the game's own over the
+// standard's fully specified engine, so these sequences hold for the browser build's libc++ too.
+TEST(EngineMath, IntegerDrawsOfASeedAreTheSameOnEveryStandardLibrary) {
+    struct Case {
+        std::uint64_t seed;
+        int a, b;
+        std::array<int, 6> draws;
+    };
+    const Case cases[] = {
+        {7u, 0, 3, {0, 0, 0, 0, 1, 0}},
+        {1u, -5, 5, {3, -3, -5, 1, -1, 4}},
+        {42u, 0, 1000000007, {746995128, 987155366, 345331961, 608644555, 791840029, 388200008}},
+        {2026u, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+         {-1380000147, -301874873, 349516993, 1489474338, -70225614, -1559898392}},
+    };
+    for (const Case& c : cases) {
+        Random r(c.seed);
+        for (int expected : c.draws) EXPECT_EQ(r.Range(c.a, c.b), expected) << "seed " << c.seed << ", [" << c.a << ", " << c.b << ")";
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <sstream>
 
@@ -45,6 +46,28 @@ protected:
 
 };
 
+// The dump says where a button and the joystick lie, so a test can touch them as a player would
+// (the browser tests do, with the browser's own touches): a touch in Play's rectangle plays.
+TEST_F(Flow, ATouchInsidePlaysRectangleStartsAMatchAndTheJoystickLiesOnTheScreen) {
+    const nlohmann::json rect = At("buttons.OnPlayButton.rect");
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_GT(rect[2].get<float>(), 0.0f);
+    EXPECT_GT(rect[3].get<float>(), 0.0f);
+    const float x = (rect[0].get<float>() + rect[2].get<float>() / 2) / 1280.0f;
+    const float y = (rect[1].get<float>() + rect[3].get<float>() / 2) / 720.0f;
+    Run("touch down 0 " + std::to_string(x) + " " + std::to_string(y) + "\nframes 1\ntouch up 0 " + std::to_string(x) +
+        " " + std::to_string(y) + "\nframes 1");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    const nlohmann::json stick = At("joystick.rect");
+    ASSERT_EQ(stick.size(), 4u);
+    EXPECT_GE(stick[0].get<float>(), 0.0f);
+    EXPECT_LE(stick[0].get<float>() + stick[2].get<float>(), 1280.0f);
+    EXPECT_GT(stick[1].get<float>(), 0.0f);
+    EXPECT_GT(stick[1].get<float>() + stick[3].get<float>(), 360.0f) << "the joystick reaches into the lower screen";
+    EXPECT_LE(stick[1].get<float>() + stick[3].get<float>(), 720.0f);
+}
+
 TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
     EXPECT_EQ(At("scene"), "Game");
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
@@ -85,17 +108,41 @@ TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
     EXPECT_EQ(At("gameManager._inGameCoinCounter"), 0);
 }
 
+// The platform is told after each frame whether a match is being played; a desktop holds its screen
+// saver off only then.
+TEST_F(Flow, ThePlatformIsToldAMatchRunsOnlyWhileTheInGameScreenIsUp) {
+    const auto told = [this] { return dynamic_cast<core::RecordingServices&>(game_->engine().services()).matchRunning; };
+    EXPECT_FALSE(told()) << "the main menu";
+    Run("click OnPlayButton\nframes 1");
+    EXPECT_TRUE(told()) << "the match";
+    Run("seconds 1.2");
+    Die();
+    EXPECT_FALSE(told()) << "the continue offer";
+    WaitForGameOver();
+    EXPECT_FALSE(told()) << "the game-over screen";
+    Run("click RestartGame\nframes 1");
+    EXPECT_TRUE(told()) << "the match played again";
+    Run("seconds 1.2");
+    Die();
+    WaitForGameOver();
+    Run("click OnGameOverPlayButton\nframes 2");
+    EXPECT_FALSE(told()) << "the menu after going home";
+}
+
 TEST_F(Flow, TheReviewIsAskedAtEveryEleventhStartOfTheGameScene) {
     struct Case {
         int stored;     // "Review" before the start
         bool asked;
         int storedAfter;
     };
-    for (const Case c : {Case{9, false, 10}, Case{10, true, 0}, Case{11, false, 12}}) {
+    // The count runs from 0 to 10: a hand-edited one beyond reads as 10, one below as 0, so the
+    // prompt is neither lost for good nor the count wrapped.
+    const Case cases[] = {{9, false, 10}, {10, true, 0}, {11, true, 0}, {INT_MAX, true, 0}, {-1, false, 1}, {INT_MIN, false, 1}};
+    for (const Case c : cases) {
         SCOPED_TRACE(c.stored);
         Run("prefs set Review int " + std::to_string(c.stored));
         Launch();
-        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.stored + 1);
+        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.asked ? 11 : c.storedAfter);
         EXPECT_EQ(At("prefs.Review"), c.storedAfter);
         EXPECT_EQ(At("review.requests"), c.asked ? 1 : 0);
     }
@@ -266,6 +313,27 @@ TEST_F(Flow, InterstitialsComeAfterThreeDeathsOnEitherWayOut) {
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
 }
 
+// A hand-edited count neither wraps at the 32-bit limit (which would put the next interstitial
+// four billion deaths away) nor starts below nothing.
+TEST_F(Flow, TheDeathCountStopsAtTheLimitAndReadsANegativeOneAsNone) {
+    const struct {
+        int stored, afterDeath;
+        bool due;
+    } cases[] = {{INT_MAX, INT_MAX, true}, {INT_MAX - 1, INT_MAX, true}, {-5, 1, false}, {INT_MIN, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Run("prefs set adscount int " + std::to_string(c.stored) + "\nprefs set U.I.A int 1");
+        PlayAndDie();
+        EXPECT_EQ(At("prefs.adscount"), c.afterDeath);
+        EXPECT_EQ(At("gameManager.leveladscounter"), c.afterDeath);
+        WaitForGameOver();
+        Run("click RestartGame\nframes 1");
+        EXPECT_EQ(At("prefs.adscount"), c.due ? 0 : c.afterDeath);
+        EXPECT_EQ(At("prefs[U.I.A]"), c.due ? 0 : 1);
+        Launch();
+    }
+}
+
 TEST_F(Flow, AnInterstitialShownResetsTheCountAndItsContinuationRestarts) {
     Run("prefs set adscount int 4\nprefs set U.I.A int 1");
     PlayAndDie();
@@ -370,13 +438,106 @@ TEST_F(Flow, TheLeaderboardListsThePlayerInGreen) {
     EXPECT_EQ(At("gameManager.playerRank"), board["playerRank"]);
 }
 
+// The coin continue looks unaffordable exactly while the bank is short of its price, and a press
+// then still explains with the toast; the look follows the price up at the next death.
+TEST_F(Flow, TheCoinContinueLooksUnaffordableWhileTheBankIsShort) {
+    const struct {
+        int bank;
+        bool dimmed;
+    } cases[] = {{0, true}, {99, true}, {100, false}, {250, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("bank " + std::to_string(c.bank));
+        Launch();
+        Run("prefs set Coins int " + std::to_string(c.bank));
+        PlayAndDie();
+        EXPECT_EQ(At("buttons.CoinToRespawn.dimmed"), c.dimmed);
+        EXPECT_EQ(At("buttons.CoinToRespawn.interactable"), true);
+        EXPECT_EQ(At("labels.coinRespawnText"), "100");
+        const std::size_t toasts = At("toasts").size();
+        Run("click CoinToRespawn\nframes 1");
+        EXPECT_EQ(At("toasts").size(), toasts + (c.dimmed ? 1 : 0));
+        EXPECT_EQ(At("screens.doOrDieCanvas"), c.dimmed);
+        if (c.dimmed) continue;
+        // 100 paid; the next death asks 200.
+        Run("seconds 1.2");
+        Die();
+        EXPECT_EQ(At("labels.coinRespawnText"), "200");
+        EXPECT_EQ(At("buttons.CoinToRespawn.dimmed"), c.bank - 100 < 200);
+    }
+}
+
+// The coin pill says which count it holds; the numbers are the ones it always showed.
+TEST_F(Flow, TheCoinPillSaysWhetherItHoldsTheBankOrTheMatch) {
+    const auto pill = [&](const char* number, const char* caption) {
+        EXPECT_EQ(At("labels._totalCoin_text"), number);
+        EXPECT_EQ(At("labels._totalCoin_caption"), caption);
+    };
+    Run("prefs set Coins int 340\nclick OpenAbilityPanel\nclick CloseAbilityPanel\nclick OpenShopPanel");
+    pill("340", "BANK");
+    Run("click CloseShopPanel\nclick OnPlayButton");
+    pill("0", "THIS MATCH");
+    Run("seconds 1.2");
+    GameManager::instance->UpdateCoinInGamePlay();
+    pill("5", "THIS MATCH");
+    Die();
+    pill("340", "BANK");
+    Run("click CoinToRespawn");
+    pill("5", "THIS MATCH");
+    Run("seconds 1.2");
+    Die();
+    WaitForGameOver();
+    pill("240", "BANK");
+    Run("click RestartGame");
+    pill("0", "THIS MATCH");
+}
+
 TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
-    Run("click OpenPrivacyPolicy\nclick OpenRateUs");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"OpenPrivacyPolicy", "/pages/privacy.html"},
+        {"OpenTermsAndCondition", "/pages/terms.html"},
+        {"OpenMoreGames", "/pages/home.html"},
+        // Rating has a page of its own, not the home page.
+        {"OpenRateUs", "/pages/rate.html"},
+    };
+    for (const auto& [button, page] : buttons) Run(std::string("click ") + button);
     const nlohmann::json pages = At("pages");
-    ASSERT_EQ(pages.size(), 2u) << pages.dump();
-    EXPECT_EQ(pages[0].get<std::string>().rfind("file:///", 0), 0u);
-    EXPECT_NE(pages[0].get<std::string>().find("privacy.html"), std::string::npos);
-    EXPECT_NE(pages[1].get<std::string>().find("home.html"), std::string::npos);
+    ASSERT_EQ(pages.size(), std::size(buttons)) << pages.dump();
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const std::string address = pages[i].get<std::string>();
+        EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
+        EXPECT_NE(address.find(buttons[i].second), std::string::npos) << address;
+    }
+    EXPECT_TRUE(At("toasts").empty());
+}
+
+TEST_F(Flow, APageThatCannotBeOpenedSaysSoToThePlayerAndTheLogSaysWhy) {
+    struct Case {
+        const char* opener;
+        bool listed;  // handed over before it failed
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", false, "no program to open pages is installed"},
+        {"fails", true, "the program that opens pages failed"},
+    };
+    std::size_t toasts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        const std::size_t before = At("pages").size();
+        Run(std::string("opener ") + c.opener + "\nclick OpenRateUs");
+        const nlohmann::json shown = At("toasts");
+        ASSERT_EQ(shown.size(), ++toasts) << shown.dump();
+        EXPECT_EQ(shown.back(), core::kPageNotOpenedToast);
+        EXPECT_EQ(At("pages").size(), before + (c.listed ? 1 : 0));
+        bool logged = false;
+        for (const nlohmann::json& line : At("log")) {
+            const std::string text = line.get<std::string>();
+            logged = logged || (text.rfind("OpenUrl: cannot open \"file:///", 0) == 0 && text.find(c.why) != std::string::npos);
+        }
+        EXPECT_TRUE(logged) << At("log").dump();
+    }
+    Run("opener works\nclick OpenRateUs");
+    EXPECT_EQ(At("toasts").size(), toasts) << "a working opener shows no toast";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +202,48 @@ TEST_F(PadTest, InMenusTheDpadAndAWorkTheButtonsAndBIsEscape) {
     tap(SDL_CONTROLLER_BUTTON_B);
     EXPECT_EQ(pressed, (std::vector<std::string>{"Left", "Right"})) << "A presses the focus, B the Escape button";
     EXPECT_EQ(Take(), Events{}) << "no finger in the menus";
+}
+
+// Start pauses a match and resumes it: it is the key "Pad Start", once per press, and a pad
+// unplugged while it is held lets it go, so the next pad's Start presses again.
+TEST_F(PadTest, StartIsAKeyOncePerPressAndLetGoWithItsPad) {
+    struct Owner : core::Component {};
+    core::GameObject& hud = engine.Spawn("Hud");
+    hud.AddComponent<core::Canvas>();
+    Owner& owner = hud.AddComponent<Owner>();
+    int presses = 0;
+    core::GameObject& o = engine.Create("Pause", &hud);
+    auto& b = o.AddComponent<core::Button>();
+    b.offset = {0.0f, -300.0f};
+    b.size = {64.0f, 64.0f};
+    b.action = "Hud.Pause";
+    b.shortcutKeys = {core::InputMapper::kPadStartKey};
+    engine.BindAction(b.action, owner, [&presses] { ++presses; });
+    engine.Place(o);
+
+    auto first = std::make_unique<VirtualPad>();
+    ASSERT_TRUE(first->ok()) << SDL_GetError();
+    Frame();
+    first->Button(SDL_CONTROLLER_BUTTON_START, true);
+    Frame();
+    Frame();
+    EXPECT_EQ(presses, 1) << "held is one press";
+    first->Button(SDL_CONTROLLER_BUTTON_START, false);
+    Frame();
+    first->Button(SDL_CONTROLLER_BUTTON_START, true);
+    Frame();
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(Take(), Events{}) << "Start puts no finger on the joystick";
+    first.reset();  // unplugged with Start held
+    Frame();
+    EXPECT_FALSE(engine.input().KeyHeld(core::InputMapper::kPadStartKey));
+
+    VirtualPad second;
+    ASSERT_TRUE(second.ok()) << SDL_GetError();
+    Frame();
+    second.Button(SDL_CONTROLLER_BUTTON_START, true);
+    Frame();
+    EXPECT_EQ(presses, 3);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "snakes/snake.h"
 #include "test_support.h"
 #if SNAKE_HAS_WINDOW
+#include <SDL.h>
+
 #include "platform/desktop_services.h"
 #endif
 
@@ -275,6 +277,42 @@ TEST_F(Device, TwoToastsInOneFrameKeepTheirOwnTexts) {
 }
 
 #if SNAKE_HAS_WINDOW
+// SDL holds the screen saver off as soon as its video starts; the desktop lets it run again except
+// while a match is played on a game that asked for a screen that never sleeps, whichever it hears first.
+TEST(DesktopScreenSaver, IsHeldOffOnlyDuringAMatchOfAGameThatAskedForIt) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct Step {
+        const char* what;  // "never" or "match", then the value told
+        bool value;
+        bool held;         // expected afterwards
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the game asks on its menu, then a match starts and ends",
+         {{"never", true, false}, {"match", false, false}, {"match", true, true}, {"match", false, false}}},
+        {"a match is reported before the game asks",
+         {{"match", true, false}, {"never", true, true}, {"never", false, false}}},
+        {"a game that never asks",
+         {{"match", false, false}, {"match", true, false}, {"match", true, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_DisableScreenSaver();  // as a fresh video start leaves it
+        platform::DesktopServices desktop;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(std::string(step.what) + (step.value ? " on" : " off"));
+            if (std::string(step.what) == "never") desktop.SetScreenNeverSleeps(step.value);
+            else desktop.SetMatchRunning(step.value);
+            EXPECT_EQ(desktop.screenSaverHeld(), std::optional<bool>(step.held));
+            EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_FALSE, step.held);
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST(DesktopToasts, EachShowsForTheShortDurationOneAfterAnother) {
     platform::DesktopServices desktop;
     desktop.QueueToast("a", 1000);
@@ -400,6 +438,44 @@ TEST(OpenAddress, OnlyHttpsPagesAndExistingFilesAreOpened) {
     }
     EXPECT_EQ(device.journal().pages, expectedPages);
 }
+
+#if SNAKE_HAS_WINDOW
+TEST(OpenAddress, TheDesktopSaysWhenItsOpenerIsMissingOrFails) {
+    platform::DesktopServices desktop;
+    core::Engine engine;
+    engine.SetServices(&desktop);
+    const auto linesWith = [&engine](const std::string& part) {
+        std::vector<std::string> found;
+        for (const std::string& l : engine.log().Lines()) {
+            if (l.find(part) != std::string::npos) found.push_back(l);
+        }
+        return found;
+    };
+
+    // Not installed: said at once, and nothing was handed over.
+    desktop.opener = "/nonexistent/opener";
+    desktop.OpenUrl("https://example.com/missing");
+    EXPECT_EQ(desktop.journal().toasts, std::vector<std::string>{core::kPageNotOpenedToast});
+    EXPECT_TRUE(desktop.journal().pages.empty());
+    EXPECT_EQ(linesWith("cannot open").size(), 1u);
+    EXPECT_EQ(linesWith("cannot start /nonexistent/opener (No such file or directory)").size(), 1u);
+
+    // One that works and one that fails: only the failure is told, once its process has ended.
+    desktop.opener = "true";
+    desktop.OpenUrl("https://example.com/works");
+    desktop.opener = "false";
+    desktop.OpenUrl("https://example.com/fails");
+    EXPECT_EQ(desktop.journal().pages, (std::vector<std::string>{"https://example.com/works", "https://example.com/fails"}));
+    for (int frame = 0; frame < 2000 && desktop.journal().toasts.size() < 2; ++frame) {
+        engine.Frame(kDt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(desktop.journal().toasts.size(), 2u);
+    EXPECT_EQ(linesWith("cannot open").size(), 2u);
+    EXPECT_EQ(linesWith("cannot open \"https://example.com/fails\": false ended with status 1").size(), 1u);
+    EXPECT_TRUE(linesWith("cannot open \"https://example.com/works\"").empty());
+}
+#endif
 
 // ---- analytics ----
 
@@ -601,6 +677,12 @@ TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
     EXPECT_EQ(Run("review card off"), app::kExitOk);
     EXPECT_FALSE(device().InternetReachable());
     EXPECT_FALSE(device().reviewCard);
+    using Opener = core::RecordingServices::Opener;
+    EXPECT_EQ(device().opener, Opener::Works);
+    for (const auto& [word, state] : {std::pair{"missing", Opener::Missing}, {"fails", Opener::Fails}, {"works", Opener::Works}}) {
+        EXPECT_EQ(Run(std::string("opener ") + word), app::kExitOk);
+        EXPECT_EQ(device().opener, state) << word;
+    }
 
     const std::vector<std::pair<std::string, std::string>> bad = {
         {"internet", "usage: internet on|off"},
@@ -608,6 +690,9 @@ TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
         {"review on", "usage: review card on|off"},
         {"review card", "usage: review card on|off"},
         {"review cards on", "usage: review card on|off"},
+        {"opener", "usage: opener works|missing|fails"},
+        {"opener broken", "usage: opener works|missing|fails"},
+        {"opener fails now", "usage: opener works|missing|fails"},
         {"kill", "usage: kill player|ID"},
         {"kill player now", "usage: kill player|ID"},
         {"kill someone", "usage: kill player|ID"},
@@ -680,6 +765,31 @@ TEST_F(ServiceScript, KillEndsASnakeAtOnceWithNoKillCredited) {
 
 using testing_support::Result;
 using testing_support::RunSnake;
+
+// The help sets the player's options apart from those of automation and tests and names each value's
+// type; --version prints the project's version. The manual page is made from the same text.
+TEST(SnakeBinary, HelpSetsThePlayersOptionsApartAndVersionIsTheProjects) {
+    TempDir scratch;
+    const Result help = RunSnake("--help", scratch);
+    ASSERT_EQ(help.status, 0) << help.err;
+    const std::string& text = help.out;
+    const auto at = [&text](const std::string& what) {
+        const auto found = text.find(what);
+        EXPECT_NE(found, std::string::npos) << what << " is not in the help:\n" << text;
+        return found;
+    };
+    const auto automation = at("\nAutomation and tests:\n");
+    for (const char* player : {"--fullscreen", "--screen WxH", "--profile FOLDER"}) EXPECT_LT(at(player), automation) << player;
+    for (const char* tool : {"--headless", "--script FILE", "--frames N ", "--dt SECONDS", "--seed N ", "--screenshot FILE",
+                             "--offscreen", "--autoplay", "--stats", "--verbose", "--analytics STATUS"}) {
+        EXPECT_GT(at(tool), automation) << tool;
+    }
+    for (const char* section : {"\nControls:\n", "\nFiles:\n", "\nEnvironment:\n", "\nExit status:\n"}) at(section);
+
+    const Result version = RunSnake("--version", scratch);
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, std::string("snake-arena ") + SNAKE_PROJECT_VERSION + "\n");
+}
 
 TEST(SnakeBinary, TheAnalyticsStatusIsASettingAndItsLineGoesToTheLogFile) {
     TempDir profile, scratch;

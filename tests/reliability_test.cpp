@@ -1,7 +1,7 @@
 // Hostile input and a hostile machine: a store that is busy, full or held by a second copy of the
 // game is never set aside; one bad row costs only itself; scripts cannot crash the runner or poison
 // a profile with their keys; the command line refuses values it cannot honour; coins and points
-// stop at the 32-bit limit.
+// stop at the 32-bit limit; any number stored under any key is read into the range the game uses.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,14 +11,17 @@
 
 #include <chrono>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include "app/runner/dump.h"
 #include "app/runner/game.h"
 #include "app/runner/script.h"
+#include "headless_game.h"
 #include "core/sqlite_prefs.h"
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
@@ -556,19 +559,21 @@ struct ScriptRun : ::testing::Test {
         err.str("");
         return runner.Run(in, "test");
     }
-};
 
-// While another program holds the store the player sees a notice; it goes once the saves land.
-TEST_F(ScriptRun, SavesThatWaitShowANoticeUntilTheyLand) {
-    const auto noticeShown = [this] {
+    // Whether the HUD's save notice is on screen.
+    bool NoticeShown() {
         bool shown = false;
         game.engine().ForEachObject([&](core::GameObject& o) {
             if (o.name() == "SavingNotice") shown = o.activeInHierarchy();
         });
         return shown;
-    };
+    }
+};
+
+// While another program holds the store the player sees a notice; it goes once the saves land.
+TEST_F(ScriptRun, SavesThatWaitShowANoticeUntilTheyLand) {
     ASSERT_EQ(Run("seconds 0.6\nframes 2\n"), app::kExitOk) << err.str();
-    EXPECT_FALSE(noticeShown());
+    EXPECT_FALSE(NoticeShown());
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 10000);  // the game may be saving the splash's writes
@@ -576,13 +581,34 @@ TEST_F(ScriptRun, SavesThatWaitShowANoticeUntilTheyLand) {
     ASSERT_EQ(Run("prefs set Coins int 5\nframes 1\nexpect saving.failing == true\nexpect saving.notice == true\n"),
               app::kExitOk)
         << err.str();
-    EXPECT_TRUE(noticeShown());
+    EXPECT_TRUE(NoticeShown());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     ASSERT_TRUE(game.prefs().WaitForSaves(10s));
     ASSERT_EQ(Run("frames 1\nexpect saving == {\"failing\": false, \"notice\": false, \"pending\": 0}\n"), app::kExitOk)
         << err.str();
-    EXPECT_FALSE(noticeShown());
+    EXPECT_FALSE(NoticeShown());
+}
+
+// A save that starts failing while the match is paused shows its notice over the pause card, though
+// no per-frame call runs then; it goes once the saves land, still paused.
+TEST_F(ScriptRun, TheNoticeFollowsTheSavesWhileTheMatchIsPaused) {
+    ASSERT_EQ(Run("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1\nclick Pause\nframes 2\nexpect paused == true\n"),
+              app::kExitOk)
+        << err.str();
+    EXPECT_FALSE(NoticeShown());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(Run("prefs set Coins int 5\nframes 2\nexpect saving.notice == true\nexpect paused == true\n"), app::kExitOk)
+        << err.str();
+    EXPECT_TRUE(NoticeShown());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(game.prefs().WaitForSaves(10s));
+    ASSERT_EQ(Run("frames 2\nexpect saving.notice == false\nexpect paused == true\n"), app::kExitOk) << err.str();
+    EXPECT_FALSE(NoticeShown());
 }
 
 TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
@@ -610,6 +636,26 @@ TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
     }
     // Nesting within the bound is an ordinary value.
     EXPECT_EQ(Run("expect log != " + std::string(64, '[') + std::string(64, ']')), app::kExitOk) << err.str();
+}
+
+// Zero bytes for ever, as /dev/zero or /dev/full give them.
+class EndlessZeros : public std::streambuf {
+protected:
+    int_type underflow() override {
+        std::fill(std::begin(zeros_), std::end(zeros_), '\0');
+        setg(zeros_, zeros_, zeros_ + sizeof zeros_);
+        return 0;
+    }
+
+private:
+    char zeros_[4096];
+};
+
+TEST_F(ScriptRun, AnInputWithNoEndStopsAtItsFirstOverLongLine) {
+    EndlessZeros zeros;
+    std::istream in(&zeros);
+    EXPECT_EQ(runner.Run(in, "zeros"), app::kExitBadInput);
+    EXPECT_NE(err.str().find("zeros:1: the line is longer than 65536 bytes"), std::string::npos) << err.str().substr(0, 300);
 }
 
 TEST_F(ScriptRun, KeysThatCouldPoisonTheProfileAreRefused) {
@@ -684,6 +730,16 @@ TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
         {p + "--headless --script /etc", 2, "folder"},
         {"--profile '' --headless --frames 1", 2, "--profile"},
         {p + "--headless --frames 1 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--screenshot"},
+        // Pictures that could never be written are refused before anything is drawn.
+        {p + "--offscreen --frames 1 --screenshot ''", 2, "--screenshot: needs the name of the PNG file"},
+        {p + "--offscreen --frames 1 --screenshot '" + (scratch / "none" / "f.png").string() + "'", 2, "there is no folder"},
+        {p + "--offscreen --frames 1 --screenshot '" + scratch.path().string() + "'", 2, "it is a folder"},
+        {p + "--offscreen --frames 1 --screenshot '" + (scratch / (std::string(300, 'f') + ".png")).string() + "'", 2,
+         "longer than 255 bytes"},
+        {p + "--offscreen --frames 0 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--frames N, N from 1"},
+        // A device never ends or will not be read.
+        {p + "--headless --script /dev/zero", 2, "--script: cannot read /dev/zero: it is a device"},
+        {p + "--headless --script /proc/self/mem", 2, "--script: cannot read /proc/self/mem: Input/output error"},
         {p + "--headless --frames 1 --seed -1", 2, "--seed"},
         {p + "--headless --frames 1 --seed 18446744073709551616", 2, "--seed"},
         {p + "--headless --frames 1 --seed 1x", 2, "--seed"},
@@ -698,7 +754,7 @@ TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         if (c.status == 0) {
-            EXPECT_EQ(r.err.find("snake:"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("snake-arena:"), std::string::npos) << r.err;
         }
     }
     EXPECT_FALSE(fs::exists(scratch / "f.png"));
@@ -730,37 +786,46 @@ TEST(CommandLine, TwoCopiesOnOneProfileNeverRaceOnTheBank) {
 }
 
 // The game quits while another program still holds its store: the play went on, and the exit says
-// in one line what is lost, after the one line that said saves were failing.
+// in one line what is lost, after the one line that said saves were failing; in the window too.
 TEST(CommandLine, WhatCannotBeSavedAtExitIsNamedInOneLine) {
-    TempDir profile, scratch;
-    const fs::path errFile = scratch / "game.err", outFile = scratch / "game.out";
-    const std::string args = "--headless --seed 3 --profile '" + profile.path().string() + "' --script -";
-    FILE* game = ::popen(("'" + std::string(SNAKE_BINARY) + "' " + args + " > '" + outFile.string() + "' 2> '" +
-                          errFile.string() + "'").c_str(), "w");
-    ASSERT_NE(game, nullptr);
-    std::fputs("prefs set Coins int 40\nprefs get Coins\n", game);
-    std::fflush(game);
-    for (int i = 0; i < 2000 && testing_support::ReadFile(outFile).empty(); ++i) std::this_thread::sleep_for(10ms);
-    ASSERT_EQ(testing_support::ReadFile(outFile), "40\n");
+#if SNAKE_HAS_WINDOW
+    const std::vector<const char*> runners = {"--headless", "--offscreen"};
+#else
+    const std::vector<const char*> runners = {"--headless"};
+#endif
+    for (const char* runner : runners) {
+        SCOPED_TRACE(runner);
+        TempDir profile, scratch;
+        const fs::path errFile = scratch / "game.err", outFile = scratch / "game.out";
+        const std::string args = std::string(runner) + " --seed 3 --profile '" + profile.path().string() + "' --script -";
+        FILE* game = ::popen(("'" + std::string(SNAKE_BINARY) + "' " + args + " > '" + outFile.string() + "' 2> '" +
+                              errFile.string() + "'").c_str(), "w");
+        ASSERT_NE(game, nullptr);
+        std::fputs("prefs set Coins int 40\nprefs get Coins\n", game);
+        std::fflush(game);
+        for (int i = 0; i < 2000 && testing_support::ReadFile(outFile).empty(); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(testing_support::ReadFile(outFile), "40\n");
 
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
-    sqlite3_busy_timeout(other, 10000);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::fputs("prefs set Coins int 45\nexpect prefs.Coins == 45\nexpect saving.failing == true\n", game);
-    const int raw = ::pclose(game);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    const std::string err = testing_support::ReadFile(errFile);
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
-    ASSERT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
-    const std::string exitLine = err.substr(err.find('\n') + 1);
-    EXPECT_NE(exitLine.find("at exit, could not save \"Coins\""), std::string::npos) << err;
-    EXPECT_NE(exitLine.find("locked"), std::string::npos) << err;
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 10000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::fputs("prefs set Coins int 45\nexpect prefs.Coins == 45\nexpect saving.failing == true\n", game);
+        const int raw = ::pclose(game);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        const std::string err = testing_support::ReadFile(errFile);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+        ASSERT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        const std::string exitLine = err.substr(err.find('\n') + 1);
+        EXPECT_NE(exitLine.find("at exit, could not save \"Coins\""), std::string::npos) << err;
+        EXPECT_NE(exitLine.find("locked"), std::string::npos) << err;
 
-    const Result next = RunSnake(args, scratch, "expect prefs.Coins == 40\n");
-    EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_EQ(next.err, "");
+        const Result next =
+            RunSnake("--headless --seed 3 --profile '" + profile.path().string() + "' --script -", scratch, "expect prefs.Coins == 40\n");
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.err, "");
+    }
 }
 
 // ---- coins and points ----
@@ -860,5 +925,126 @@ TEST_F(MatchAtTheLimit, EveryCoinAndPointAdditionStopsAtTheLimit) {
         EXPECT_EQ(c.read(), INT_MAX);
     }
 }
+
+// ---- stored values at their extremes ----
+
+// Every key the game reads, with the numbers a hand-edited or damaged store could hold for it. The
+// game is driven through every path that reads them, so a sanitizer build shows any undefined
+// behaviour, and what the screens show stays in range.
+struct StoredKey {
+    const char* key;
+    bool isFloat;
+};
+
+void PrintTo(const StoredKey& k, std::ostream* out) { *out << '"' << k.key << '"'; }
+
+const StoredKey kStoredKeys[] = {
+    {"Coins", false}, {"MagnetUpgradePrize", false}, {"FiveXUpgradePrize", false}, {"VisibilityUpgradePrize", false},
+    {"AccelarationUpgradePrize", false}, {"MagnetUpgradeValue", false}, {"FiveXUpgradeValue", false},
+    {"VisibilityUpgradeValue", false}, {"AccelarationUpgradeValue", false}, {"MagnetTime", true}, {"FiveXTime", true},
+    {"VisibilityTime", true}, {"AccelaratorTime", true}, {"Sound", false}, {"Vibration", false}, {"CurrentSnake", false},
+    {"PremiumSnake16", false}, {"CurrentBG", false}, {"CurrentFood", false}, {"Review", false}, {"adscount", false},
+    {"GameStartFirstTime", false}, {"G.R.A", false}, {"U.R.A", false}, {"G.I.A", false}, {"I.I.A", false}, {"U.I.A", false},
+};
+
+// Both types for every key: a value of the other type than the key's reads as 0.
+const PrefValue kExtremes[] = {
+    INT_MIN, -2, -1, 2, 9, 11, 24, INT_MAX, std::numeric_limits<float>::lowest(), -1.0f,
+    -std::numeric_limits<float>::denorm_min(), 39.5f, std::numeric_limits<float>::max(),
+};
+
+class StoredExtremes : public testing_support::HeadlessGameTest, public ::testing::WithParamInterface<StoredKey> {
+protected:
+    StoredExtremes() : HeadlessGameTest("extremes") {}
+
+    // The value under test goes back into the store before each path, since the game may have
+    // replaced it meanwhile; the bank is large enough for every purchase unless it is the key.
+    void Store(const PrefValue& value) {
+        PreferenceStore& prefs = game_->engine().prefs();
+        if (std::string(GetParam().key) != "Coins") prefs.SetInt("Coins", 100000);
+        if (const auto* i = std::get_if<std::int32_t>(&value)) prefs.SetInt(GetParam().key, *i);
+        else prefs.SetFloat(GetParam().key, std::get<float>(value));
+    }
+    void Press(const std::string& action) { game_->engine().InvokeAction(action); }
+    void PressAll(std::initializer_list<const char*> actions) {
+        for (const char* a : actions) Press(a);
+    }
+
+    // What the screens show is in range whatever the store holds.
+    void ExpectShownInRange() {
+        const nlohmann::json state = runner_->Dump(false);
+        for (const auto& [power, panels] : state["upgrades"].items()) {
+            for (const auto& [panel, shown] : panels.items()) {
+                SCOPED_TRACE(power + " " + panel);
+                EXPECT_GE(shown["level"].get<int>(), 0);
+                EXPECT_LE(shown["level"].get<int>(), 8);
+                EXPECT_GE(shown["price"].get<int>(), 0);
+                EXPECT_LE(shown["marks"].size(), 9u);
+            }
+        }
+        EXPECT_GE(std::stoll(state["labels"]["_totalCoin_text"].get<std::string>()), 0);
+        EXPECT_EQ(state["shop"]["marks"]["snake"].size(), 1u);
+        EXPECT_EQ(state["shop"]["marks"]["background"].size(), 1u);
+        EXPECT_EQ(state["shop"]["marks"]["food"].size(), 1u);
+        for (const char* setting : {"sound", "vibration"}) {
+            EXPECT_TRUE(state["settings"][setting] == 0 || state["settings"][setting] == 1) << setting;
+        }
+    }
+};
+
+TEST_P(StoredExtremes, EveryPathThatReadsTheKeyCopesWithAnyStoredNumber) {
+    app::Options o;
+    o.seed = 21;
+    o.dt = 1.0 / 20.0;  // the same paths in fewer frames
+    bool home = false;
+    LaunchWith(o, "ads off\nseconds 0.6\nframes 2");
+    for (const PrefValue& value : kExtremes) {
+        SCOPED_TRACE(std::visit([](auto v) { return testing::PrintToString(v); }, value));
+        home = !home;
+        // Read from the file at launch, as a hand edit between sessions would be.
+        Store(value);
+        LaunchWith(o, "ads off\nseconds 0.6\nframes 2");
+        ExpectShownInRange();
+
+        // The menu's panels.
+        PressAll({"GameManager.OpenAbilityPanel", "AbilityManager.UpgradeMagnet", "AbilityManager.UpgradeFiveX",
+                  "AbilityManager.UpgradeVisibility", "AbilityManager.UpgradeAccelarator", "AbilityManager.UpgradeMagnet",
+                  "AbilityManager.CloseWatchVideoDialog", "AbilityManager.WatchVideoToGetCoin", "GameManager.CloseAbilityPanel"});
+        ExpectShownInRange();
+        Store(value);
+        PressAll({"GameManager.OpenShopPanel", "ShopManager.UnlockSnake 16", "ShopManager.UnlockSnake 17",
+                  "ShopManager.UnlockSnake 0", "ShopManager.UnlockBG 1", "ShopManager.UnlockFood 1", "GameManager.CloseShopPanel"});
+        Store(value);
+        PressAll({"GameManager.OpenSettingPanel", "SoundManager.ClickSoundButton", "SoundManager.ClickVibrationButton",
+                  "SoundManager.ClickSoundButton", "SoundManager.ClickVibrationButton", "GameManager.CloseSettingPanel"});
+
+        // A match with every power running, two deaths with a coin continue between, the game-over
+        // screen's upgrades, and in turn the way home (which loads the scene again) or a restart.
+        Store(value);
+        Run("click OnPlayButton\nseconds 1.2");
+        ASSERT_NE(Snake::player.live(), nullptr);
+        for (const char* power : {"Magnet", "5x", "Visibility", "Accelarator", "Coin"}) Snake::player.live()->PowerCount(power);
+        Run("seconds 0.5\nkill player\nseconds 1.3");
+        Store(value);
+        PressAll({"GameManager.CoinToRespawn"});
+        Run("seconds 1.2");
+        if (Snake::player.live() && !Snake::player.live()->dieing) Run("kill player");
+        Run("seconds 6.5");
+        Store(value);
+        PressAll({"AbilityManager.UpgradeMagnet_GameOver", "AbilityManager.UpgradeFiveX_GameOver",
+                  "AbilityManager.UpgradeVisibility_GamerOver", "AbilityManager.UpgradeAccelarator_GameOver",
+                  "AbilityManager.UpgradeMagnet_GameOver", "AbilityManager.CloseWatchVideoDialogGameOver"});
+        ExpectShownInRange();
+        Store(value);
+        Run(home ? "click OnGameOverPlayButton\nframes 3" : "click RestartGame\nseconds 1.2");
+        ExpectShownInRange();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoredExtremes, ::testing::ValuesIn(kStoredKeys), [](const ::testing::TestParamInfo<StoredKey>& param) {
+    std::string name;
+    for (const char c : std::string(param.param.key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "platform/sprite_atlas.h"
+#include "scenes/data.h"
+#include "test_support.h"
 
 namespace {
 
@@ -129,11 +132,93 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     }
     EXPECT_GE(matching, 5) << "ground " << ground << " is not what the floor shows";
 
-    // The coin pill: anchored at the top centre; its coin is gold against the dark panel.
-    const Rgb coin = shot.Mean(640 - 95 + 10 + 21, 14 + 27, 6);
+    // The coin pill: anchored at the top centre as wide as hud.json makes it; its coin is gold
+    // against the dark panel.
+    const nlohmann::json hud = nlohmann::json::parse(std::ifstream(scenes::AssetDir() / "hud.json"));
+    const int halfPill = hud["coins"]["panel"]["size"][0].get<int>() / 2;
+    const Rgb coin = shot.Mean(640 - halfPill + 10 + 21, 14 + 27, 6);
     EXPECT_GT(coin.r, 150.0);
     EXPECT_GT(coin.g, 110.0);
     EXPECT_LT(coin.b, coin.r * 0.7);
+    fs::remove_all(dir);
+}
+
+// The window's own frame loop, with no script: it runs to the frame of --screenshot and draws it.
+TEST(RenderOffscreen, TheWindowLoopDrawsTheScreenshotFrameWithoutAScript) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_loop_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string out = RunSnake("--offscreen --seed 3 --frames 40 --profile " + (dir / "p").string() +
+                                     " --screenshot " + (dir / "menu.png").string());
+    EXPECT_NE(out.find("Screenshot written to"), std::string::npos) << out;
+    const Picture shot(dir / "menu.png");
+    ASSERT_TRUE(shot.ok()) << "screenshot missing";
+    EXPECT_EQ(shot.w(), 1280);
+    fs::remove_all(dir);
+}
+
+// A picture is reported written only once the file is complete; a write the system refuses is
+// exit 1 with its reason, from the command line and from a script alike.
+TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {
+    testing_support::TempDir scratch;
+    const std::string profile = " --profile '" + (scratch / "p").string() + "' ";
+    const std::string shot = (scratch / "shot.png").string();
+    struct Case {
+        std::string args, script;
+        int status;
+        const char* error;  // part of standard error; none on success
+    };
+    const Case cases[] = {
+        {"--frames 2 --screenshot '" + shot + "'", "", 0, nullptr},
+        {"--script -", "frames 1\nscreenshot " + shot + "\n", 0, nullptr},
+        // /dev/full takes the file open and refuses the bytes once they are flushed.
+        {"--frames 2 --screenshot /dev/full", "", 1, "snake-arena: --screenshot: cannot write /dev/full: No space left on device"},
+        {"--script -", "frames 1\nscreenshot /dev/full\n", 1, "stdin:2: cannot write the screenshot /dev/full: No space left"},
+        {"--script -", "screenshot " + (scratch / "none" / "x.png").string() + "\n", 2, "stdin:1: screenshot: cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " | " + c.script);
+        fs::remove(shot);
+        const testing_support::Result r = testing_support::RunSnake("--offscreen" + profile + c.args, scratch, c.script);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.error) {
+            EXPECT_NE(r.out.find("Screenshot written to"), std::string::npos) << r.out;
+            EXPECT_TRUE(Picture(shot).ok());
+            continue;
+        }
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("Screenshot written"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(shot));
+    }
+}
+
+// The "not enough coins" toast shows above the game's own dialogs but never over an advert's card:
+// the same moment drawn with and without a toast differs where the toast sits only under a dialog.
+TEST(RenderOffscreen, TheToastShowsOverDialogsButNotOverAnAdvert) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_toast_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Over the advert's card, or (no advert to be had) over the no-advert dialog.
+    for (const bool advert : {true, false}) {
+        SCOPED_TRACE(advert ? "an advert" : "the no-advert dialog");
+        std::vector<Rgb> seen;
+        for (const bool toast : {false, true}) {
+            const std::string name = std::string(advert ? "advert" : "dialog") + (toast ? "_toast" : "");
+            const fs::path shot = dir / (name + ".png");
+            std::ofstream(dir / (name + ".txt")) << (advert ? "" : "ads off\n")
+                                                 << "seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1.2\n"
+                                                    "kill player\nseconds 1.3\n"
+                                                 << (toast ? "click CoinToRespawn\n" : "frames 1\n")
+                                                 << "click ClickWatchVideoToRespawn\nframes 60\nscreenshot " << shot.string() << "\n";
+            RunSnake("--offscreen --seed 4 --profile " + (dir / name).string() + " --script " + (dir / (name + ".txt")).string());
+            const Picture picture(shot);
+            ASSERT_TRUE(picture.ok()) << "screenshot missing";
+            // Where a toast shows: low on the screen, in the middle.
+            seen.push_back(picture.Mean(640, 648, 22));
+        }
+        if (advert) EXPECT_LT(Distance(seen[0], seen[1]), 2.0) << "the toast shows through the advert";
+        else EXPECT_GT(Distance(seen[0], seen[1]), 10.0) << "the toast is hidden under the dialog";
+    }
     fs::remove_all(dir);
 }
 

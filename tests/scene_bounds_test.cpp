@@ -19,6 +19,7 @@
 #include "pickups/point_grid.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
+#include "test_support.h"
 
 namespace {
 
@@ -33,6 +34,14 @@ nlohmann::json* FirstRepeat(nlohmann::json& nodes) {
         }
     }
     return nullptr;
+}
+
+// Every node of a screen's widget tree named `name`, in file order.
+void NodesNamed(nlohmann::json& nodes, const std::string& name, std::vector<nlohmann::json*>& out) {
+    for (nlohmann::json& n : nodes) {
+        if (n.value("name", "") == name) out.push_back(&n);
+        if (n.contains("children")) NodesNamed(n["children"], name, out);
+    }
 }
 
 // A copy of assets/ that a test may edit; the game reads it while the object lives.
@@ -59,6 +68,7 @@ public:
     }
     void Write(const std::string& file, const std::string& text) { std::ofstream(dir_ / file) << text; }
     std::string Path(const std::string& file) const { return (dir_ / file).string(); }
+    const fs::path& dir() const { return dir_; }
 
     // Builds the scene that reads `file` and runs a frame; the DataError's text, or "" when built.
     std::string Build(const std::string& file) {
@@ -163,6 +173,39 @@ TEST(SceneBounds, WhatTheRangesAllowBuildsTheScene) {
     }
 }
 
+TEST(SceneBounds, AButtonWhosePressWouldRunNothingStopsTheGameNamingIt) {
+    struct Case {
+        const char* file;
+        const char* button;
+        const char* field;  // of the node
+        const char* value;
+        const char* named;  // the button as the message names it
+    };
+    const Case cases[] = {
+        {"screens/menu.json", "OpenRateUs", "name", "OpenRateUsNow", "OpenRateUsNow"},
+        {"screens/dialogs.json", "CloseNetworkDialog", "owner", "AbilityManagr", "CloseNetworkDialog"},
+        {"screens/settings.json", "ClickSoundButton", "owner", "GameManager", "ClickSoundButton"},
+        // A copy past the shop's lists.
+        {"screens/shop.json", "UnlockSnake", "separator", "-", "UnlockSnake-16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.button);
+        EditedAssets assets;
+        assets.Edit(c.file, [&](nlohmann::json& j) {
+            std::vector<nlohmann::json*> nodes;
+            NodesNamed(j["widgets"], c.button, nodes);
+            ASSERT_FALSE(nodes.empty());
+            // The last of them: the shop's second run of skins, 16 and on.
+            nlohmann::json& node = *nodes.back();
+            if (std::string(c.field) == "separator") node["repeat"]["separator"] = c.value;
+            else node[c.field] = c.value;
+        });
+        const std::string error = assets.Build(c.file);
+        EXPECT_NE(error.find(assets.Path(c.file) + ": field \""), std::string::npos) << error;
+        EXPECT_NE(error.find(".owner\": the button \"" + std::string(c.named) + "\""), std::string::npos) << error;
+    }
+}
+
 TEST(SceneBounds, AFileThatCannotBeHeldIsRefusedBeforeItIsRead) {
     struct Case {
         const char* what;
@@ -183,6 +226,41 @@ TEST(SceneBounds, AFileThatCannotBeHeldIsRefusedBeforeItIsRead) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error.substr(0, 300);
     }
 }
+
+#if SNAKE_HAS_WINDOW
+TEST(SceneBounds, ABrokenFileStopsEveryKindOfRunWithTheSameLine) {
+    // The program is copied away from its build tree, so it reads the edited copy SNAKE_ASSETS_DIR names.
+    testing_support::TempDir scratch, profile;
+    const fs::path program = scratch / "snake";
+    fs::copy_file(SNAKE_BINARY, program);
+    testing_support::WriteFile(scratch / "play.txt", "seconds 1\n");
+    const std::string common = " --frames 90 --profile '" + profile.path().string() + "'";
+    const std::string runs[] = {"--headless", "--offscreen", "--offscreen --script '" + (scratch / "play.txt").string() + "'"};
+    // Read before the first frame, at the splash and at the game scene's load.
+    const std::pair<const char*, std::function<void(nlohmann::json&)>> breaks[] = {
+        {"ads.json", [](nlohmann::json& j) { j["house"]["enabled"] = 3; }},
+        {"screens/splash.json", [](nlohmann::json& j) { j["canvas"]["sortOrder"] = 5000; }},
+        {"screens/menu.json", [](nlohmann::json& j) { j["canvas"]["sortOrder"] = 5000; }},
+    };
+    for (const auto& [file, edit] : breaks) {
+        EditedAssets assets;
+        assets.Edit(file, edit);
+        std::string first;
+        for (const std::string& run : runs) {
+            SCOPED_TRACE(std::string(file) + " " + run);
+            const testing_support::Result r = testing_support::RunCommand(
+                "SNAKE_ASSETS_DIR='" + assets.dir().string() + "' '" + program.string() + "' " + run + common, scratch);
+            EXPECT_EQ(r.status, 3) << r.err;
+            const std::size_t at = r.err.find("snake-arena: " + assets.Path(file) + ": ");
+            ASSERT_NE(at, std::string::npos) << r.err;
+            const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+            if (first.empty()) first = line;
+            EXPECT_EQ(line, first);
+            EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+        }
+    }
+}
+#endif
 
 // ---- the grids ----
 

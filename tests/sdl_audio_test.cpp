@@ -14,6 +14,7 @@
 #include "core/audio.h"
 #include "core/engine.h"
 #include "platform/sdl_audio.h"
+#include "platform/sprite_atlas.h"
 #include "test_support.h"
 
 namespace {
@@ -83,6 +84,40 @@ TEST_F(SdlAudio, SourcesThatAreGoneGiveTheirMixerChannelsBack) {
         engine.Frame(1.0 / 60.0);
         EXPECT_EQ(audio.channelsInUse(), 0u) << "after reload " << reload;
     }
+}
+
+// The built music loop ships as Ogg Vorbis: it decodes to exactly its 19.2 seconds (8 bars at 100
+// beats a minute), so it loops without a gap, and the game's sources play it by its name.
+TEST(SdlAudioMusic, TheMusicLoopIsOggVorbisOfItsExactLengthAndPlaysByName) {
+    const DummyDriver driver;
+    const fs::path ogg = platform::GeneratedAssetDir() / "music_loop.ogg";
+    ASSERT_TRUE(fs::is_regular_file(ogg));
+    EXPECT_EQ(testing_support::ReadFile(ogg).substr(0, 4), "OggS");
+    EXPECT_FALSE(fs::exists(platform::GeneratedAssetDir() / "music_loop.wav"));
+
+    platform::LogSink log;
+    std::vector<std::string> lines;
+    log.Connect([&lines](const std::string& line) { lines.push_back(line); });
+    platform::SdlAudio audio(platform::GeneratedAssetDir(), log);
+    ASSERT_TRUE(audio.open());
+    Mix_Chunk* decoded = Mix_LoadWAV(ogg.string().c_str());
+    ASSERT_NE(decoded, nullptr) << Mix_GetError();
+    const Uint32 frameBytes = 2 * 2;  // the game's mixer: 16-bit stereo at 44.1 kHz
+    EXPECT_EQ(decoded->alen, 846720u * frameBytes);
+    Mix_FreeChunk(decoded);
+
+    core::Engine engine;
+    engine.SetAudio(&audio);
+    core::GameObject& o = engine.Spawn("music");
+    auto& music = o.AddComponent<core::AudioSource>();
+    music.clip = "music_loop";
+    music.loop = true;
+    engine.Frame(1.0 / 60.0);
+    music.Play();
+    EXPECT_EQ(audio.channelsInUse(), 1u);
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(lines, std::vector<std::string>{}) << "no clip failed to load";
+    engine.SetAudio(nullptr);
 }
 
 // The sound setting mutes music that is already playing: it must go on silently, where it was.

@@ -4,15 +4,35 @@
 
 namespace {
 
+// OnMainLoop's default: the event is raised whenever the adapter still exists.
+struct Always {
+    template <class Adapter>
+    bool operator()(const Adapter&) const {
+        return true;
+    }
+};
+
 // A listener for an event of network G's advert. It runs on the network's thread and only posts;
-// on the main loop the adapter, if it still exists, raises its game event. The event's arguments
-// are dropped.
-template <class Adapter>
-auto OnMainLoop(Adapter& adapter, GameEvent Adapter::*event) {
-    return [self = core::Ref<Adapter>(&adapter), queue = adapter.engine().postQueue(), event](const auto&...) {
-        queue->Post([self, event] {
-            if (Adapter* a = self.get()) (a->*event).Raise();
+// on the main loop the adapter, if it still exists and `still` agrees, raises its game event. The
+// event's arguments are dropped.
+template <class Adapter, class Still = Always>
+auto OnMainLoop(Adapter& adapter, GameEvent Adapter::*event, Still still = {}) {
+    return [self = core::Ref<Adapter>(&adapter), queue = adapter.engine().postQueue(), event, still](const auto&...) {
+        queue->Post([self, event, still] {
+            Adapter* a = self.get();
+            if (a && still(*a)) (a->*event).Raise();
         });
+    };
+}
+
+// For a loaded event: each load replaces the adapter's advert object, and a replaced object's load
+// says nothing about the one the adapter would show, so it is only logged.
+template <class Adapter, class Ad>
+auto WhileHeld(std::shared_ptr<Ad> Adapter::*held, const std::shared_ptr<Ad>& ad, const char* name) {
+    return [held, ad = std::weak_ptr<Ad>(ad), name](const Adapter& a) {
+        if ((a.*held) == ad.lock()) return true;
+        a.engine().log().Line(std::string(name) + ": a replaced ad loaded; it is not the one shown");
+        return false;
     };
 }
 
@@ -38,9 +58,12 @@ void AdNetGManager::InitializeAds() {
 
 void AdNetGInterstitial::Awake() {
     object().KeepAliveAcrossLoads();
+    // A copy brought by a later scene load goes, so its load is asked of the adapter that stays:
+    // only that one is there to hear the answer and set the flag.
+    AdNetGInterstitial* keeper = instance ? instance : this;
     if (!instance) instance = this;
     else engine().Remove(object().root());
-    if (engine().prefs().GetInt("G.I.A") == 0) RequestAndLoadInterstitialAd();
+    if (engine().prefs().GetInt("G.I.A") == 0) keeper->RequestAndLoadInterstitialAd();
 }
 
 void AdNetGInterstitial::OnDestroy() {
@@ -50,7 +73,9 @@ void AdNetGInterstitial::OnDestroy() {
 void AdNetGInterstitial::RequestAndLoadInterstitialAd() {
     if (interstitialAd) interstitialAd->Destroy();
     interstitialAd = core::AdNetworks::G().CreateInterstitialAd(adUnitId);
-    interstitialAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdLoadedEvent));
+    interstitialAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdLoadedEvent,
+                                              WhileHeld(&AdNetGInterstitial::interstitialAd, interstitialAd,
+                                                        "Network G interstitial")));
     interstitialAd->OnAdFailedToLoad.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdFailedToLoadEvent));
     interstitialAd->OnAdOpening.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdOpeningEvent));
     interstitialAd->OnAdClosed.Add(OnMainLoop(*this, &AdNetGInterstitial::OnAdClosedEvent));
@@ -96,9 +121,10 @@ void AdNetGInterstitial::HandleOnAdClosed() {
 
 void AdNetGRewarded::Awake() {
     object().KeepAliveAcrossLoads();
+    AdNetGRewarded* keeper = instance ? instance : this;  // as the interstitial's
     if (!instance) instance = this;
     else engine().Remove(object().root());
-    if (engine().prefs().GetInt("G.R.A") == 0) RequestAndLoadRewardedAd();
+    if (engine().prefs().GetInt("G.R.A") == 0) keeper->RequestAndLoadRewardedAd();
 }
 
 void AdNetGRewarded::OnDestroy() {
@@ -108,7 +134,9 @@ void AdNetGRewarded::OnDestroy() {
 void AdNetGRewarded::RequestAndLoadRewardedAd() {
     // The advert before is let go, not destroyed: an answer it still owes arrives as before.
     rewardedAd = core::AdNetworks::G().CreateRewardedAd(adUnitId);
-    rewardedAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdLoadedEvent));
+    rewardedAdLoaded_ = false;
+    rewardedAd->OnAdLoaded.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdLoadedEvent,
+                                          WhileHeld(&AdNetGRewarded::rewardedAd, rewardedAd, "Network G reward")));
     rewardedAd->OnAdFailedToLoad.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToLoadEvent));
     rewardedAd->OnAdOpening.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdOpeningEvent));
     rewardedAd->OnAdFailedToShow.Add(OnMainLoop(*this, &AdNetGRewarded::OnAdFailedToShowEvent));
@@ -119,18 +147,25 @@ void AdNetGRewarded::RequestAndLoadRewardedAd() {
 
 void AdNetGRewarded::ShowRewardedAd() {
     auto& prefs = engine().prefs();
-    if (rewardedAd && prefs.GetInt("G.R.A") == 1) {
-        // Cleared first: a second request before the next load goes on to the next network.
-        prefs.SetInt("G.R.A", 0);
+    const bool flagged = rewardedAd && prefs.GetInt("G.R.A") == 1;
+    // Cleared first: a second request before the next load goes on to the next network.
+    if (flagged) prefs.SetInt("G.R.A", 0);
+    if (flagged && rewardedAdLoaded_) {
+        rewardedAdLoaded_ = false;
         rewardedAd->Show();
         return;
     }
-    engine().log().Line(rewardedAd ? "Network G: rewarded ad is not ready yet" : "Network G: rewarded ad is not created yet");
+    // A flag that the advert object never backed would only fail the show and end the request, so
+    // the request goes on to the next network as after a failed load.
+    engine().log().Line(!rewardedAd ? "Network G: rewarded ad is not created yet"
+                        : flagged   ? "Network G: rewarded ad has not loaded"
+                                    : "Network G: rewarded ad is not ready yet");
     ads::RewardedStepU();
 }
 
 void AdNetGRewarded::HandleOnAdLoaded() {
     engine().log().Line("Network G reward: ad loaded");
+    rewardedAdLoaded_ = true;
     engine().prefs().SetInt("G.R.A", 1);
 }
 

@@ -82,4 +82,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    bool rewardedAdLoaded_ = false;  // the object in rewardedAd has loaded and not been shown
 };

@@ -38,10 +38,13 @@ void AdsInitializer::OnInitializationFailed(core::UInitError error, const std::s
 void AdNetUInterstitial::Awake() {
     object().KeepAliveAcrossLoads();
     self_ = Handle(this);
+    // A copy brought by a later scene load goes, and the network would answer its load to nobody:
+    // the adapter that stays asks instead.
+    AdNetUInterstitial* keeper = interstitial ? interstitial : this;
     if (!interstitial) interstitial = this;
     else engine().Remove(object().root());
     _adUnitId = engine().services().IsIos() ? _iOsAdUnitId : _androidAdUnitId;
-    if (engine().prefs().GetInt("U.I.A") == 0) LoadAd();
+    if (engine().prefs().GetInt("U.I.A") == 0) keeper->LoadAd();
 }
 
 void AdNetUInterstitial::OnDestroy() {
@@ -92,10 +95,11 @@ void AdNetUInterstitial::OnShowComplete(const std::string&, core::UShowCompletio
 void AdNetURewarded::Awake() {
     object().KeepAliveAcrossLoads();
     self_ = Handle(this);
+    AdNetURewarded* keeper = instance ? instance : this;  // as the interstitial's
     if (!instance) instance = this;
     else engine().Remove(object().root());
     _adUnitId = engine().services().IsIos() ? _iOSAdUnitId : _androidAdUnitId;
-    if (engine().prefs().GetInt("U.R.A") == 0) LoadAd();
+    if (engine().prefs().GetInt("U.R.A") == 0) keeper->LoadAd();
 }
 
 void AdNetURewarded::OnDestroy() {

@@ -107,9 +107,17 @@ void InterstitialStepI() {
 void RouteReward() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (gm->isResumeGame) gm->WatchVideoToRespawn();
-    else if (gm->isClaimClick) gm->GetClaimIntoDoubleReward();
+    // A continue only while the player still waits on the continue screen for this advert: one that
+    // pays after a coin continue, the game-over screen or a new match would bring a second snake, so
+    // it is paid like any reward that no continue waits for.
+    if (gm->isResumeGame && gm->isWatchVideoToRespawn) {
+        gm->WatchVideoToRespawn();
+        return;
+    }
+    if (gm->isClaimClick) gm->GetClaimIntoDoubleReward();
     else if (AbilityManager::instance) AbilityManager::instance->WatchVideoToGetCoin();
+    // Both show the bank; during play the coin label counts the match's coins.
+    if (gm->InGameCanvas && gm->InGameCanvas->activeSelf()) gm->ShowMatchCoins();
 }
 
 void InterstitialContinuation() {

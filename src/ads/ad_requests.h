@@ -16,7 +16,8 @@ void ShowInterstitialAd();
 // Network I's live answer to whether it holds a rewarded video.
 bool NetworkIRewardedAvailable();
 
-// What a finished rewarded advert pays, chosen from the match controller's request flags now.
+// What a finished rewarded advert pays, chosen from the match controller's request flags now: a
+// continue while one by advert is still awaited, else the doubled coins when asked for, else 100 coins.
 void RouteReward();
 // Back to the menu when pressHome is set, a restart when pressRestart is set, else nothing.
 void InterstitialContinuation();

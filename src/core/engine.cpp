@@ -5,7 +5,10 @@
 
 namespace core {
 
-Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) { recordingServices_.Attach(this); }
+Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {
+    recordingServices_.Attach(this);
+    PlayerPrefs::ReportTo(&log_);
+}
 
 Engine::~Engine() {
     // Tear down every object so components see OnDestroy while the engine is still whole.
@@ -17,6 +20,7 @@ Engine::~Engine() {
     // A worker may still hold the queue; nothing it posts from now on can run.
     posted_->Discard();
     services_->Attach(nullptr);
+    PlayerPrefs::StopReportingTo(&log_);
 }
 
 void Engine::SetServices(DeviceServices* s) {
@@ -27,6 +31,10 @@ void Engine::SetServices(DeviceServices* s) {
 
 // The frame. Each numbered step is a phase of docs/engine.md.
 void Engine::Frame(double realElapsed) {
+    if (paused_) {
+        PausedFrame(realElapsed);
+        return;
+    }
     // 1. Clocks.
     phase_ = Phase::Clocks;
     ++clock_.frame;
@@ -81,6 +89,20 @@ void Engine::Frame(double realElapsed) {
     // 13. Removals.
     phase_ = Phase::Removal;
     FlushRemovals();
+    phase_ = Phase::Idle;
+}
+
+// Only real time, the input and the picture: no game time passes, and nothing that runs on it
+// (physics, per-frame calls, routines, tweens, removals, a pending scene load) moves.
+void Engine::PausedFrame(double realElapsed) {
+    phase_ = Phase::Clocks;
+    clock_.realTime += realElapsed;
+    clock_.unscaledDelta = 0.0f;
+    clock_.deltaTime = 0.0f;
+    phase_ = Phase::Input;
+    DispatchInput();
+    phase_ = Phase::Render;
+    if (renderer_) renderer_->Render(*this);
     phase_ = Phase::Idle;
 }
 

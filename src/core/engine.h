@@ -57,6 +57,11 @@ public:
     void Frame(double realElapsed);
     // Real time passes with no frame (the app was in the background).
     void AdvanceRealTime(double seconds) { clock_.realTime += seconds; }
+    // While paused no game frame runs, as in the background: a Frame only lets real time pass,
+    // takes the input (so the pause card's buttons answer) and draws. A change takes effect from
+    // the next frame.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     const Clock& clock() const { return clock_; }
     void SetTimeScale(float s) { clock_.timeScale = s; }
     Phase phase() const { return phase_; }
@@ -174,6 +179,7 @@ private:
         std::function<void()> call;
     };
 
+    void PausedFrame(double realElapsed);
     void RunStartPhase();
     void RunUpdatePhase();
     void RunLatePhase();
@@ -239,6 +245,7 @@ private:
     int activeScene_ = -1;
     int pendingScene_ = -1;
     bool quitRequested_ = false;
+    bool paused_ = false;
 
     std::vector<Action> actions_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> inspectors_;

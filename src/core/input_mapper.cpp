@@ -186,6 +186,10 @@ void InputMapper::PadDown(PadButton button) {
         case PadButton::Down: focus({0.0f, 1.0f}); break;
         case PadButton::Left: focus({-1.0f, 0.0f}); break;
         case PadButton::Right: focus({1.0f, 0.0f}); break;
+        case PadButton::Start:
+            if (!padStartHeld_) input_.Push(InputEvent{InputType::KeyDown, 0, {}, kPadStartKey});
+            padStartHeld_ = true;
+            break;
     }
 }
 
@@ -195,6 +199,9 @@ void InputMapper::PadUp(PadButton button) {
         PadSprintUp();
     } else if (button == PadButton::Sprint) {
         PadSprintUp();
+    } else if (button == PadButton::Start && padStartHeld_) {
+        padStartHeld_ = false;
+        input_.Push(InputEvent{InputType::KeyUp, 0, {}, kPadStartKey});
     } else if (button == PadButton::B && padBHeld_) {
         padBHeld_ = false;
         input_.Push(InputEvent{InputType::KeyUp, 0, {}, "Escape"});
@@ -207,6 +214,7 @@ void InputMapper::PadLost() {
     if (down_.count(kPadSecondFinger)) Up(kPadSecondFinger, down_[kPadSecondFinger]);
     PadStick(Vec2{0.0f});
     PadUp(PadButton::B);
+    PadUp(PadButton::Start);
 }
 
 void InputMapper::ApplyKeyAxes() {

@@ -11,7 +11,8 @@
 //   joystick's touch area and the axes follow the stick; a sprint button (shoulders, triggers) held
 //   while it steers is a second finger there, and so is A while the joystick is on the screen;
 //   letting the stick go lifts both. Where there is no joystick (menus, dialogs) the D-pad moves
-//   the button focus and A presses the focused button. B is Escape.
+//   the button focus and A presses the focused button. B is Escape; Start is the key "Pad Start"
+//   (it pauses a match and resumes it).
 
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,7 @@ struct JoystickLink {
 
 enum class MouseButton : std::uint8_t { Left, Right, Other };
 // The pad's buttons as the game uses them; the platform maps its controller's buttons onto these.
-enum class PadButton : std::uint8_t { A, B, Sprint, Up, Down, Left, Right };
+enum class PadButton : std::uint8_t { A, B, Sprint, Up, Down, Left, Right, Start };
 
 class InputMapper {
 public:
@@ -77,6 +78,8 @@ public:
     // The stick's rest: smaller deflections are a thumb resting on it, not steering.
     static constexpr float kPadDeadZone = 0.3f;
     static constexpr int kFirstTouchFinger = 100;
+    // The key a pad's Start button sends; screens list it among a button's keys.
+    static constexpr const char* kPadStartKey = "Pad Start";
 
 private:
     void Down(int finger, Vec2 at);
@@ -102,6 +105,7 @@ private:
     int padSprints_ = 0;     // sprint buttons held (A counts while it went down as one)
     bool padASprints_ = false;
     bool padBHeld_ = false;
+    bool padStartHeld_ = false;
 };
 
 }  // namespace core

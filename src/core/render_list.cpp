@@ -469,7 +469,7 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         Rgba color = img->color;
         const auto* b = img->object().GetComponent<Button>();
         if (b) {
-            if (!b->interactable) color = Rgba{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.7f};
+            if (!b->interactable || b->dimmed) color = Rgba{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.7f};
             else if (b->pressed) color = Times(color, 0.8f);
         }
         if (b && b == focus_) FocusFrame(r, k);

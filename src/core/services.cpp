@@ -188,6 +188,11 @@ bool DeviceServices::AcceptAddress(const std::string& url) {
     return false;
 }
 
+void DeviceServices::PageNotOpened(const std::string& url, const std::string& why) {
+    Note("OpenUrl: cannot open \"" + AddressForLog(url) + "\": " + why);
+    ShowToast(kPageNotOpenedToast);
+}
+
 void DeviceServices::Later(std::function<void()> task) {
     if (engine_) engine_->Post(std::move(task));
     else task();

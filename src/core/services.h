@@ -48,7 +48,7 @@ using StoreTask = std::shared_ptr<const StoreOperation>;
 // What the device was asked to do and did, in order; the automation dump and the tests read it.
 struct ServiceJournal {
     std::vector<std::string> toasts;  // texts shown
-    std::vector<std::string> pages;   // addresses opened (refused ones are not)
+    std::vector<std::string> pages;   // addresses handed to the opener (refused ones are not)
     int reviewRequests = 0;           // review flows requested
     int reviewPrompts = 0;            // launches the store answered with a prompt
     std::string analyticsStatus = "pending";  // until a dependency check has finished
@@ -61,6 +61,9 @@ bool IsOpenableAddress(const std::string& address);
 // The address as it may appear in a log line: control bytes escaped, long ones shortened.
 std::string AddressForLog(const std::string& address);
 
+// The toast a player sees when a page could not be opened; the log says why.
+inline constexpr const char* kPageNotOpenedToast = "The page could not be opened";
+
 class DeviceServices {
 public:
     DeviceServices();
@@ -70,10 +73,15 @@ public:
     DeviceServices& operator=(const DeviceServices&) = delete;
 
     // Opens the address outside the game when IsOpenableAddress allows it, else logs one refusal.
+    // When the device has no way to open it, or its opener fails, the player gets a toast saying so
+    // (now or in a later frame) and the log the reason.
     virtual void OpenUrl(const std::string& url) = 0;
     // A short message over whatever screen is up, for about two seconds.
     virtual void ShowToast(const std::string& text) = 0;
     virtual void SetScreenNeverSleeps(bool never) = 0;
+    // Told after every frame whether a match is being played: a desktop keeps its screen saver off
+    // only then (and only when the game asked for a screen that never sleeps), not on the menus.
+    virtual void SetMatchRunning(bool running) { (void)running; }
     virtual bool IsMobile() const = 0;
     virtual bool IsAndroid() const = 0;
     virtual bool IsIos() const = 0;
@@ -111,6 +119,10 @@ protected:
 
     // OpenUrl's check, shared by every platform: true when `url` may be opened; a refusal is logged.
     bool AcceptAddress(const std::string& url);
+    // OpenUrl's answer when the address could not be opened: the toast, and `why` in the log.
+    void PageNotOpened(const std::string& url, const std::string& why);
+    // Whether an engine is attached, so Later waits for its main loop rather than running at once.
+    bool Attached() const { return engine_ != nullptr; }
     // Runs `task` on the attached engine's main loop in its next Posted phase (at once without one).
     void Later(std::function<void()> task);
     // A line in the attached engine's debug log.
@@ -137,10 +149,14 @@ public:
     RecordingServices() { analyticsAnswersAtOnce_ = true; }
 
     void OpenUrl(const std::string& url) override {
-        if (AcceptAddress(url)) journal_.pages.push_back(url);
+        if (!AcceptAddress(url)) return;
+        if (opener == Opener::Missing) return PageNotOpened(url, "no program to open pages is installed");
+        journal_.pages.push_back(url);
+        if (opener == Opener::Fails) PageNotOpened(url, "the program that opens pages failed");
     }
     void ShowToast(const std::string& text) override { journal_.toasts.push_back(text); }
     void SetScreenNeverSleeps(bool never) override { screenNeverSleeps = never; }
+    void SetMatchRunning(bool running) override { matchRunning = running; }
     bool IsMobile() const override { return mobile; }
     bool IsAndroid() const override { return mobile && android; }
     bool IsIos() const override { return mobile && !android; }
@@ -151,11 +167,15 @@ public:
         if (mobile) vibrations.push_back(milliseconds);
     }
 
+    // The device's program that opens pages: there and working, not installed, or failing.
+    enum class Opener : std::uint8_t { Works, Missing, Fails };
+    Opener opener = Opener::Works;
     bool mobile = false;
     bool android = true;
     bool internet = false;
     bool reviewCard = false;  // the store prompts at every launch; the prompt closes a frame later
     bool screenNeverSleeps = false;
+    bool matchRunning = false;
     bool vibrationInitialised = false;
     std::vector<int> vibrations;
 

@@ -280,7 +280,13 @@ Problem ClaimForWriting(sqlite3* db) {
 // Commits then go to the write-ahead log without a sync, which the saver does later off the frame.
 // Where the log cannot be used (a file system without shared memory), the file keeps its rollback
 // journal and each commit syncs in full, as set at the opening.
+// In the browser the file keeps its rollback journal from the start: the page's file system offers
+// no shared memory for the log, and the page copies the folder to IndexedDB file by file, so the
+// database file alone holds every commit (its syncs cost nothing there).
 void UseWriteAheadLog(sqlite3* db) {
+#if defined(__EMSCRIPTEN__)
+    (void)db;
+#else
     sqlite3_stmt* st = nullptr;
     bool wal = false;
     if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
@@ -289,6 +295,7 @@ void UseWriteAheadLog(sqlite3* db) {
     }
     sqlite3_finalize(st);
     if (wal) sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+#endif
 }
 
 // A file: URI for `file` with `query`; every byte that could mean something in a URI is escaped.

@@ -74,6 +74,9 @@ public:
     std::string alsoAction;    // a second operation the scene data binds, such as the click sound
     std::vector<std::string> shortcutKeys;  // keys that press it while it is the topmost one with that key
     bool interactable = true;
+    // Drawn as a button that cannot be pressed while it still takes presses (a price the bank
+    // cannot pay, which the press then explains).
+    bool dimmed = false;
     bool pressed = false;      // a finger is down on it
 
     // What a completed press does: both bound operations, in order.

@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/ad_requests.h"
@@ -42,21 +43,41 @@ void GameManager::Awake() {
         {"OpenQuitDialog", &GameManager::OpenQuitDialog},
         {"CloseQuitDialog", &GameManager::CloseQuitDialog},
         {"Quit", &GameManager::Quit},
+        {"Resume", &GameManager::Resume},
+        {"PauseHome", &GameManager::PauseHome},
     };
     for (const auto& [name, operation] : operations) {
         engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
     }
+    engine().BindAction("GameManager.Pause", *this, [this] { Pause(); });
 }
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    // The pause belongs to this scene's match; the next scene runs.
+    if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }
 
 void GameManager::SetLabel(core::Label* label, int value) {
     if (label) label->text = std::to_string(value);
 }
 
-void GameManager::ShowCoinBank() { SetLabel(_totalCoin_text, TheGameController::GetTotalCoin()); }
+void GameManager::ShowCoinCount(int value, bool bank) {
+    SetLabel(_totalCoin_text, value);
+    if (_totalCoin_caption) _totalCoin_caption->text = bank ? coinBankCaption : coinMatchCaption;
+}
+
+void GameManager::ShowCoinBank() {
+    const int bank = TheGameController::GetTotalCoin();
+    ShowCoinCount(bank, true);
+    // Every change of the bank on screen comes through here, so the coin continue's look follows it:
+    // a dull button with its price in red while the bank is short.
+    const bool tooFew = bank < coinToRespawnAmount;
+    if (coinRespawn_Btn) coinRespawn_Btn->dimmed = tooFew;
+    if (coinRespawnText) coinRespawnText->color = tooFew ? kShortPriceColor : coinPriceColor_;
+}
+
+void GameManager::ShowMatchCoins() { ShowCoinCount(_inGameCoinCounter, false); }
 
 // Twice the match's coins, never less than 100: what the game-over label announces and the advert pays.
 int GameManager::DoubledReward() const {
@@ -67,25 +88,30 @@ int GameManager::DoubledReward() const {
 // Every load of the game scene: the review count, the showcase snake and the coin bank.
 void GameManager::Start() {
     auto& prefs = engine().prefs();
-    const int starts = prefs.GetInt("Review") + 1;
+    const int starts = prefs.GetIntWithin("Review", 0, kReviewEvery - 1) + 1;
     inAppReviewCounter = starts;
     prefs.SetInt("Review", starts);
-    if (inAppReviewCounter == 11) {
+    if (inAppReviewCounter == kReviewEvery) {
         prefs.SetInt("Review", 0);
         // Owned here, so a return to the menu before the store answers ends the request.
         if (R_Manager::instance) StartRoutine(R_Manager::instance->RequestReview());
     }
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(true);
+    if (coinRespawnText) coinPriceColor_ = coinRespawnText->color;
     ShowCoinBank();
     // A phone leaves an app through the system, never from the menu.
     if (engine().services().IsMobile()) SetActive(quit_Btn, false);
+}
+
+int GameManager::DeathsSinceInterstitial() const {
+    return engine().prefs().GetIntWithin("adscount", 0, std::numeric_limits<int>::max());
 }
 
 void GameManager::OnPlayButton() {
     Population* population = Population::instance;
     if (population) population->spawnCircleLenght = 400.0f;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
     SetActive(InGameJoystickCanvas, true);
     SetActive(mainMenuCanvas, false);
     SetActive(InGameCanvas, true);
@@ -99,13 +125,13 @@ void GameManager::OnPlayButton() {
 
 void GameManager::UpdateCoinInGamePlay() {
     _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, 5);
-    SetLabel(_totalCoin_text, _inGameCoinCounter);
+    ShowMatchCoins();
 }
 
 void GameManager::OnGameOver_Event() {
     isResumeGame = false;
     auto& prefs = engine().prefs();
-    const int deaths = prefs.GetInt("adscount") + 1;
+    const int deaths = core::AddSaturated(DeathsSinceInterstitial(), 1);
     leveladscounter = deaths;
     prefs.SetInt("adscount", deaths);
     coinToRespawnAmount += 100;
@@ -173,7 +199,7 @@ void GameManager::AfterDoOrDiePanel() {
 void GameManager::OnGameOverPlayButton() {
     pressRestart = false;
     SetActive(gameOverCanvas, false);
-    const bool due = engine().prefs().GetInt("adscount") > 2;
+    const bool due = DeathsSinceInterstitial() > 2;
     if (due && (engine().services().InternetReachable() || CheckAdLoadInterstitial())) {
         pressHome = true;
         ads::ShowInterstitialAd();
@@ -184,7 +210,7 @@ void GameManager::OnGameOverPlayButton() {
 
 void GameManager::RestartGame() {
     pressHome = false;
-    if (engine().prefs().GetInt("adscount") > 2 && CheckAdLoadInterstitial()) {
+    if (DeathsSinceInterstitial() > 2 && CheckAdLoadInterstitial()) {
         pressRestart = true;
         ads::ShowInterstitialAd();
         return;
@@ -208,7 +234,7 @@ void GameManager::RestartGameFromGameOver() {
     if (Population::instance) Population::instance->SpawnPlayerSnack(300);
     ResetPlayerEffects();
     _inGameCoinCounter = 0;
-    SetLabel(_totalCoin_text, 0);
+    ShowCoinCount(0, false);
 }
 
 void GameManager::ResetPlayerEffects() {
@@ -277,7 +303,7 @@ void GameManager::Respawn() {
     SetActive(InGameJoystickCanvas, true);
     SetActive(InGameCanvas, true);
     if (Population::instance) Population::instance->SpawnPlayerSnack(Snake::player ? Snake::player->points : 300);
-    SetLabel(_totalCoin_text, _inGameCoinCounter);
+    ShowMatchCoins();
     ResetPlayerEffects();
 }
 
@@ -306,8 +332,36 @@ void GameManager::ClickClaimIntoDouble() {
 }
 
 void GameManager::GetClaimIntoDoubleReward() {
+    // Paid once: a later advert on the same screen (the upgrades' coin video) pays its own reward.
+    isClaimClick = false;
     TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), DoubledReward()));
     ShowCoinBank();
+}
+
+// ---- the pause ----
+
+bool GameManager::Pause() {
+    // Only play pauses; a scene reload already asked for (Home) must not be held up.
+    if (!pauseCanvas || engine().paused() || engine().loadPending()) return false;
+    if (!InGameCanvas || !InGameCanvas->activeInHierarchy()) return false;
+    SetLabel(pauseWeightText, Snake::player ? Snake::player->points : 0);
+    SetLabel(pauseRankText, playerRank);
+    SetLabel(pauseCoinText, _inGameCoinCounter);
+    SetActive(pauseCanvas, true);
+    engine().SetPaused(true);
+    return true;
+}
+
+void GameManager::Resume() {
+    SetActive(pauseCanvas, false);
+    engine().SetPaused(false);
+}
+
+// The match ends where it stood: its coins are banked already, and the menu comes from a reload
+// as it always does.
+void GameManager::PauseHome() {
+    Resume();
+    engine().LoadScene(engine().activeSceneName());
 }
 
 // ---- menus and links ----

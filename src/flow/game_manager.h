@@ -50,6 +50,9 @@ public:
     core::GameObject* quitDialog = nullptr;
     core::Label* _inGameCoinCounter_text = nullptr;
     core::Label* _totalCoin_text = nullptr;
+    // Says which count the coin label holds, the bank or the match's coins, in these words.
+    core::Label* _totalCoin_caption = nullptr;
+    std::string coinBankCaption = "BANK", coinMatchCaption = "THIS MATCH";
     int _inGameCoinCounter = 0;
     int leveladscounter = 0;
     int inAppReviewCounter = 0;
@@ -59,6 +62,13 @@ public:
     int coinToRespawnAmount = 0;
     bool pressHome = false;
     bool pressRestart = false;
+    // The continue screen's coin button: it looks unaffordable while the bank is short of the price.
+    core::Button* coinRespawn_Btn = nullptr;
+    // The "Paused" card and the figures of the match it shows.
+    core::GameObject* pauseCanvas = nullptr;
+    core::Label* pauseWeightText = nullptr;
+    core::Label* pauseRankText = nullptr;
+    core::Label* pauseCoinText = nullptr;
 
     // The four outside pages (build settings); opened as they stand.
     std::string privacyPolicyAddress, termsAddress, moreGamesAddress, rateUsAddress;
@@ -98,6 +108,16 @@ public:
 
     // The coin label shows the bank; the panels that spend or earn coins call it too.
     void ShowCoinBank();
+    // The coin label shows the match's coins, as it does while a match is played.
+    void ShowMatchCoins();
+
+    // The pause of a match being played: no game frame runs until Resume, or PauseHome goes back to
+    // the menu. Pause is also what the platform calls when the player looks away (the window lost
+    // focus, the browser tab was hidden); it does nothing outside play, so the continue offer and
+    // the game-over screen keep their own keys. True when it paused the match.
+    bool Pause();
+    void Resume();
+    void PauseHome();
 
     // Leaving the game (desktop): the "Quit?" dialog, and the quit itself.
     void OpenQuitDialog();
@@ -110,6 +130,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Every this many starts of the game scene ask for the store's review prompt.
+    static constexpr int kReviewEvery = 11;
+
     void ResetPlayerEffects();
     void Respawn();
     // True when a rewarded advert can be asked for; otherwise opens the no-advert dialog.
@@ -117,9 +140,16 @@ private:
     // The bar-empty decision of a countdown begun in match `match`.
     void OnCountdownBarEmpty(std::uint32_t match);
     int DoubledReward() const;
+    // "adscount", never below 0; raising it stops at the 32-bit limit.
+    int DeathsSinceInterstitial() const;
     static void SetLabel(core::Label* label, int value);
+    // The coin label and its caption: the bank, or the match's coins.
+    void ShowCoinCount(int value, bool bank);
 
     // Counts restarts from the game-over screen: a countdown from before the latest restart
     // belongs to a finished match and must not end the new one.
     std::uint32_t match_ = 0;
+    // The coin continue's price as the screen draws it, and in red while the bank cannot pay it.
+    core::Rgba coinPriceColor_{1.0f, 1.0f, 1.0f, 1.0f};
+    static constexpr core::Rgba kShortPriceColor{1.0f, 0.42f, 0.38f, 1.0f};
 };

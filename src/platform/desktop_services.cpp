@@ -1,10 +1,6 @@
 #include "platform/desktop_services.h"
 
 #include <SDL.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -18,30 +14,6 @@ constexpr int kNotNow = 0;
 constexpr int kNowhere = -1;
 
 }  // namespace
-
-void DesktopServices::OpenUrl(const std::string& url) {
-    if (!AcceptAddress(url)) return;
-    // No shell: the address is one argument of xdg-open. The middle process exits at once so the
-    // browser is never our child and leaves no zombie behind; waiting for it costs no time.
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    const pid_t child = fork();
-    if (child < 0) {
-        Note("OpenUrl: cannot start xdg-open for \"" + url + "\"");
-        return;
-    }
-    if (child == 0) {
-        if (fork() == 0) {
-            setsid();
-            execvp(argv[0], const_cast<char* const*>(argv));
-            _exit(127);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    journal_.pages.push_back(url);
-    Note("OpenUrl: " + url);
-}
 
 // ---- toasts ----
 
@@ -144,20 +116,21 @@ void DesktopServices::CloseCard() {
 // ---- the rest ----
 
 void DesktopServices::SetScreenNeverSleeps(bool never) {
-    if (never) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    neverSleeps_ = never;
+    HoldScreenSaver();
 }
 
-bool DesktopServices::InternetReachable() const {
-    // An interface that is up and is not the loopback is as much as can be known without a request.
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return false;
-    bool up = false;
-    for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
-        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
-    }
-    freeifaddrs(list);
-    return up;
+void DesktopServices::SetMatchRunning(bool running) {
+    matchRunning_ = running;
+    HoldScreenSaver();
+}
+
+void DesktopServices::HoldScreenSaver() {
+    const bool hold = neverSleeps_ && matchRunning_;
+    if (screenSaverHeld_ == hold) return;
+    screenSaverHeld_ = hold;
+    if (hold) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
 }
 
 }  // namespace platform

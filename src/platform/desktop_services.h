@@ -1,11 +1,12 @@
 #pragma once
-// The desktop's answers to the game's device questions: pages open in the browser, toasts queue up
-// as an overlay message, the store's review prompt is a small rate-us card of the window's own, and
-// a desktop never vibrates.
+// The window's answers to the game's device questions: pages open in the browser (a new tab, in the
+// browser build), toasts queue up as an overlay message, the store's review prompt is a small
+// rate-us card of the window's own, and a desktop never vibrates.
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,23 @@ public:
     void OpenUrl(const std::string& url) override;
     void ShowToast(const std::string& text) override;
     void SetScreenNeverSleeps(bool never) override;
-    bool IsMobile() const override { return false; }
+    void SetMatchRunning(bool running) override;
+    // Whether the screen saver is held off now: the game asked for a screen that never sleeps and a
+    // match is being played. Unknown (nullopt) until either was told.
+    std::optional<bool> screenSaverHeld() const { return screenSaverHeld_; }
+    // A desktop is not; the browser page is the phone game's own platform: no Quit, and a
+    // vibration where the device has a motor.
+    bool IsMobile() const override;
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
     bool InternetReachable() const override;
     void InitVibration() override {}
-    void Vibrate(int) override {}
+    void Vibrate(int milliseconds) override;
+
+    // The desktop's program that opens pages and files, found on PATH and given the address as its
+    // one argument. Its exit status is heard in a later frame: anything but 0 is a failure. (The
+    // browser opens every page in a new tab instead.)
+    std::string opener = "xdg-open";
 
     // ---- toasts ----
     // The toast on screen at `nowMs` (SDL ticks) and how far through its life it is, if any. Toasts
@@ -74,6 +86,9 @@ private:
     // Which part of the card `at` is on: 1-5 a star, 0 "Not now", -1 elsewhere.
     static int CardPart(core::Vec2 at, core::Vec2 screen);
     void CloseCard();
+    // Asks once a frame whether the opener started for `url` has ended, and how.
+    void WatchOpener(int child, std::string url);
+    void HoldScreenSaver();
 
     std::deque<QueuedToast> toasts_;
     std::function<void()> cardClosed_;  // set while the card is up
@@ -81,6 +96,9 @@ private:
     int pressedPart_ = -1;
     std::int64_t pressedPointer_ = 0;
     int hoverStars_ = 0;
+    bool neverSleeps_ = false;
+    bool matchRunning_ = false;
+    std::optional<bool> screenSaverHeld_;  // SDL holds it off from the start; the first call sets it
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <SDL_image.h>
 
@@ -27,6 +28,7 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
         return false;
     }
     if (o.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Snake Arena");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -56,7 +58,17 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // SDL reads the window's class from these as it creates the window (else it takes the
+    // executable's name). One set by whoever started the game is kept, and ours is not handed on to
+    // the programs the game starts (the browser of a page).
+    std::vector<const char*> classSet;
+    for (const char* variable : {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"}) {
+        if (set(variable)) continue;
+        setenv(variable, kWindowClass, 1);
+        classSet.push_back(variable);
+    }
     window_ = SDL_CreateWindow("Snake Arena", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    for (const char* variable : classSet) unsetenv(variable);
     if (!window_) {
         error = SDL_GetError();
         return false;
@@ -68,6 +80,18 @@ bool Display::Open(const DisplayOptions& o, std::string& error) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) error = SDL_GetError();
     return renderer_ != nullptr;
+}
+
+bool Display::SetIcon(const std::string& png, std::string& error) {
+    if (!window_) return true;
+    SDL_Surface* icon = IMG_Load(png.c_str());
+    if (!icon) {
+        error = "cannot read the window's icon " + png + ": " + IMG_GetError();
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 core::Vec2 Display::pixelSize() const {

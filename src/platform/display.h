@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The window's class (X11's WM_CLASS, Wayland's app id): the desktop entry's StartupWMClass, which
+// ties the window to its menu entry and icon.
+inline constexpr const char* kWindowClass = "snake-arena";
+
 struct DisplayOptions {
     int width = 1280, height = 720;
     bool offscreen = false;
@@ -33,6 +37,9 @@ public:
     // Window coordinates (mouse events) to drawable pixels.
     core::Vec2 ToPixels(float x, float y) const;
     void ToggleFullscreen();
+    // Shows the picture at `png` as the window's icon; false (with the reason in `error`) when it
+    // cannot be read. Offscreen there is no window, and nothing to do.
+    bool SetIcon(const std::string& png, std::string& error);
     bool offscreen() const { return surface_ != nullptr; }
     std::string rendererName() const;
 

@@ -109,6 +109,7 @@ void Gamepads::Button(Uint8 button, bool down) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: b = PadButton::Down; break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: b = PadButton::Left; break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: b = PadButton::Right; break;
+        case SDL_CONTROLLER_BUTTON_START: b = PadButton::Start; break;
         default: return;
     }
     if (down) mapper_.PadDown(b);

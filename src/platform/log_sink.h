@@ -19,7 +19,7 @@ public:
     // Something the player notices is missing (a sound device, a font): one line on standard
     // error saying what the game does instead, and the same in the debug log.
     void Notice(const std::string& text) {
-        std::cerr << "snake: " << text << std::endl;
+        std::cerr << "snake-arena: " << text << std::endl;
         Line(text);
     }
     void Connect(std::function<void(const std::string&)> target) {

@@ -1,6 +1,7 @@
 #pragma once
 // Audio sources on SDL2_mixer: each engine channel gets a mixer channel, clips are loaded once by
-// name from the generated assets. Without an audio device everything is silent (one log line).
+// name (NAME.ogg, else NAME.wav) from the generated assets. Without an audio device everything is
+// silent (one log line).
 
 #include <SDL_mixer.h>
 

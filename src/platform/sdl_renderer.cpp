@@ -3,10 +3,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "core/engine.h"
@@ -24,6 +27,27 @@ constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr std::size_t kKeptRings = 4;
 
 SDL_BlendMode BlendOf(core::Blend blend) { return blend == core::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// Writes `picture` to `file` as a PNG; empty once every byte is written and the file closed, else
+// why not. A write the disk refuses often shows only when the file's buffer is flushed at close.
+std::string WritePng(SDL_Surface& picture, const std::string& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return std::strerror(errno);
+    std::string problem;
+    SDL_RWops* rw = SDL_RWFromFP(out, SDL_FALSE);
+    if (!rw || IMG_SavePNG_RW(&picture, rw, 0) != 0) problem = SDL_GetError();
+    if (rw) SDL_RWclose(rw);
+    // The system's reason says more than the encoder's.
+    const bool writeFailed = std::ferror(out) != 0;
+    const int writeErrno = errno;
+    if (std::fclose(out) != 0) problem = std::strerror(errno);
+    else if (writeFailed) problem = std::strerror(writeErrno);
+    if (problem.empty()) return {};
+    // A half-written picture is no picture; a device such as /dev/full is left alone.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    return problem;
+}
 
 bool SoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -75,9 +99,11 @@ void SdlRenderer::Render(core::Engine& engine) {
     SDL_RenderClear(sdl_);
     drawCalls_ = 0;
     Submit();
+    // A toast shows over every screen and dialog of the game, but an advert's or the store's card
+    // covers the whole game, its toasts included.
+    DrawToast();
     DrawAdvertCard();
     DrawReviewCard();
-    DrawToast();
     if (!capture_.empty()) Capture();
     SDL_RenderPresent(sdl_);
     if (frame_ % 60 == 0) {
@@ -244,14 +270,27 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
     const int size = std::max(1, static_cast<int>(std::lround(layer.tilePixels)));
     const SDL_Color tint{Byte(layer.tint.r), Byte(layer.tint.g), Byte(layer.tint.b), Byte(layer.tint.a)};
     if (!tile_.texture || tile_.size != size || !SameFrame(tile_.frame, layer.tile) || std::memcmp(&tile_.tint, &tint, sizeof tint) != 0) {
-        if (tile_.texture) SDL_DestroyTexture(tile_.texture);
-        tile_ = KeptTile{Target(size, size, SDL_BLENDMODE_NONE), size, layer.tile, tint};
+        // SDL's OpenGL renderer keeps one framebuffer for each size of target texture it has made,
+        // and each holds on to the last texture of its size after that is destroyed: a tile texture
+        // made at every size the zoom passes through would keep them all. So the tile is drawn into
+        // the corner of a texture whose side is a power of two, made again only when that changes.
+        const int side = static_cast<int>(std::bit_ceil(static_cast<unsigned>(size)));
+        if (!tile_.texture || tile_.side != side) {
+            if (tile_.texture) SDL_DestroyTexture(tile_.texture);
+            tile_ = KeptTile{Target(side, side, SDL_BLENDMODE_NONE), side};
+        } else {
+            SDL_SetRenderTarget(sdl_, tile_.texture);
+        }
         if (!tile_.texture) return;
+        tile_.size = size;
+        tile_.frame = layer.tile;
+        tile_.tint = tint;
         const SDL_Rect src = Texels(page, layer.tile.u0, layer.tile.v0, layer.tile.u1, layer.tile.v1);
+        const SDL_Rect corner{0, 0, size, size};
         SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(page, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(page, tint.a);
-        SDL_RenderCopy(sdl_, page, &src, nullptr);
+        SDL_RenderCopy(sdl_, page, &src, &corner);
         SDL_SetRenderTarget(sdl_, nullptr);
     }
     SDL_SetTextureBlendMode(tile_.texture, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -268,10 +307,11 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
         DrawFloorCells(left, top, size, layer.vignette);
         return;
     }
+    const SDL_Rect tile{0, 0, size, size};
     for (int y = top; y < height_; y += size) {
         for (int x = left; x < width_; x += size) {
             const SDL_Rect dst{x, y, size, size};
-            SDL_RenderCopy(sdl_, tile_.texture, nullptr, &dst);
+            SDL_RenderCopy(sdl_, tile_.texture, &tile, &dst);
             ++drawCalls_;
         }
     }
@@ -316,7 +356,8 @@ void SdlRenderer::DrawFloorCells(int left, int top, int size, float vignette) {
     };
     floorVertices_.clear();
     floorIndices_.clear();
-    const float k = 1.0f / static_cast<float>(size);
+    // The tile fills the corner of its texture.
+    const float k = 1.0f / static_cast<float>(tile_.side);
     for (int ty = top; ty < height_; ty += size) {
         for (int tx = left; tx < width_; tx += size) {
             for (int j = 0; j < kCells; ++j) {
@@ -682,16 +723,17 @@ void SdlRenderer::Capture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    captured_ = s && SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    if (captured_) {
+    if (!s || SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        captureProblem_ = std::string("cannot read the frame back (") + SDL_GetError() + ")";
+    } else {
         // The back buffer's alpha means nothing on screen; the picture is opaque.
         for (int y = 0; y < h; ++y) {
             auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
             for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
         }
-        captured_ = IMG_SavePNG(s, file.c_str()) == 0;
+        captureProblem_ = WritePng(*s, file);
     }
-    if (!captured_) log_.Line("Screenshot: cannot write " + file + ": " + SDL_GetError());
+    if (!captureProblem_.empty()) log_.Line("Screenshot: cannot write " + file + ": " + captureProblem_);
     if (s) SDL_FreeSurface(s);
 }
 

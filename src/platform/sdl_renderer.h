@@ -38,9 +38,12 @@ public:
     void Render(core::Engine& engine) override;
 
     // The next Render writes its frame to `file` (PNG) before presenting.
-    void CaptureNextFrame(std::string file) { capture_ = std::move(file); }
-    // After a capture: true when the file was written.
-    bool captured() const { return captured_; }
+    void CaptureNextFrame(std::string file) {
+        capture_ = std::move(file);
+        captureProblem_ = "no frame was drawn";
+    }
+    // After a capture: empty when the file was written in full and closed, else why it was not.
+    const std::string& captureProblem() const { return captureProblem_; }
 
     // The house adverts whose card is drawn over the game while one shows.
     void SetAdverts(const HouseAds* ads) { ads_ = ads; }
@@ -65,9 +68,11 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         std::uint64_t usedFrame = 0;
     };
-    // The floor's tile at the screen's scale and tint.
+    // The floor's tile at the screen's scale and tint, `size` pixels square in the top-left corner
+    // of a texture `side` pixels square.
     struct KeptTile {
         SDL_Texture* texture = nullptr;
+        int side = 0;
         int size = 0;
         core::SpriteFrame frame;
         SDL_Color tint{};
@@ -143,7 +148,7 @@ private:
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     int drawCalls_ = 0;
     std::string capture_;
-    bool captured_ = false;
+    std::string captureProblem_ = "no frame was drawn";
 };
 
 }  // namespace platform

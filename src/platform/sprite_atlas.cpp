@@ -117,11 +117,7 @@ struct Placed {
 
 namespace {
 std::filesystem::path& generatedAssetDir() {
-#ifdef SNAKE_GENERATED_ASSET_DIR
-    static std::filesystem::path dir = SNAKE_GENERATED_ASSET_DIR;
-#else
     static std::filesystem::path dir = "assets/gen";
-#endif
     return dir;
 }
 }  // namespace

@@ -56,6 +56,11 @@ public:
     // The panel's state for the automation dump.
     nlohmann::json Inspect() const;
 
+    // The operations by their buttons' names, "ShopManager.UnlockSnake 16" and so on, one per
+    // index. The lists are scene data handed over after Awake, so the scene assembly binds them
+    // once it has, before it checks what every button runs.
+    void BindButtons();
+
 protected:
     void Awake() override;
     void Start() override;
@@ -63,6 +68,4 @@ protected:
 
 private:
     void SelectSnake(int s);
-    // The operations by their buttons' names, "ShopManager.UnlockSnake 16" and so on, one per index.
-    void BindButtons();
 };

@@ -12,11 +12,7 @@ namespace scenes {
 
 namespace {
 std::filesystem::path& assetDir() {
-#ifdef SNAKE_ASSET_DIR
-    static std::filesystem::path dir = SNAKE_ASSET_DIR;
-#else
     static std::filesystem::path dir = "assets";
-#endif
     return dir;
 }
 

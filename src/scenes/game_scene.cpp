@@ -25,6 +25,7 @@ void BuildGameScene(core::Engine& engine) {
     BuildShopPart(ctx);
     BuildServicesPart(engine);
     BuildAdsPart(engine);
+    for (const Screen& screen : ctx.screens) screen.CheckBindings(engine);
 }
 
 void RegisterScenes(core::Engine& engine) {

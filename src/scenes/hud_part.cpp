@@ -1,5 +1,5 @@
 #include "flow/game_manager.h"
-#include "core/prefs.h"
+#include "flow/the_game_controller.h"
 #include "core/ui.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -9,15 +9,20 @@ namespace scenes {
 namespace {
 
 // The notice of saves that wait (a disk that is full, another program holding the store): polled
-// once a frame, shown only while the player's progress is not on disk yet.
+// once a frame, shown only while the player's progress is not on disk yet. While the match is
+// paused no per-frame call runs, so the runner refreshes it then (RefreshSaveNotice).
 class SaveNotice : public core::Component {
 public:
-    SaveNotice() : core::Component(core::kUpdate) {}
+    SaveNotice() : core::Component(core::kUpdate) { current = this; }
+    ~SaveNotice() override {
+        if (current == this) current = nullptr;
+    }
+
     core::ObjectRef notice;
     core::Ref<core::Label> label;
+    static inline SaveNotice* current = nullptr;
 
-protected:
-    void Update() override {
+    void Refresh() {
         const core::SaveStatus status = core::PlayerPrefs::Get().status();
         const bool show = core::ShowsSaveNotice(status);
         if (!notice) return;
@@ -27,6 +32,9 @@ protected:
         }
         if (notice->activeSelf() != show) notice->SetActive(show);
     }
+
+protected:
+    void Update() override { Refresh(); }
 
 private:
     static constexpr const char* kSavingText = "Saving progress...";
@@ -58,6 +66,23 @@ core::Label& AddLabel(core::GameObject& object, const DataFile& data, const std:
     return label;
 }
 
+// A bold label in the pill, held to its left or right end.
+core::Label& PillLabel(core::Engine& engine, core::GameObject& pill, const DataFile& data, const std::string& name,
+                       const std::string& path, core::TextAlign align) {
+    core::Label& label =
+        AddLabel(engine.Create(name, &pill), data, path, {align == core::TextAlign::Left ? 0.0f : 1.0f, 0.5f});
+    label.align = align;
+    label.bold = true;
+    return label;
+}
+
+// A caption of the pill: a short text, so it stays inside it.
+std::string Caption(const DataFile& data, const std::string& path) {
+    std::string text = data.String(path);
+    if (text.empty() || text.size() > 64) data.Fail(path, "needs 1 to 64 bytes of text");
+    return text;
+}
+
 }  // namespace
 
 // The coin pill at the top of the screen: the bank on the menu, the match's coins in play. It sits on
@@ -77,23 +102,38 @@ void BuildHudPart(SceneContext& ctx) {
     Lay(icon, data, "coins.icon", {0.0f, 0.5f});
     icon.sprite = core::Sprites::Intern(data.String("coins.icon.sprite"));
 
-    core::Label& label = AddLabel(engine.Create("_totalCoin_text", &pill), data, "coins.label", {0.0f, 0.5f});
-    label.align = core::TextAlign::Left;
-    label.bold = true;
-    label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+    core::Label& label = PillLabel(engine, pill, data, "_totalCoin_text", "coins.label", core::TextAlign::Left);
+    label.text = std::to_string(TheGameController::GetTotalCoin());
+    core::Label& caption = PillLabel(engine, pill, data, "_totalCoin_caption", "coins.caption", core::TextAlign::Right);
+    const std::string bankCaption = Caption(data, "coins.caption.bank");
+    const std::string matchCaption = Caption(data, "coins.caption.match");
+    caption.text = bankCaption;
 
-    // The save notice sits low in the middle, clear of the joystick, the power bars and the board.
-    core::GameObject& notice = engine.Create("SavingNotice", &canvas);
+    // The save notice sits low in the middle, clear of the joystick, the power bars and the board,
+    // on a canvas of its own above the pause card, which may be up while a save waits.
+    core::GameObject& savingCanvas = engine.Create(data.String("saving.canvas"));
+    savingCanvas.AddComponent<core::Canvas>().sortOrder = data.Int("saving.sortOrder", -1000, 1000);
+    core::GameObject& notice = engine.Create("SavingNotice", &savingCanvas);
     AddPanel(notice, data, "saving.panel", {0.5f, 1.0f});
     core::Label& noticeLabel = AddLabel(engine.Create("SavingNoticeText", &notice), data, "saving.label", {0.5f, 0.5f});
     notice.SetActive(false);
-    auto& watcher = canvas.AddComponent<SaveNotice>();
+    auto& watcher = savingCanvas.AddComponent<SaveNotice>();
     watcher.notice = &notice;
     watcher.label = &noticeLabel;
+    engine.Place(savingCanvas);
     engine.Place(canvas);
 
     // The match controller writes the label; the scene only hands it over when none is set.
-    if (GameManager* gm = GameManager::instance; gm && !gm->_totalCoin_text) gm->_totalCoin_text = &label;
+    if (GameManager* gm = GameManager::instance; gm && !gm->_totalCoin_text) {
+        gm->_totalCoin_text = &label;
+        gm->_totalCoin_caption = &caption;
+        gm->coinBankCaption = bankCaption;
+        gm->coinMatchCaption = matchCaption;
+    }
+}
+
+void RefreshSaveNotice() {
+    if (SaveNotice::current) SaveNotice::current->Refresh();
 }
 
 }  // namespace scenes

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
 #include "presentation/score_board.h"
@@ -31,7 +32,8 @@ protected:
 };
 
 const char* const kScreenFiles[] = {"menu.json",     "ingame.json",   "doordie.json", "gameover.json",
-                                    "ability.json",  "shop.json",     "settings.json", "dialogs.json"};
+                                    "ability.json",  "shop.json",     "settings.json", "pause.json",
+                                    "dialogs.json"};
 
 // The named object of whichever screen holds it; a scene-data error when none does.
 class Screens {
@@ -70,6 +72,7 @@ void BindGameManager(GameManager& gm, const Screens& s, ScreenDirectory& dir) {
     screen("_shopPanel", gm._shopPanel);
     screen("_settingPanel", gm._settingPanel);
     screen("quitDialog", gm.quitDialog);
+    screen("pauseCanvas", gm.pauseCanvas);
     gm.quit_Btn = &s.Object("OpenQuitDialog");
     label("GameOverLenghtText", gm.GameOverLenghtText);
     label("GameOverCoinText", gm.GameOverCoinText);
@@ -81,6 +84,10 @@ void BindGameManager(GameManager& gm, const Screens& s, ScreenDirectory& dir) {
     label("coinRespawnText", gm.coinRespawnText);
     label("gameOverKillText", gm.gameOverKillText);
     label("_timerText", gm._timerText);
+    label("pauseWeightText", gm.pauseWeightText);
+    label("pauseRankText", gm.pauseRankText);
+    label("pauseCoinText", gm.pauseCoinText);
+    gm.coinRespawn_Btn = &s.Get<core::Button>("CoinToRespawn");
     gm.watchVideoToRespawn_Btn = &s.Get<core::Button>("ClickWatchVideoToRespawn");
     gm.claimIntoDouble_Btn = &s.Get<core::Button>("ClickClaimIntoDouble");
     gm._progressBar = &s.Get<core::Image>("_progressBar");
@@ -154,7 +161,12 @@ nlohmann::json ButtonsSection(core::Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     engine.ForEachObject([&](core::GameObject& o) {
         if (const auto* b = o.GetComponent<core::Button>()) {
-            out[o.name()] = {{"on", o.activeInHierarchy()}, {"interactable", b->interactable}};
+            // Where it lies on the screen, so a test can press it as a player would.
+            const core::Rect r = core::WidgetRect(*b, engine.input().screenSize);
+            out[o.name()] = {{"on", o.activeInHierarchy()},
+                             {"interactable", b->interactable},
+                             {"dimmed", b->dimmed},
+                             {"rect", {r.x, r.y, r.w, r.h}}};
         }
     });
     return out;
@@ -236,6 +248,7 @@ void BuildMetaPart(SceneContext& ctx) {
     GameManager* gm = GameManager::instance;
     if (gm && ctx.joystickCanvas) dir.screens["InGameJoystickCanvas"] = ctx.joystickCanvas;
     if (gm && gm->_totalCoin_text) dir.labels["_totalCoin_text"] = gm->_totalCoin_text;
+    if (gm && gm->_totalCoin_caption) dir.labels["_totalCoin_caption"] = gm->_totalCoin_caption;
 
     core::GameObject& abilityObject = engine.Create("AbilityManager");
     BindAbilityManager(abilityObject.AddComponent<AbilityManager>(), s, dir);

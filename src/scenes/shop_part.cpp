@@ -91,6 +91,7 @@ void BuildShopPart(SceneContext& ctx) {
 
     const std::size_t themes = FoodManager::instance ? FoodManager::instance->totalFoodObject.size() : 0;
     CheckLists(*shop, s.file(), themes);
+    shop->BindButtons();
 
     engine.AddInspector("shop", [] { return ShopManager::instance ? ShopManager::instance->Inspect() : nlohmann::json(); });
 }

@@ -13,7 +13,7 @@ void BuildSplashScene(core::Engine& engine) {
     engine.Place(controller);
 
     // The title shows for the splash's half second instead of a black frame.
-    BuildScreen(engine, "splash.json");
+    const Screen title = BuildScreen(engine, "splash.json");
 
     // Network G starts once per launch: this scene loads once, and its manager outlives it.
     BuildAdNetGManager(engine);
@@ -21,6 +21,7 @@ void BuildSplashScene(core::Engine& engine) {
     core::GameObject& splash = engine.Create("Splash");
     splash.AddComponent<Splash>();
     engine.Place(splash);
+    title.CheckBindings(engine);
 }
 
 }  // namespace scenes

@@ -15,6 +15,15 @@ void Screen::Missing(const std::string& name, const std::string& what) const {
     throw DataError(file_ + ": the object \"" + name + "\" the game needs " + what);
 }
 
+void Screen::CheckBindings(const core::Engine& engine) const {
+    for (const Binding& b : bindings_) {
+        if (engine.HasAction(b.action)) continue;
+        DataFile(file_, nlohmann::json()).Fail(b.field, "the button \"" + b.button + "\" runs \"" + b.action +
+                                                            "\", which no manager of the scene offers (is the button's "
+                                                            "name or its owner wrong?)");
+    }
+}
+
 // The ranges of the layout fields, in screen pixels, as docs/screens.md lists them.
 constexpr float kMaxOffset = 100000.0f;
 constexpr float kMaxSize = 100000.0f;
@@ -83,7 +92,11 @@ private:
             Image(o.AddComponent<core::Image>(), node, key, copy);
             auto& b = o.AddComponent<core::Button>();
             b.action = node.String(at("owner")) + "." + name;
-            if (node.Bool(at("click"), false)) b.alsoAction = "SoundManager.clickSource.Play";
+            out_.bindings_.push_back({name, b.action, at("owner")});
+            if (node.Bool(at("click"), false)) {
+                b.alsoAction = "SoundManager.clickSource.Play";
+                out_.bindings_.push_back({name, b.alsoAction, at("click")});
+            }
             if (node.Has(at("keys"))) {
                 for (const nlohmann::json& k : node.Array(at("keys"))) {
                     if (!k.is_string()) node.Fail(at("keys"), "holds key names");

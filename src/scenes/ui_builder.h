@@ -36,12 +36,22 @@ public:
     bool Has(const std::string& name) const { return byName_.count(name) != 0; }
     const std::string& file() const { return file_; }  // as error messages name it
 
+    // Once the scene's managers have bound their operations: a button whose press would run no
+    // operation (a renamed button, an unknown owner) is a scene-data error naming its field.
+    void CheckBindings(const core::Engine& engine) const;
+
 private:
+    // What a button's press runs, and the field of the file that says so.
+    struct Binding {
+        std::string button, action, field;
+    };
+
     friend class ScreenBuilder;
     friend Screen BuildScreen(core::Engine& engine, const std::string& file);
     [[noreturn]] void Missing(const std::string& name, const std::string& what) const;
     std::string file_;
     std::unordered_map<std::string, core::GameObject*> byName_;
+    std::vector<Binding> bindings_;
 };
 
 // The first of `screens` that holds an object called `name`, or null.

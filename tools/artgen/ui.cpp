@@ -379,6 +379,13 @@ void glyphs(const std::filesystem::path& out, Written& w) {
         cairo_stroke_preserve(cr);
         cairo_fill(cr);
     }, w);
+    glyphIcon(out, "ui_pause.png", [](cairo_t* cr) {
+        white(cr);
+        roundedRect(cr, 14, 10, 13, 44, 3);
+        cairo_fill(cr);
+        roundedRect(cr, 37, 10, 13, 44, 3);
+        cairo_fill(cr);
+    }, w);
     glyphIcon(out, "ui_home.png", [](cairo_t* cr) {
         white(cr);
         cairo_move_to(cr, 6, 32);

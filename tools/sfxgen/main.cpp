@@ -1,4 +1,5 @@
-// sfxgen: synthesises the game's sound effects and music loop as 44.1 kHz mono 16-bit WAV.
+// sfxgen: synthesises the game's sound effects as 44.1 kHz mono 16-bit WAV, and its music loop as
+// 44.1 kHz mono Ogg Vorbis.
 //   sfxgen --out <dir>
 #include "synth.hpp"
 
@@ -246,7 +247,11 @@ int main(int argc, char** argv) {
         writeWav(out / "sfx_pickup.wav", pickup());
         writeWav(out / "sfx_power.wav", power());
         writeWav(out / "sfx_death.wav", death());
-        writeWav(out / "music_loop.wav", music());
+        // The music is by far the largest clip, so it ships compressed; effects stay WAV, which
+        // SDL_mixer plays without decoding. A WAV of it from an older build would shadow nothing but
+        // still be installed, so it goes.
+        writeOgg(out / "music_loop.ogg", music(), 0.4f);
+        fs::remove(out / "music_loop.wav");
         std::printf("sfxgen: wrote 5 clips to %s\n", out.string().c_str());
     } catch (const std::exception& e) {
         std::cerr << "sfxgen: " << e.what() << "\n";

@@ -1,5 +1,7 @@
 #include "synth.hpp"
 
+#include <vorbis/vorbisenc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -103,6 +105,66 @@ void writeWav(const std::filesystem::path& path, const Buffer& b) {
         double s = std::clamp(static_cast<double>(v), -1.0, 1.0);
         put16(o, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0))));
     }
+    if (!o) throw std::runtime_error("failed writing " + path.string());
+}
+
+void writeOgg(const std::filesystem::path& path, const Buffer& b, float quality) {
+    std::ofstream o(path, std::ios::binary);
+    if (!o) throw std::runtime_error("cannot write " + path.string());
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, kRate, quality) != 0) {
+        vorbis_info_clear(&info);
+        throw std::runtime_error("libvorbis cannot encode " + path.string() + " at this quality");
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "TITLE", "Snake Arena music loop");
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    // A fixed serial number instead of a random one: the same music gives the same file.
+    ogg_stream_init(&stream, 0x534e414b);
+    ogg_page page;
+    ogg_packet packet;
+    const auto writePage = [&o](const ogg_page& p) {
+        o.write(reinterpret_cast<const char*>(p.header), p.header_len);
+        o.write(reinterpret_cast<const char*>(p.body), p.body_len);
+    };
+    ogg_packet id, comments, codebooks;
+    vorbis_analysis_headerout(&dsp, &comment, &id, &comments, &codebooks);
+    ogg_stream_packetin(&stream, &id);
+    ogg_stream_packetin(&stream, &comments);
+    ogg_stream_packetin(&stream, &codebooks);
+    while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+
+    // Samples go in by blocks; an empty write marks the end, after which the encoder drains.
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0;; at += kBlock) {
+        const std::size_t n = at < b.size() ? std::min(kBlock, b.size() - at) : 0;
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            for (std::size_t i = 0; i < n; ++i) buffer[0][i] = std::clamp(b[at + i], -1.0f, 1.0f);
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) writePage(page);
+            }
+        }
+        if (n == 0) break;
+    }
+    while (ogg_stream_flush(&stream, &page) != 0) writePage(page);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
     if (!o) throw std::runtime_error("failed writing " + path.string());
 }
 

@@ -50,4 +50,8 @@ void fadeEdges(Buffer& b, double seconds);
 // Writes 16-bit mono PCM; throws std::runtime_error naming the path on failure.
 void writeWav(const std::filesystem::path& path, const Buffer& b);
 
+// Writes mono Ogg Vorbis at `quality` (libvorbis's -0.1 .. 1) that decodes to exactly b.size()
+// samples, so a loop stays seamless; the same buffer always gives the same file. Throws like writeWav.
+void writeOgg(const std::filesystem::path& path, const Buffer& b, float quality);
+
 }  // namespace sfx

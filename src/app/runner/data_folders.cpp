@@ -1,6 +1,7 @@
 #include "app/runner/data_folders.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 namespace app {
@@ -17,15 +18,23 @@ bool HoldsData(const fs::path& scenes) {
     return fs::is_regular_file(scenes / kMarker, ec);
 }
 
-// Whether `file` lies inside `folder`, with links and dots resolved in both.
-bool Inside(const fs::path& file, const fs::path& folder) {
-    std::error_code ec;
-    const fs::path f = fs::weakly_canonical(file, ec);
-    if (ec || f.empty()) return false;
-    const fs::path d = fs::weakly_canonical(folder, ec);
-    if (ec || d.empty()) return false;
-    const fs::path relative = f.lexically_relative(d);
-    return !relative.empty() && *relative.begin() != "..";
+// The folders a build-tree marker names; nullopt when it is unreadable or lacks either line. A
+// relative folder is taken from the marker's own folder.
+std::optional<DataFolders> ReadMarker(const fs::path& marker) {
+    std::ifstream in(marker);
+    if (!in) return std::nullopt;
+    DataFolders folders;
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos || eq + 1 == line.size()) continue;
+        const std::string key = line.substr(0, eq);
+        const fs::path value = marker.parent_path() / line.substr(eq + 1);
+        if (key == "scenes") folders.scenes = value.lexically_normal();
+        if (key == "generated") folders.generated = value.lexically_normal();
+    }
+    if (folders.scenes.empty() || folders.generated.empty()) return std::nullopt;
+    return folders;
 }
 
 }  // namespace
@@ -37,7 +46,7 @@ std::string DataLookup::Failure() const {
         if (i > 0) line += ", ";
         line += lookedIn[i].string();
     }
-    return line + " (install the game, or set SNAKE_ASSETS_DIR to a folder laid out like share/snake-arena)";
+    return line + " (install the game, or set SNAKE_ASSETS_DIR to a folder laid out like the installed data folder)";
 }
 
 DataLookup FindDataFolders(const DataPlaces& places) {
@@ -51,9 +60,15 @@ DataLookup FindDataFolders(const DataPlaces& places) {
     if (!places.executable.empty()) {
         const fs::path dir = (places.executable.parent_path() / places.installed).lexically_normal();
         if (tryFolders({dir, dir / "gen"})) return lookup;
-    }
-    if (!places.buildTree.empty() && !places.built.scenes.empty() && Inside(places.executable, places.buildTree)) {
-        if (tryFolders(places.built)) return lookup;
+        const fs::path marker = places.executable.parent_path() / kBuildTreeMarker;
+        std::error_code ec;
+        if (fs::exists(marker, ec)) {
+            if (std::optional<DataFolders> built = ReadMarker(marker)) {
+                if (tryFolders(std::move(*built))) return lookup;
+            } else {
+                lookup.lookedIn.push_back(marker);
+            }
+        }
     }
     if (!places.environment.empty()) {
         const fs::path dir = places.environment;
@@ -70,16 +85,7 @@ DataPlaces ThisRunsDataPlaces() {
 #ifdef SNAKE_INSTALLED_DATA
     places.installed = SNAKE_INSTALLED_DATA;
 #else
-    places.installed = "../share/snake-arena";
-#endif
-#ifdef SNAKE_BUILD_DIR
-    places.buildTree = SNAKE_BUILD_DIR;
-#endif
-#ifdef SNAKE_ASSET_DIR
-    places.built.scenes = SNAKE_ASSET_DIR;
-#endif
-#ifdef SNAKE_BUILD_GENERATED_DIR
-    places.built.generated = SNAKE_BUILD_GENERATED_DIR;
+    places.installed = "../share/games/snake-arena";
 #endif
     if (const char* env = std::getenv("SNAKE_ASSETS_DIR"); env && *env) {
         places.environment = fs::absolute(env, ec).lexically_normal().string();

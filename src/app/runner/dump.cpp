@@ -25,6 +25,7 @@ nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::stri
     out["frame"] = clock.frame;
     out["time"] = clock.time;
     out["realTime"] = clock.realTime;
+    out["paused"] = engine.paused();
     out["prefs"] = DumpPrefs(engine.prefs());
     out["log"] = log;
     return out;

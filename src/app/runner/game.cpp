@@ -4,9 +4,12 @@
 #include <random>
 
 #include "app/runner/dump.h"
+#include "app/runner/keep_playing.h"
 #include "core/sqlite_prefs.h"
+#include "flow/game_manager.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_parts.h"
 #include "snakes/simple_joystick.h"
 
 namespace app {
@@ -57,12 +60,12 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         prefs_ = std::move(opened.store);
     }
 
-    // The debug log is for us, not the player: it goes to the profile folder's file, and to the
+    // The debug log is for us, not the player: it goes to its file (ResolveLogDir), and to the
     // terminal only when asked. It is opened after the store, so a second copy on a profile in use
     // leaves the first copy's log alone; what was logged before it opened is written first.
-    if (!dir.empty() && !profileInUse) {
-        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(dir) / core::kLogFileName,
-                                                   std::filesystem::path(dir) / core::kPreviousLogFileName);
+    if (const std::string logDir = ResolveLogDir(options); !logDir.empty() && !profileInUse) {
+        logFile_ = std::make_unique<core::LogFile>(std::filesystem::path(logDir) / core::kLogFileName,
+                                                   std::filesystem::path(logDir) / core::kPreviousLogFileName);
     }
     const auto sink = [file = logFile_.get(), verbose = options.verbose](const std::string& line) {
         if (file) file->Write(line);
@@ -90,6 +93,8 @@ Game::~Game() {
     SimpleJoystick::autopilot = false;
 }
 
+bool Game::Pause() { return GameManager::instance && GameManager::instance->Pause(); }
+
 bool Game::Frame(double realElapsed) {
     prefs_->Pump();
     if (ads_->showing()) {
@@ -100,7 +105,10 @@ bool Game::Frame(double realElapsed) {
         return false;
     }
     inBackground_ = false;
+    // A paused frame runs no per-frame call; the save notice still follows the store.
+    if (engine_->paused()) scenes::RefreshSaveNotice();
     engine_->Frame(realElapsed);
+    engine_->services().SetMatchRunning(MatchRunning(*engine_));
     return true;
 }
 

@@ -27,6 +27,10 @@ public:
     // autoplay). While an advert is on screen the game is in the background: real time passes and
     // no frame runs; then false.
     bool Frame(double realElapsed);
+    // The player looked away: the window lost focus or was hidden, the browser tab was hidden. A
+    // match being played pauses (its "Paused" card waits for Resume); anywhere else nothing
+    // changes. True when it paused the match.
+    bool Pause();
     // The house advert networks (assets/ads.json), on the engine's real clock.
     platform::HouseAds& ads() { return *ads_; }
 

@@ -29,18 +29,16 @@ std::string FrameTimeSummary(std::vector<float> seconds) {
     return buf;
 }
 
-namespace {
-
-// A data-file or engine fault while the game runs: say what it was and stop.
-template <class Body>
-int Guarded(Body&& body) {
+int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const std::exception& e) {
-        std::cerr << "snake: " << e.what() << std::endl;
+        std::cerr << "snake-arena: " << e.what() << std::endl;
         return kExitGameError;
     }
 }
+
+namespace {
 
 // Runs `frames` frames pressing Play as soon as the menu is up and after every game over, as a
 // player would; says whether a match was played.
@@ -56,9 +54,9 @@ bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
 }  // namespace
 
 int RunHeadless(const Options& options) {
-    return Guarded([&] {
+    return RunGuarded([&] {
         if (options.script.empty() && options.frames < 0) {
-            std::cerr << "snake: --headless needs --script FILE (or -) or --frames N" << std::endl;
+            std::cerr << "snake-arena: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
         }
         Game game(options);
@@ -107,10 +105,10 @@ private:
 int RunHeadlessDemo(const Options& base, double seconds) {
     const ThrowAwayProfile profile;
     if (profile.path().empty()) {
-        std::cerr << "snake: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
+        std::cerr << "snake-arena: the demo plays on a throw-away profile and " << profile.Problem() << std::endl;
         return kExitGameError;
     }
-    return Guarded([&] {
+    return RunGuarded([&] {
         Options options = base;
         options.headless = true;
         options.autoplay = true;

@@ -17,4 +17,9 @@ bool KeepPlaying(core::Engine& engine) {
     return false;
 }
 
+bool MatchRunning(const core::Engine& engine) {
+    const GameManager* gm = GameManager::instance;
+    return gm && !engine.loadPending() && gm->InGameCanvas && gm->InGameCanvas->activeInHierarchy();
+}
+
 }  // namespace app

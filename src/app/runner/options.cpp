@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,14 +10,29 @@
 
 namespace app {
 
-std::string ResolveProfileDir(const Options& options) {
-    if (!options.profileDir.empty()) return options.profileDir;
-    // Relative XDG paths are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/snake-arena";
+namespace {
+
+// A folder of the player's under an XDG base directory: $VARIABLE/snake-arena when the variable holds
+// an absolute path (relative ones are invalid by the XDG rules and are ignored), else
+// $HOME/FALLBACK/snake-arena; empty when neither is known.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/') return std::string(xdg) + "/snake-arena";
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return std::string(home) + "/.local/share/snake-arena";
+        return std::string(home) + "/" + fallback + "/snake-arena";
     }
     return {};
+}
+
+}  // namespace
+
+std::string ResolveProfileDir(const Options& options) {
+    if (!options.profileDir.empty()) return options.profileDir;
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::string ResolveLogDir(const Options& options) {
+    if (!options.profileDir.empty()) return options.profileDir;
+    return XdgFolder("XDG_STATE_HOME", ".local/state");
 }
 
 std::string CheckAnalyticsStatus(const std::string& status) {
@@ -52,7 +68,30 @@ std::string CheckScriptSource(const std::string& path) {
     const auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return "cannot read " + path + ": no such file";
     if (std::filesystem::is_directory(status)) return "cannot read " + path + ": it is a folder, not a script file";
+    // A device never ends (/dev/zero) or fails on the first read; a pipe is a script arriving.
+    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status) ||
+        std::filesystem::is_socket(status)) {
+        return "cannot read " + path + ": it is a device, not a script file (- reads standard input)";
+    }
     if (!std::ifstream(path)) return "cannot read " + path;
+    return {};
+}
+
+std::string CheckPictureFile(const std::string& path) {
+    if (path.empty()) return "needs the name of the PNG file to write";
+    const auto refuse = [&path](const std::string& why) { return "cannot write " + path + ": " + why; };
+    // The system would refuse these names only once the picture is drawn.
+    if (path.size() >= PATH_MAX) return refuse("the name is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
+    const std::filesystem::path file(path);
+    for (const std::filesystem::path& part : file) {
+        if (part.native().size() > NAME_MAX) return refuse("a part of the name is longer than " + std::to_string(NAME_MAX) + " bytes");
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder; name a PNG file in it");
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    const auto status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status)) return refuse("there is no folder " + folder.string());
+    if (!std::filesystem::is_directory(status)) return refuse(folder.string() + " is not a folder");
     return {};
 }
 
@@ -65,7 +104,7 @@ std::string CheckOptionMix(const Options& options) {
     if (options.headless && !options.screenshot.empty()) {
         return "--screenshot: a headless run draws nothing; use --offscreen for a picture without a display";
     }
-    if (!options.screenshot.empty() && options.frames < 0) return "--screenshot: needs --frames N (the frame to capture)";
+    if (!options.screenshot.empty() && options.frames < 1) return "--screenshot: needs --frames N, N from 1 (the frame to capture)";
     return {};
 }
 

@@ -27,6 +27,11 @@ struct Options {
 // The profile directory the options name, or the player's data directory when none is given.
 std::string ResolveProfileDir(const Options& options);
 
+// The folder of the debug log: a profile named on the command line keeps its log beside it (a
+// test's or a second player's run stays in one folder); the player's own profile logs to the state
+// directory, $XDG_STATE_HOME/snake-arena, else ~/.local/state/snake-arena.
+std::string ResolveLogDir(const Options& options);
+
 // Empty when `status` can be the analytics check's status (a word of letters), else what is wrong.
 std::string CheckAnalyticsStatus(const std::string& status);
 
@@ -34,8 +39,9 @@ std::string CheckAnalyticsStatus(const std::string& status);
 // says what is wrong (the caller names the option).
 std::string CheckSeed(const std::string& text);          // a whole number from 0 to 2^64 - 1
 std::string CheckFrameTime(const std::string& text);     // finite seconds from 0.0001 to 1
-std::string CheckScriptSource(const std::string& path);  // "-" or a file that can be read
+std::string CheckScriptSource(const std::string& path);  // "-", a file or a pipe that can be read
 std::string CheckProfileDir(const std::string& path);    // a folder name, never empty
+std::string CheckPictureFile(const std::string& path);   // a file that can be made in a folder that exists
 
 // Options that cannot work together, as "--option: what is wrong"; empty when they can.
 std::string CheckOptionMix(const Options& options);

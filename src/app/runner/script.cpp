@@ -8,6 +8,7 @@
 #include <iostream>
 #include <istream>
 #include <limits>
+#include <map>
 #include <ostream>
 
 #include "app/runner/dump.h"
@@ -28,8 +29,9 @@ constexpr std::size_t kMaxLineBytes = 64 * 1024;
 // and printing or comparing a deeper value would recurse once per level.
 constexpr int kMaxValueDepth = 64;
 
-// Reads up to the next newline into `line`, keeping at most kMaxLineBytes of it; false at the end
-// of the input. `tooLong` tells that bytes were dropped.
+// Reads up to the next newline into `line`; false at the end of the input. A line longer than
+// kMaxLineBytes stops the reading there with `tooLong` set, so an input with no newline at all
+// (a stream of zero bytes) is never read to its end.
 bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
     line.clear();
     tooLong = false;
@@ -39,8 +41,11 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
     while ((c = buf->sbumpc()) != std::char_traits<char>::eof()) {
         any = true;
         if (c == '\n') return true;
-        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
-        else tooLong = true;
+        if (line.size() == kMaxLineBytes) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
     }
     in.setstate(std::ios::eofbit);
     return any;
@@ -161,7 +166,7 @@ int ScriptRunner::RunNamed(const std::string& script) {
     if (script == "-") return Run(std::cin, "stdin");
     std::ifstream file(script);
     if (!file) {
-        err_ << "snake: --script: cannot read " << script << std::endl;
+        err_ << "snake-arena: --script: cannot read " << script << std::endl;
         return kExitBadInput;
     }
     return Run(file, script);
@@ -172,7 +177,14 @@ int ScriptRunner::Run(std::istream& in, const std::string& source) {
     std::string line;
     int number = 0;
     bool tooLong = false;
-    while (!finished_ && ReadLine(in, line, tooLong)) {
+    while (!finished_) {
+        try {
+            if (!ReadLine(in, line, tooLong)) break;
+        } catch (const std::ios_base::failure& e) {
+            // The file opened but will not be read (a read error of the system, such as EIO).
+            err_ << "snake-arena: --script: cannot read " << source << ": " << e.code().message() << std::endl;
+            return kExitBadInput;
+        }
         ++number;
         if (tooLong) {
             return Bad(number, core::Printable(line), "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes");
@@ -260,8 +272,9 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("seconds S (S >= 0)");
         double target = engine.clock().time + s;
         while (!finished_ && engine.clock().time + 1e-9 < target) {
-            // Under an advert game time stands still: the step's real time counts towards S instead.
-            const bool background = game_.ads().showing();
+            // Under an advert or the pause game time stands still: the step's real time counts
+            // towards S instead.
+            const bool background = game_.ads().showing() || engine.paused();
             RunFrames(1);
             if (background) {
                 target -= game_.options().dt;
@@ -376,6 +389,17 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         (isReview ? device->reviewCard : device->internet) = w[at] == "on";
         return kExitOk;
     }
+    if (cmd == "opener") {
+        using Opener = core::RecordingServices::Opener;
+        const std::map<std::string, Opener> states = {
+            {"works", Opener::Works}, {"missing", Opener::Missing}, {"fails", Opener::Fails}};
+        const auto state = n == 2 ? states.find(w[1]) : states.end();
+        if (state == states.end()) return usage("opener works|missing|fails");
+        auto* device = dynamic_cast<core::RecordingServices*>(&engine.services());
+        if (!device) return Bad(lineNumber, line, "this run's device services are not simulated");
+        device->opener = state->second;
+        return kExitOk;
+    }
     if (cmd == "kill") {
         if (n != 2) return usage("kill player|ID (ID: a bot's snakeId)");
         return Kill(w[1], line, lineNumber);
@@ -384,15 +408,19 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
         if (n != 2) return usage("screenshot FILE.png");
         if (!window_.arm) return Bad(lineNumber, line, "screenshot needs the window: run without --headless (--offscreen works anywhere)");
         const std::string file = Unquote(w[1]);
+        if (const std::string bad = CheckPictureFile(file); !bad.empty()) return Bad(lineNumber, line, "screenshot: " + bad);
         window_.arm(file);
         RunFrames(1);
-        if (!window_.taken()) return Bad(lineNumber, line, "cannot write the screenshot " + file);
+        if (const std::string why = window_.problem(); !why.empty()) {
+            err_ << source_ << ":" << lineNumber << ": cannot write the screenshot " << file << ": " << why << std::endl;
+            return kExitNotWritten;
+        }
         out_ << "Screenshot written to " << file << std::endl;
         return kExitOk;
     }
     return Bad(lineNumber, line, "unknown command \"" + cmd +
                                      "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, "
-                                     "internet, review, kill, screenshot, ads)");
+                                     "internet, review, opener, kill, screenshot, ads)");
 }
 
 int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {

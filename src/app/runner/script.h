@@ -14,6 +14,7 @@ namespace app {
 // Exit statuses of a headless run.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitExpectFailed = 1;
+inline constexpr int kExitNotWritten = 1;  // a screenshot the system would not take
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitGameError = 3;
 
@@ -39,12 +40,12 @@ public:
     nlohmann::json Dump(bool consumeLog);
 
     // The window's part in a script run: `beforeFrame` runs ahead of every frame (window events),
-    // `arm` asks for a picture of the next frame drawn and `taken` says whether it was written;
-    // `background` draws a step with no frame (an advert on screen).
+    // `arm` asks for a picture of the next frame drawn and `problem` is empty once it is written in
+    // full, else says why it was not; `background` draws a step with no frame (an advert on screen).
     struct WindowHooks {
         std::function<void()> beforeFrame;
         std::function<void(const std::string&)> arm;
-        std::function<bool()> taken;
+        std::function<std::string()> problem;
         std::function<void()> background;
     };
     void SetWindow(WindowHooks hooks) { window_ = std::move(hooks); }
