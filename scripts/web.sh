@@ -65,7 +65,7 @@ fi
 # ---- the game ----
 build=build/web
 emcmake cmake -S . -B "$build/game" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAKE_WERROR=ON \
-  -DSNAKE_WEB_PREFIX="$prefix" -DSNAKE_WINDOW=ON -DSNAKE_ASSETS=OFF -DSNAKE_BENCH=OFF -DSNAKE_TESTS=OFF \
+  -DSNAKE_WEB_PREFIX="$prefix" -DSNAKE_WINDOW=ON -DSNAKE_ASSETS=OFF -DSNAKE_BENCH=OFF -DSNAKE_TESTS=OFF -DSNAKE_THREADS=OFF \
   -DSNAKE_HOST_ASSETS="$root/$build/host" >/dev/null
 # The pictures and sounds are drawn by the desktop's own generators.
 cmake -S tools -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 
 #include "core/engine.h"
 #include "core/sqlite_prefs.h"
@@ -281,7 +282,7 @@ TEST(ProgressStore, TheFirstControllerSurvivesLoadsAndLaterCopiesGo) {
     PlayerPrefs::Use(nullptr);
 }
 
-TEST(SqliteStore, ValuesKeepTheirTypeAndAreOnDiskWhenTheWriteReturns) {
+TEST(SqliteStore, ValuesKeepTheirTypeAndAreOnDiskOnceSaved) {
     TempDir dir;
     Opened o = Open(dir / "prefs.db");
     ASSERT_TRUE(o.prefs.persistent);
@@ -293,7 +294,9 @@ TEST(SqliteStore, ValuesKeepTheirTypeAndAreOnDiskWhenTheWriteReturns) {
     s.SetFloat("big", 3.0e38f);
     s.SetInt("retyped", 5);
     s.SetFloat("retyped", 2.5f);
-    // A second opening sees every value while the first is still open: nothing waits for a flush.
+    ASSERT_TRUE(s.WaitForSaves(std::chrono::seconds(10)));
+    EXPECT_EQ(s.status().pending, 0u);
+    // A second opening sees every saved value while the first is still open: nothing waits for a sync.
     // (It finds the profile in use, so it reads the file and saves nothing.)
     Opened reader = Open(dir / "prefs.db");
     EXPECT_TRUE(reader.prefs.inUse);
@@ -463,6 +466,116 @@ TEST(SqliteStore, ALinkOrAFifoAtTheStoresNameIsNeitherFollowedNorTouched) {
             EXPECT_EQ(testing_support::ReadFile(target), before);
         }
     }
+}
+
+// ---- the saver ----
+
+// A backing store in memory whose saves fail while `failing` is set. `duringWrite` runs inside a
+// save, as a change the game makes while the saver's attempt is under way.
+struct MemoryDisk {
+    std::mutex mutex;
+    bool failing = false;
+    PrefChanges saved;
+    int syncs = 0;
+    std::function<void()> duringWrite;
+};
+
+class MemoryBackend : public PrefBackend {
+public:
+    explicit MemoryBackend(std::shared_ptr<MemoryDisk> disk) : disk_(std::move(disk)) {}
+    std::map<std::string, PrefValue> Load() override { return {}; }
+    PrefWriteResult Write(const PrefChanges& changes) override {
+        if (auto during = std::exchange(disk_->duringWrite, nullptr)) during();
+        std::lock_guard<std::mutex> guard(disk_->mutex);
+        if (disk_->failing) return {"the disk is full", {}};
+        for (const auto& [key, value] : changes) disk_->saved[key] = value;
+        return {};
+    }
+    std::string Sync() override {
+        std::lock_guard<std::mutex> guard(disk_->mutex);
+        ++disk_->syncs;
+        return {};
+    }
+    std::string Describe() const override { return "memory disk"; }
+
+private:
+    std::shared_ptr<MemoryDisk> disk_;
+};
+
+const char* ModeName(SaveMode mode) { return mode == SaveMode::Worker ? "worker" : "main loop"; }
+
+// A change made while a failed save was under way, or after it failed, is newer than the failed
+// batch's value and is the one that lands; with a worker and without one.
+TEST(StoreSaver, AFailedSaveIsKeptAndTheNewestValueLands) {
+    for (const SaveMode mode : {SaveMode::Worker, SaveMode::Frame}) {
+        for (const bool duringTheAttempt : {true, false}) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + (duringTheAttempt ? ", newer during the attempt" : ", newer after it"));
+            auto disk = std::make_shared<MemoryDisk>();
+            std::vector<std::string> lines;
+            PreferenceStore store(std::make_unique<MemoryBackend>(disk), [&](const std::string& l) { lines.push_back(l); },
+                                  mode);
+            disk->failing = true;
+            if (duringTheAttempt) disk->duringWrite = [&] { store.SetInt("Coins", 2); };
+            store.SetInt("Coins", 1);
+            EXPECT_FALSE(store.WaitForSaves(std::chrono::seconds(10)));
+            if (!duringTheAttempt) store.SetInt("Coins", 2);
+            EXPECT_TRUE(store.status().failing);
+            {
+                std::lock_guard<std::mutex> guard(disk->mutex);
+                disk->failing = false;
+            }
+            // The retry waits its delay unless asked for; the first may carry an older batch.
+            for (int i = 0; i < 3 && !store.WaitForSaves(std::chrono::seconds(10)); ++i) {
+            }
+            store.Pump();
+            EXPECT_EQ(disk->saved, (PrefChanges{{"Coins", 2}}));
+            EXPECT_FALSE(store.status().failing);
+            EXPECT_EQ(store.status().pending, 0u);
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_NE(lines[0].find("the disk is full"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[1].find("again"), std::string::npos) << lines[1];
+        }
+    }
+}
+
+TEST(StoreSaver, WhatIsSavedIsSyncedWhenAskedAndAtClose) {
+    for (const SaveMode mode : {SaveMode::Worker, SaveMode::Frame}) {
+        for (const bool asked : {true, false}) {
+            SCOPED_TRACE(std::string(ModeName(mode)) + (asked ? ", asked to sync" : ", not asked"));
+            auto disk = std::make_shared<MemoryDisk>();
+            auto store = std::make_unique<PreferenceStore>(std::make_unique<MemoryBackend>(disk), PrefReport{}, mode);
+            // Nothing saved, nothing to sync.
+            store->SyncSoon();
+            store->Pump();
+            store->SetInt("Coins", 3);
+            ASSERT_TRUE(store->WaitForSaves(std::chrono::seconds(10)));
+            if (asked) {
+                store->SyncSoon();
+                if (mode == SaveMode::Frame) {
+                    store->Pump();
+                    EXPECT_EQ(disk->syncs, 1);
+                }
+            }
+            // Closing syncs what is not synced yet, and only that.
+            store.reset();
+            EXPECT_EQ(disk->saved, (PrefChanges{{"Coins", 3}}));
+            EXPECT_EQ(disk->syncs, 1);
+        }
+    }
+}
+
+TEST(StoreSaver, TheNoticeShowsOnlyForSavesThatWait) {
+    struct Case {
+        SaveStatus status;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {{0, false, "", 0.0}, false},
+        {{1, false, "", 0.2}, false},  // the everyday save of a moment
+        {{1, false, "", 1.5}, true},   // a disk that is slow to take it
+        {{2, true, "locked", 0.1}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShowsSaveNotice(c.status), c.shown) << c.status.pending << " " << c.status.waitingSeconds;
 }
 
 }  // namespace

@@ -96,9 +96,10 @@ private:
 
     static inline Fault fault_ = Fault::None;
     static inline sqlite3_vfs* real_ = nullptr;
-    // Version 1: no shared memory and no memory mapping, which the store does not use.
+    // Version 2: the shared memory of the store's write-ahead log, but no memory mapping, which the
+    // store does not use.
     static constexpr sqlite3_io_methods kMethods = {
-        1,
+        2,
         [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
         [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
             return fault_ == Fault::ReadError ? SQLITE_IOERR_READ : Real(f)->pMethods->xRead(Real(f), buf, n, at);
@@ -115,6 +116,14 @@ private:
         [](sqlite3_file* f, int op, void* arg) { return Real(f)->pMethods->xFileControl(Real(f), op, arg); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
         [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), offset, n, flags); },
+        [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); },
+        [](sqlite3_file* f, int deleteFlag) { return Real(f)->pMethods->xShmUnmap(Real(f), deleteFlag); },
+        nullptr,
+        nullptr,
     };
     sqlite3_vfs vfs_{};
 };
@@ -193,25 +202,87 @@ TEST(StoreFaults, OnlyAFileThatIsNotAStoreIsSetAside) {
     }
 }
 
-TEST(StoreFaults, AFullDiskLaterStopsSavingWithOneMessageAndKeepsTheFile) {
-    TempDir dir;
-    const fs::path file = dir / "prefs.db";
-    Open(file).prefs.store->SetInt("Coins", 7);
-    const std::string before = testing_support::ReadFile(file);
-    {
+// A save that fails for a passing reason is kept and tried again, with one line when it starts
+// failing and one when it lands; what is still unsaved at exit is named in one line.
+TEST(StoreFaults, ASaveThatFailsForAWhileIsKeptAndLandsOnceItCan) {
+    // The trouble may pass while the game runs or outlast it.
+    struct Case {
+        const char* what;
+        bool fullDisk;     // else another program holds the store in the middle of its own write
+        bool passesFirst;  // the trouble passes before the game quits
+        const char* why;   // in the lines that name the trouble
+    };
+    const std::vector<Case> cases = {
+        {"a full disk that is cleared", true, true, "full"},
+        {"a full disk until the game quits", true, false, "full"},
+        {"another program that lets go", false, true, "locked"},
+        {"another program that holds on past the exit", false, false, "locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.db";
+        Open(file).prefs.store->SetInt("Coins", 7);
         FaultyDisk disk(FaultyDisk::Fault::None);
         Opened o = Open(file);
         ASSERT_TRUE(o.prefs.persistent);
-        disk.Set(FaultyDisk::Fault::Full);
-        o.prefs.store->SetInt("Coins", 8);
-        o.prefs.store->SetInt("Coins", 9);
-        EXPECT_EQ(o.prefs.store->GetInt("Coins"), 9);
+        PreferenceStore& store = *o.prefs.store;
+        sqlite3* other = nullptr;
+        const auto trouble = [&](bool on) {
+            if (c.fullDisk) {
+                disk.Set(on ? FaultyDisk::Fault::Full : FaultyDisk::Fault::None);
+            } else if (on) {
+                ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+                ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+            } else {
+                sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(other);
+            }
+        };
+        trouble(true);
+        store.SetInt("Coins", 8);
+        store.SetFloat("MagnetTime", 18.0f);
+        EXPECT_FALSE(store.WaitForSaves(10s));
+        // The game plays on with the new values, and the player is told that they wait.
+        EXPECT_EQ(store.GetInt("Coins"), 8);
+        const SaveStatus waiting = store.status();
+        EXPECT_TRUE(waiting.failing);
+        EXPECT_EQ(waiting.pending, 2u);
+        EXPECT_NE(waiting.why.find(c.why), std::string::npos) << waiting.why;
+        // Later writes are kept too, and failing again says nothing more.
+        store.SetInt("Coins", 9);
+        EXPECT_FALSE(store.WaitForSaves(10s));
+        store.Pump();
         ASSERT_EQ(o.messages.size(), 1u);
-        EXPECT_NE(o.messages[0].find("full"), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find(c.why), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("\"Coins\""), std::string::npos) << o.messages[0];
+        EXPECT_NE(o.messages[0].find("tries again"), std::string::npos) << o.messages[0];
+
+        if (c.passesFirst) {
+            trouble(false);
+            EXPECT_TRUE(store.WaitForSaves(10s));
+            EXPECT_FALSE(store.status().failing);
+            EXPECT_EQ(store.status().pending, 0u);
+        }
+        o.prefs.store.reset();
+        if (!c.passesFirst) trouble(false);
+        if (c.passesFirst) {
+            ASSERT_EQ(o.messages.size(), 2u);
+            EXPECT_NE(o.messages[1].find("again"), std::string::npos) << o.messages[1];
+        } else {
+            // One line at exit names what is lost.
+            ASSERT_EQ(o.messages.size(), 2u);
+            EXPECT_EQ(o.messages[1].find('\n'), std::string::npos);
+            EXPECT_NE(o.messages[1].find("at exit"), std::string::npos) << o.messages[1];
+            EXPECT_NE(o.messages[1].find("\"Coins\", \"MagnetTime\""), std::string::npos) << o.messages[1];
+            EXPECT_NE(o.messages[1].find(c.why), std::string::npos) << o.messages[1];
+        }
+        EXPECT_TRUE(SetAside(dir.path()).empty());
+        Opened again = Open(file);
+        EXPECT_TRUE(again.messages.empty());
+        EXPECT_EQ(again.prefs.store->GetInt("Coins"), c.passesFirst ? 9 : 7);
+        EXPECT_EQ(again.prefs.store->GetFloat("MagnetTime"), c.passesFirst ? 18.0f : 0.0f);
     }
-    EXPECT_EQ(testing_support::ReadFile(file), before);
-    EXPECT_TRUE(SetAside(dir.path()).empty());
-    EXPECT_EQ(Open(file).prefs.store->GetInt("Coins"), 7);
 }
 
 TEST(StoreFaults, ASecondCopyOnTheProfilePlaysOnInMemoryAndTheFirstKeepsSaving) {
@@ -223,6 +294,7 @@ TEST(StoreFaults, ASecondCopyOnTheProfilePlaysOnInMemoryAndTheFirstKeepsSaving) 
         auto first = std::make_unique<Opened>(Open(file));
         ASSERT_TRUE(first->prefs.persistent);
         first->prefs.store->SetInt("Coins", 40);
+        ASSERT_TRUE(first->prefs.store->WaitForSaves(10s));
 
         auto second = std::make_unique<Opened>(Open(file));
         EXPECT_TRUE(second->prefs.inUse);
@@ -321,7 +393,10 @@ TEST(StoreFaults, AFileAnotherProgramHoldsShowsWhatCanBeReadAndSavesNothing) {
         {"it holds the file alone", "BEGIN EXCLUSIVE", false, 7, false},
         {"it is in the middle of writing", "BEGIN IMMEDIATE; UPDATE prefs SET value = 99 WHERE key = 'Coins'", false, 7,
          false},
-        {"it holds the file alone and has not written a store there", "BEGIN EXCLUSIVE", true, 0, true},
+        // The write-ahead log lets a reader in whatever a writer does; only a program that turns the
+        // log off can hold the file alone and leave on disk something that is not a store yet.
+        {"it holds the file alone and has not written a store there", "PRAGMA journal_mode = DELETE; BEGIN EXCLUSIVE",
+         true, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -422,6 +497,7 @@ TEST(StoreFaults, AKeyThatCannotBeReadBackIsNeverWritten) {
         o.prefs.store->SetInt(std::string("Coins\0x", 7), 5);
         o.prefs.store->SetInt("\xff", 1);
         o.prefs.store->SetInt("Coins", 9);
+        o.prefs.store->Close();
         EXPECT_EQ(o.messages.size(), 2u);
     }
     Opened again = Open(file);
@@ -483,7 +559,57 @@ struct ScriptRun : ::testing::Test {
         err.str("");
         return runner.Run(in, "test");
     }
+
+    // Whether the HUD's save notice is on screen.
+    bool NoticeShown() {
+        bool shown = false;
+        game.engine().ForEachObject([&](core::GameObject& o) {
+            if (o.name() == "SavingNotice") shown = o.activeInHierarchy();
+        });
+        return shown;
+    }
 };
+
+// While another program holds the store the player sees a notice; it goes once the saves land.
+TEST_F(ScriptRun, SavesThatWaitShowANoticeUntilTheyLand) {
+    ASSERT_EQ(Run("seconds 0.6\nframes 2\n"), app::kExitOk) << err.str();
+    EXPECT_FALSE(NoticeShown());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);  // the game may be saving the splash's writes
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(Run("prefs set Coins int 5\nframes 1\nexpect saving.failing == true\nexpect saving.notice == true\n"),
+              app::kExitOk)
+        << err.str();
+    EXPECT_TRUE(NoticeShown());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(game.prefs().WaitForSaves(10s));
+    ASSERT_EQ(Run("frames 1\nexpect saving == {\"failing\": false, \"notice\": false, \"pending\": 0}\n"), app::kExitOk)
+        << err.str();
+    EXPECT_FALSE(NoticeShown());
+}
+
+// A save that starts failing while the match is paused shows its notice over the pause card, though
+// no per-frame call runs then; it goes once the saves land, still paused.
+TEST_F(ScriptRun, TheNoticeFollowsTheSavesWhileTheMatchIsPaused) {
+    ASSERT_EQ(Run("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1\nclick Pause\nframes 2\nexpect paused == true\n"),
+              app::kExitOk)
+        << err.str();
+    EXPECT_FALSE(NoticeShown());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 10000);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(Run("prefs set Coins int 5\nframes 2\nexpect saving.notice == true\nexpect paused == true\n"), app::kExitOk)
+        << err.str();
+    EXPECT_TRUE(NoticeShown());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(game.prefs().WaitForSaves(10s));
+    ASSERT_EQ(Run("frames 2\nexpect saving.notice == false\nexpect paused == true\n"), app::kExitOk) << err.str();
+    EXPECT_FALSE(NoticeShown());
+}
 
 TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
     struct Case {
@@ -657,6 +783,49 @@ TEST(CommandLine, TwoCopiesOnOneProfileNeverRaceOnTheBank) {
     const Result third = RunSnake(args, scratch, "expect prefs.Coins == 45\n");
     EXPECT_EQ(third.status, 0) << third.err;
     EXPECT_EQ(third.err, "");
+}
+
+// The game quits while another program still holds its store: the play went on, and the exit says
+// in one line what is lost, after the one line that said saves were failing; in the window too.
+TEST(CommandLine, WhatCannotBeSavedAtExitIsNamedInOneLine) {
+#if SNAKE_HAS_WINDOW
+    const std::vector<const char*> runners = {"--headless", "--offscreen"};
+#else
+    const std::vector<const char*> runners = {"--headless"};
+#endif
+    for (const char* runner : runners) {
+        SCOPED_TRACE(runner);
+        TempDir profile, scratch;
+        const fs::path errFile = scratch / "game.err", outFile = scratch / "game.out";
+        const std::string args = std::string(runner) + " --seed 3 --profile '" + profile.path().string() + "' --script -";
+        FILE* game = ::popen(("'" + std::string(SNAKE_BINARY) + "' " + args + " > '" + outFile.string() + "' 2> '" +
+                              errFile.string() + "'").c_str(), "w");
+        ASSERT_NE(game, nullptr);
+        std::fputs("prefs set Coins int 40\nprefs get Coins\n", game);
+        std::fflush(game);
+        for (int i = 0; i < 2000 && testing_support::ReadFile(outFile).empty(); ++i) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(testing_support::ReadFile(outFile), "40\n");
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 10000);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::fputs("prefs set Coins int 45\nexpect prefs.Coins == 45\nexpect saving.failing == true\n", game);
+        const int raw = ::pclose(game);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        const std::string err = testing_support::ReadFile(errFile);
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+        ASSERT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        const std::string exitLine = err.substr(err.find('\n') + 1);
+        EXPECT_NE(exitLine.find("at exit, could not save \"Coins\""), std::string::npos) << err;
+        EXPECT_NE(exitLine.find("locked"), std::string::npos) << err;
+
+        const Result next =
+            RunSnake("--headless --seed 3 --profile '" + profile.path().string() + "' --script -", scratch, "expect prefs.Coins == 40\n");
+        EXPECT_EQ(next.status, 0) << next.err;
+        EXPECT_EQ(next.err, "");
+    }
 }
 
 // ---- coins and points ----

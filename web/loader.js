@@ -76,8 +76,18 @@
         return n + ':' + st.size + ':' + st.mtime.getTime();
       }).join('|');
     },
+    gameRunning: false,
     flush() {
       if (!storage.ownsProfile || !storage.usable || !window.FS) return Promise.resolve();
+      // The game saves what it has not saved yet into the file first (its main loop saves only at
+      // its next frame, and a hidden tab draws none).
+      if (storage.gameRunning) {
+        try {
+          Module.ccall('snake_save_now', null, [], []);
+        } catch (e) {
+          storage.gameRunning = false;  // the game has ended: its store saved all it had then
+        }
+      }
       // Nothing written since the last write-back: IndexedDB already holds it all.
       if (!storage.syncing && storage.signature() === storage.written) return Promise.resolve();
       if (storage.syncing) {
@@ -213,7 +223,10 @@
     canvas,
     arguments: args,
     snakeStorage: storage,
-    snakeAutomationReady() { ready(); },
+    snakeAutomationReady() {
+      storage.gameRunning = true;
+      ready();
+    },
     preRun: [() => {
       ENV.SNAKE_ASSETS_DIR = '/data';
       // The page's canvas is the game's display.
@@ -248,9 +261,11 @@
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
     }],
     onAbort(what) {
+      storage.gameRunning = false;
       fail('The game stopped with an error: ' + what);
     },
     onExit(code) {
+      storage.gameRunning = false;
       if (code !== 0) fail('The game ended with status ' + code + '.');
     },
   };

@@ -221,6 +221,7 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     if (!hidden_) hiddenSince_ = SDL_GetPerformanceCounter();
                     hidden_ = true;
+                    game_->prefs().SyncSoon();  // the player may not come back: saved progress is synced now
                 } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
                            hidden_) {
                     // Real time went on while we were away; the next frame's step stays small.

@@ -26,9 +26,37 @@ std::string PrefKeyProblem(std::string_view key) {
     return {};
 }
 
-PreferenceStore::PreferenceStore(std::unique_ptr<PrefBackend> backend) : backend_(std::move(backend)) {
-    if (backend_) values_ = backend_->Load();
+namespace {
+
+// Names the keys of `changes` for a message, a few at most.
+std::string KeyList(const PrefChanges& changes) {
+    constexpr std::size_t kShown = 6;
+    std::string out;
+    std::size_t n = 0;
+    for (const auto& entry : changes) {
+        if (n == kShown) break;
+        if (n > 0) out += ", ";
+        out += "\"" + Printable(entry.first) + "\"";
+        ++n;
+    }
+    if (changes.size() > kShown) out += " and " + std::to_string(changes.size() - kShown) + " more";
+    return out;
 }
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::unique_ptr<PrefBackend> backend, PrefReport report, SaveMode mode)
+    : backend_(std::move(backend)), report_(std::move(report)), mode_(mode) {
+    if (!backend_) return;
+    values_ = backend_->Load();
+#if SNAKE_THREADS
+    if (mode_ == SaveMode::Worker) worker_ = std::thread([this] { WorkerLoop(); });
+#else
+    mode_ = SaveMode::Frame;
+#endif
+}
+
+PreferenceStore::~PreferenceStore() { Close(); }
 
 std::int32_t PreferenceStore::GetInt(const std::string& key) const {
     auto it = values_.find(key);
@@ -118,7 +146,163 @@ void PreferenceStore::ReportReadAs(const std::string& key, const std::string& ra
 void PreferenceStore::Set(const std::string& key, PrefValue value) {
     values_[key] = value;
     reported_.erase(key);
-    if (backend_) backend_->Write(key, value);
+    if (!backend_) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (closed_) return;
+    if (!unsavedSince_) unsavedSince_ = Clock::now();
+    pending_[key] = value;
+    wake_.notify_one();
+}
+
+SaveStatus PreferenceStore::status() const {
+    SaveStatus s;
+    if (!backend_) return s;
+    std::lock_guard<std::mutex> guard(mutex_);
+    s.pending = pending_.size() + inFlight_;
+    s.failing = failing_;
+    s.why = why_;
+    if (unsavedSince_) s.waitingSeconds = std::chrono::duration<double>(Clock::now() - *unsavedSince_).count();
+    return s;
+}
+
+void PreferenceStore::Say(std::string line) { messages_.push_back(std::move(line)); }
+
+void PreferenceStore::SaveRound(std::unique_lock<std::mutex>& lock, bool force) {
+    if (!pending_.empty() && (force || !failing_ || Clock::now() >= retryAt_)) {
+        PrefChanges batch;
+        batch.swap(pending_);
+        writing_ = true;
+        inFlight_ = batch.size();
+        const Clock::time_point started = Clock::now();
+        lock.unlock();
+        PrefWriteResult result = backend_->Write(batch);
+        lock.lock();
+        writing_ = false;
+        inFlight_ = 0;
+        for (std::string& note : result.notes) Say(std::move(note));
+        if (result.failure.empty()) {
+            if (failing_) Say("Preferences: saved to " + backend_->Describe() + " again; nothing kept meanwhile was lost.");
+            failing_ = false;
+            why_.clear();
+            retryDelay_ = kFirstRetryDelay;
+            if (!syncAt_) syncAt_ = Clock::now() + kSyncDelay;
+            if (pending_.empty()) unsavedSince_.reset();
+            else unsavedSince_ = started;
+        } else {
+            // A change made while the attempt ran is newer than the batch's and stays.
+            for (auto& [key, value] : batch) pending_.try_emplace(key, value);
+            if (!failing_) {
+                Say("Preferences: could not save " + KeyList(batch) + " to " + backend_->Describe() + " (" +
+                    result.failure + "); the game keeps the changes and tries again.");
+            }
+            failing_ = true;
+            why_ = result.failure;
+            retryAt_ = Clock::now() + retryDelay_;
+            retryDelay_ = std::min<std::chrono::milliseconds>(retryDelay_ * 2, kRetryDelay);
+        }
+        ++attempts_;
+        done_.notify_all();
+    }
+    if (syncAt_ && (force || Clock::now() >= *syncAt_)) {
+        syncAt_.reset();
+        lock.unlock();
+        const std::string failure = backend_->Sync();
+        lock.lock();
+        if (!failure.empty()) {
+            if (!syncFailing_) {
+                Say("Preferences: could not sync " + backend_->Describe() + " (" + failure +
+                    "); what was saved since may not survive a power cut until it can.");
+            }
+            syncFailing_ = true;
+            if (!syncAt_) syncAt_ = Clock::now() + kRetryDelay;
+        } else {
+            syncFailing_ = false;
+        }
+    }
+}
+
+#if SNAKE_THREADS
+void PreferenceStore::WorkerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!closing_) {
+        SaveRound(lock, false);
+        if (closing_) break;
+        std::optional<Clock::time_point> next = syncAt_;
+        if (!pending_.empty()) {
+            const Clock::time_point write = failing_ ? retryAt_ : Clock::now();
+            next = next ? std::min(*next, write) : write;
+        }
+        if (next) wake_.wait_until(lock, *next);
+        else wake_.wait(lock);
+    }
+}
+#endif
+
+void PreferenceStore::Pump() {
+    if (!backend_) return;
+    std::vector<std::string> lines;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (mode_ == SaveMode::Frame && !closed_) SaveRound(lock, false);
+        lines.swap(messages_);
+    }
+    for (const std::string& line : lines) {
+        if (report_) report_(line);
+    }
+}
+
+void PreferenceStore::SyncSoon() {
+    if (!backend_) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (syncAt_) syncAt_ = Clock::now();
+    wake_.notify_one();
+}
+
+bool PreferenceStore::WaitForSaves(std::chrono::milliseconds limit) {
+    if (!backend_) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto settled = [this] { return pending_.empty() && !writing_; };
+    if (closed_ || settled()) return settled();
+    if (mode_ == SaveMode::Frame) {
+        SaveRound(lock, true);
+        return settled();
+    }
+    // An attempt under way may have started before the latest writes; then the next one counts.
+    const std::uint64_t enough = attempts_ + (writing_ && !pending_.empty() ? 2 : 1);
+    retryAt_ = Clock::now();
+    wake_.notify_one();
+    done_.wait_for(lock, limit, [&] { return settled() || attempts_ >= enough; });
+    return settled();
+}
+
+void PreferenceStore::Close() {
+    if (!backend_) return;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (closed_) return;
+        closing_ = true;
+        wake_.notify_all();
+    }
+#if SNAKE_THREADS
+    if (worker_.joinable()) worker_.join();
+#endif
+    std::vector<std::string> lines;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // The exit's own attempt, whatever the last one said, and the sync of what is not synced yet.
+        SaveRound(lock, true);
+        if (!pending_.empty()) {
+            Say("Preferences: at exit, could not save " + KeyList(pending_) + " to " + backend_->Describe() + " (" +
+                why_ + "); those changes are lost.");
+        }
+        closed_ = true;
+        lines.swap(messages_);
+    }
+    // Closing the file lets the profile go for the next copy of the game.
+    backend_.reset();
+    for (const std::string& line : lines) {
+        if (report_) report_(line);
+    }
 }
 
 void PlayerPrefs::Report(std::string text) {

@@ -51,19 +51,6 @@ struct Problem {
     std::string why;
 };
 
-// Holds values read from a file the game may not write: the player keeps their progress on screen,
-// but nothing is saved.
-class SnapshotPrefs : public PrefBackend {
-public:
-    explicit SnapshotPrefs(std::map<std::string, PrefValue> values) : values_(std::move(values)) {}
-    std::map<std::string, PrefValue> Load() override { return std::move(values_); }
-    void Write(const std::string&, const PrefValue&) override {}
-    std::string Describe() const override { return "memory only"; }
-
-private:
-    std::map<std::string, PrefValue> values_;
-};
-
 std::string Errmsg(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 bool IsDamageCode(int rc) {
@@ -290,6 +277,27 @@ Problem ClaimForWriting(sqlite3* db) {
     return {};
 }
 
+// Commits then go to the write-ahead log without a sync, which the saver does later off the frame.
+// Where the log cannot be used (a file system without shared memory), the file keeps its rollback
+// journal and each commit syncs in full, as set at the opening.
+// In the browser the file keeps its rollback journal from the start: the page's file system offers
+// no shared memory for the log, and the page copies the folder to IndexedDB file by file, so the
+// database file alone holds every commit (its syncs cost nothing there).
+void UseWriteAheadLog(sqlite3* db) {
+#if defined(__EMSCRIPTEN__)
+    (void)db;
+#else
+    sqlite3_stmt* st = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode = WAL", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        wal = mode && std::strcmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(st);
+    if (wal) sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+#endif
+}
+
 // A file: URI for `file` with `query`; every byte that could mean something in a URI is escaped.
 std::string FileUri(const fs::path& file, const char* query) {
     std::error_code ec;
@@ -351,8 +359,9 @@ OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<
     }
     if (report) report(line);
     OpenedPrefs out;
-    out.store = std::make_unique<PreferenceStore>(std::make_unique<SnapshotPrefs>(values.value_or(
-        std::map<std::string, PrefValue>{})));
+    // Values read from a file the game may not write: the player keeps their progress on screen,
+    // but nothing is saved.
+    out.store = std::make_unique<PreferenceStore>(values.value_or(std::map<std::string, PrefValue>{}));
     return out;
 }
 
@@ -360,14 +369,13 @@ OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<
 
 struct PrefsOpener {
     static std::unique_ptr<SqlitePrefs> Make(sqlite3* db, const fs::path& file, std::map<std::string, PrefValue> v,
-                                             PrefReport report, int lockFd) {
-        return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, file, std::move(v), std::move(report), lockFd));
+                                             int lockFd) {
+        return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, file, std::move(v), lockFd));
     }
 };
 
-SqlitePrefs::SqlitePrefs(sqlite3* db, fs::path path, std::map<std::string, PrefValue> values, PrefReport report,
-                         int lockFd)
-    : db_(db), lockFd_(lockFd), path_(std::move(path)), loaded_(std::move(values)), report_(std::move(report)) {}
+SqlitePrefs::SqlitePrefs(sqlite3* db, fs::path path, std::map<std::string, PrefValue> values, int lockFd)
+    : db_(db), lockFd_(lockFd), path_(std::move(path)), loaded_(std::move(values)) {}
 
 SqlitePrefs::~SqlitePrefs() {
     sqlite3_close(db_);
@@ -376,47 +384,63 @@ SqlitePrefs::~SqlitePrefs() {
 
 std::map<std::string, PrefValue> SqlitePrefs::Load() { return std::move(loaded_); }
 
-void SqlitePrefs::Write(const std::string& key, const PrefValue& value) {
-    if (writeFailed_) return;
-    const auto fail = [&](const std::string& why) {
-        writeFailed_ = true;
-        if (report_) {
-            report_("Preferences: could not save \"" + Printable(key) + "\" to " + path_.string() + " (" + why +
-                    "); progress will not be saved for the rest of this session.");
-        }
+PrefWriteResult SqlitePrefs::Write(const PrefChanges& changes) {
+    PrefWriteResult result;
+    const auto refuse = [&](const std::string& key, const std::string& line) {
+        if (refused_.insert(key).second) result.notes.push_back(line);
     };
-    if (const std::string bad = PrefKeyProblem(key); !bad.empty()) {
-        // Such a key would read back as another key, or not at all; it stays in memory only.
-        if (report_) report_("Preferences: refused to save the key \"" + Printable(key) + "\": " + bad + ".");
-        return;
+    std::vector<const PrefChanges::value_type*> rows;
+    for (const auto& entry : changes) {
+        const auto& [key, value] = entry;
+        if (const std::string bad = PrefKeyProblem(key); !bad.empty()) {
+            // Such a key would read back as another key, or not at all; it stays in memory only.
+            refuse(key, "Preferences: refused to save the key \"" + Printable(key) + "\": " + bad + ".");
+        } else if (const auto* f = std::get_if<float>(&value); f && std::isnan(*f)) {
+            // SQLite would store NaN as NULL; keep the file valid and say which key was refused.
+            refuse(key, "Preferences: refused to save \"" + key + "\" = NaN to " + path_.string() + ".");
+        } else {
+            rows.push_back(&entry);
+        }
     }
-    if (const auto* f = std::get_if<float>(&value); f && std::isnan(*f)) {
-        // SQLite would store NaN as NULL; keep the file valid and say which key was refused.
-        if (report_) report_("Preferences: refused to save \"" + key + "\" = NaN to " + path_.string() + ".");
-        return;
-    }
+    if (rows.empty()) return result;
+    // One transaction for the whole batch: a kill leaves all of it or none.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    // Autocommit: the statement is its own transaction, synced in full before it returns.
-    int rc = sqlite3_prepare_v2(db_,
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_prepare_v2(db_,
                                 "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
                                 -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
+    }
+    for (std::size_t i = 0; rc == SQLITE_OK && i < rows.size(); ++i) {
+        const auto& [key, value] = *rows[i];
         sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        if (const auto* n = std::get_if<std::int32_t>(&value)) {
             sqlite3_bind_text(st, 2, "int", -1, SQLITE_STATIC);
-            sqlite3_bind_int(st, 3, *i);
+            sqlite3_bind_int(st, 3, *n);
         } else {
             sqlite3_bind_text(st, 2, "float", -1, SQLITE_STATIC);
             sqlite3_bind_double(st, 3, static_cast<double>(std::get<float>(value)));
         }
         rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = sqlite3_reset(st);
     }
-    if (rc != SQLITE_DONE) fail(Errmsg(db_));
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) result.failure = Errmsg(db_);
     sqlite3_finalize(st);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return result;
 }
 
-OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::chrono::milliseconds waitForProfile) {
+std::string SqlitePrefs::Sync() {
+    // A passive checkpoint syncs the log, copies it into the file and syncs that; another
+    // connection's checkpoint under way (busy) syncs it just the same.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return rc == SQLITE_OK || rc == SQLITE_BUSY ? std::string() : Errmsg(db_);
+}
+
+OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::chrono::milliseconds waitForProfile,
+                          SaveMode mode) {
     const auto say = [&](const std::string& text) {
         if (report) report(text);
     };
@@ -481,9 +505,11 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
             if (p.fault == Fault::None && sqlite3_db_readonly(db, "main") == 1) {
                 p = {Fault::Unusable, "the file is read-only"};
             }
+            if (p.fault == Fault::None) UseWriteAheadLog(db);
             if (p.fault == Fault::None) p = ClaimForWriting(db);
-            // Later writes each wait a moment for another program on their own.
-            sqlite3_busy_timeout(db, 2000);
+            // Later saves run off the frame and are tried again when they fail, so each waits only
+            // a moment for another program.
+            sqlite3_busy_timeout(db, static_cast<int>(kSaveBusyWait.count()));
         }
         if (p.fault == Fault::None) {
             if (!movedAside.empty()) {
@@ -495,7 +521,7 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
             }
             OpenedPrefs out;
             out.store = std::make_unique<PreferenceStore>(
-                PrefsOpener::Make(db, file, std::move(values), report, std::exchange(lock.fd, -1)));
+                PrefsOpener::Make(db, file, std::move(values), std::exchange(lock.fd, -1)), report, mode);
             out.persistent = true;
             out.movedAside = movedAside;
             return out;

@@ -1,7 +1,10 @@
 #pragma once
 // The preference store's backing file: one SQLite database per profile. Every value is loaded once
-// at start; each write is its own transaction with a full sync, so a value is on disk when the write
-// returns and survives a crash or a kill.
+// at start. The store's saver writes changes from its worker, each batch one transaction in SQLite's
+// write-ahead log with no sync of its own: once written the changes survive a crash or a kill, and a
+// sync (a checkpoint of the log) follows within a second, so a power cut loses at most that second.
+// A file system without the shared memory the log needs keeps the rollback journal with a full sync
+// at every transaction instead.
 //
 // A file that cannot be used is never overwritten. Only a file SQLite calls corrupt or not a
 // database, or one that is not this game's, is renamed aside (prefs.db.damaged-YYYYMMDD-HHMMSS) and
@@ -22,8 +25,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/prefs.h"
@@ -32,28 +35,24 @@ struct sqlite3;
 
 namespace core {
 
-// Receives the store's messages for the player (and the log); one line each.
-using PrefReport = std::function<void(const std::string&)>;
-
 class SqlitePrefs : public PrefBackend {
 public:
     ~SqlitePrefs() override;
 
     std::map<std::string, PrefValue> Load() override;
-    void Write(const std::string& key, const PrefValue& value) override;
+    PrefWriteResult Write(const PrefChanges& changes) override;
+    std::string Sync() override;
     std::string Describe() const override { return path_.string(); }
 
 private:
     friend struct PrefsOpener;
-    SqlitePrefs(sqlite3* db, std::filesystem::path path, std::map<std::string, PrefValue> values,
-                PrefReport report, int lockFd);
+    SqlitePrefs(sqlite3* db, std::filesystem::path path, std::map<std::string, PrefValue> values, int lockFd);
 
     sqlite3* db_;
     int lockFd_;  // the profile's lock, released when the store closes
     std::filesystem::path path_;
     std::map<std::string, PrefValue> loaded_;
-    PrefReport report_;
-    bool writeFailed_ = false;  // reported once; later writes stay in memory quietly
+    std::set<std::string> refused_;  // keys already named as refused, so a retry does not name them again
 };
 
 struct OpenedPrefs {
@@ -67,11 +66,13 @@ struct OpenedPrefs {
 // another program holds locked, before it plays on without saving: long enough for a copy that is
 // just quitting, or another program's short transaction, to let go.
 inline constexpr std::chrono::milliseconds kProfileWait{1500};
+// How long one save waits for another program holding the file before it fails and is tried again.
+inline constexpr std::chrono::milliseconds kSaveBusyWait{500};
 
 // Opens (creating when needed) the store file at `file`, recovering as described above. Never
 // throws for a bad file; `report` gets one message for the opening at most, plus one per skipped row.
 OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const PrefReport& report,
-                          std::chrono::milliseconds waitForProfile = kProfileWait);
+                          std::chrono::milliseconds waitForProfile = kProfileWait, SaveMode mode = kDefaultSaveMode);
 
 inline constexpr const char* kPrefsFileName = "prefs.db";
 inline constexpr const char* kPrefsLockSuffix = ".lock";

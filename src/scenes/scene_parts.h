@@ -25,6 +25,9 @@ void BuildScreensPart(SceneContext& ctx);   // every canvas, panel and dialog; t
 void BuildArenaPart(SceneContext& ctx);     // population, food, power-ups, sound, power bars
 void BuildSnakesPart(SceneContext& ctx);    // joystick, showcase snake, first player snake
 void BuildHudPart(SceneContext& ctx);       // the coin label
+// Shows or hides the HUD's save notice as the store stands; its own per-frame call does so, and
+// the runner calls this while the match is paused, when no per-frame call runs.
+void RefreshSaveNotice();
 void BuildMetaPart(SceneContext& ctx);      // upgrades, leaderboard, settings toggles; dump sections
 void BuildShopPart(SceneContext& ctx);      // the shop panel's fields, the floor's grounds; its dump section
 

@@ -157,6 +157,9 @@ test('coins set through the page survive a reload, and a second tab plays from m
   const context = await browser.createBrowserContext();
   const first = await open(context);
   await run(first, 'prefs set Coins int 777');
+  // The store keeps the rollback journal here: the database file alone holds every commit.
+  const logs = await first.evaluate(() => Module.FS.readdir('/profile').filter((n) => /-(wal|shm)$/.test(n)));
+  assert.deepEqual(logs, []);
   // Every acknowledged write reaches IndexedDB within a second.
   await new Promise((r) => setTimeout(r, 1300));
   await first.reload();

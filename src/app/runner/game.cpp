@@ -13,6 +13,7 @@
 #include "presentation/settings_manager.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_parts.h"
 #include "snakes/simple_joystick.h"
 
 namespace app {
@@ -40,13 +41,18 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     ads_->Attach(e);
     e.SetPostingHook([ads = ads_.get()] { ads->HandOver(); });
     e.AddInspector("ads", [ads = ads_.get()] { return ads->Inspect(); });
+    e.AddInspector("saving", [] {
+        const core::SaveStatus s = core::PlayerPrefs::Get().status();
+        return nlohmann::json{{"pending", s.pending}, {"failing", s.failing}, {"notice", core::ShowsSaveNotice(s)}};
+    });
 
     // Store messages matter to the player (lost progress), so they always reach the terminal: here,
     // or through the log when it is copied there. The engine pointer is cleared before the engine
-    // is torn down, so a late message is safe.
+    // is torn down, so a late message (the exit's line) goes to the log's file directly.
     const core::PrefReport report = [this](const std::string& text) {
         if (!options_.verbose || !engine_) std::cerr << text << '\n';
         if (engine_) engine_->log().Line(text);
+        else if (logFile_) logFile_->Write(text);
     };
     bool profileInUse = false;
     if (dir.empty()) {
@@ -88,8 +94,10 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
 }
 
 Game::~Game() {
-    // Components may still read the store while they are torn down.
+    // Components may still read the store while they are torn down; then the store saves what is
+    // left, once more, and says what it could not.
     engine_.reset();
+    prefs_->Close();
     core::AdNetworks::Use(nullptr);
     core::PlayerPrefs::Use(nullptr);
     PlayerSettings::UseLog(nullptr);
@@ -100,10 +108,17 @@ Game::~Game() {
 bool Game::Pause() { return GameManager::instance && GameManager::instance->Pause(); }
 
 bool Game::Frame(double realElapsed) {
+    prefs_->Pump();
     if (ads_->showing()) {
+        // The player may leave the game from here: what is saved is synced now.
+        if (!inBackground_) prefs_->SyncSoon();
+        inBackground_ = true;
         engine_->AdvanceRealTime(realElapsed);
         return false;
     }
+    inBackground_ = false;
+    // A paused frame runs no per-frame call; the save notice still follows the store.
+    if (engine_->paused()) scenes::RefreshSaveNotice();
     engine_->Frame(realElapsed);
     engine_->services().SetMatchRunning(MatchRunning(*engine_));
     return true;

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<core::PreferenceStore> prefs_;
     std::unique_ptr<core::Engine> engine_;
     std::unique_ptr<platform::HouseAds> ads_;  // after the engine, whose queue may hold its answers
+    bool inBackground_ = false;
 };
 
 // Runs the game with no window, driven by the script of the options; returns the exit status.

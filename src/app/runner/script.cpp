@@ -1,6 +1,7 @@
 #include "app/runner/script.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,15 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
         i = j;
     }
     return true;
+}
+
+// A script's write returns once the store has saved it or tried once and failed (it is then kept
+// and tried again, as in play), so what the script does next sees a settled store: a write
+// acknowledged by the command after it survives a kill.
+int Acknowledged(core::PreferenceStore& prefs) {
+    prefs.WaitForSaves(std::chrono::seconds(10));
+    prefs.Pump();
+    return kExitOk;
 }
 
 // A quoted word is a JSON string; anything else stands for itself.
@@ -222,6 +232,9 @@ void ScriptRunner::RunFrames(long count) {
 }
 
 nlohmann::json ScriptRunner::Dump(bool consumeLog) {
+    // The saver runs on its own clock; settled first, the same script gives the same dump.
+    game_.prefs().WaitForSaves(std::chrono::seconds(10));
+    game_.prefs().Pump();
     CollectLog();
     nlohmann::json state = DumpState(game_.engine(), pendingLog_);
     if (consumeLog) pendingLog_.clear();
@@ -331,7 +344,7 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
                     return Bad(lineNumber, line, "\"" + w[4] + "\" is not a 32-bit integer");
                 }
                 prefs.SetInt(key, static_cast<std::int32_t>(v));
-                return kExitOk;
+                return Acknowledged(prefs);
             }
             if (w[3] == "float") {
                 double v = 0;
@@ -339,7 +352,7 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
                     return Bad(lineNumber, line, "\"" + w[4] + "\" is not a finite 32-bit float");
                 }
                 prefs.SetFloat(key, static_cast<float>(v));
-                return kExitOk;
+                return Acknowledged(prefs);
             }
         } else if (n == 3 && w[1] == "get") {
             const auto value = prefs.Find(Unquote(w[2]));

@@ -2,8 +2,11 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+
+#include "core/prefs.h"
 
 namespace app {
 
@@ -48,4 +51,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* snake_automation_run(const char* lin
     answer = app::page ? app::page->Run(line)
                        : nlohmann::json{{"status", app::kExitGameError}, {"out", ""}, {"err", "the game is not running"}}.dump();
     return answer.c_str();
+}
+
+// The page calls this before each write-back to IndexedDB (every second, and when the page is
+// hidden or closed): a write the game has made but not saved yet goes into the store's file first,
+// as the main loop saves it only at the next frame and a hidden tab draws none.
+extern "C" EMSCRIPTEN_KEEPALIVE void snake_save_now() {
+    core::PlayerPrefs::Get().WaitForSaves(std::chrono::milliseconds(0));
 }
