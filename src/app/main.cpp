@@ -11,6 +11,7 @@
 #include "app/runner/data_folders.h"
 #include "app/runner/game.h"
 #include "app/runner/headless.h"
+#include "app/runner/replay.h"
 #include "app/runner/script.h"
 #include "scenes/data.h"
 #if SNAKE_HAS_WINDOW
@@ -103,6 +104,14 @@ int main(int argc, char** argv) {
         ->check(app::CheckProfileDir)
         ->type_name("FOLDER")
         ->group(player);
+    cli.add_option("--record", options.record, "Record the session to FILE, to play it back with --replay")
+        ->check(app::CheckPictureFile)
+        ->type_name("FILE")
+        ->group(player);
+    std::string replayFile;
+    cli.add_option("--replay", replayFile, "Play back a recorded session (the window: Space pauses, 1 and 2 set the speed)")
+        ->type_name("FILE")
+        ->group(player);
     cli.add_flag("--headless", options.headless, "Run with no window, driven by --script or --frames")->group(automation);
     cli.add_option("--script", options.script, "Automation script file, or - for standard input")
         ->check(app::CheckScriptSource)
@@ -150,6 +159,11 @@ int main(int argc, char** argv) {
         std::cerr << "snake-arena: --screen " << screen << ": " << why << std::endl;
         return app::kExitBadInput;
     }
+    options.recordSession = !options.record.empty();
+    if (!replayFile.empty() && !options.record.empty()) {
+        std::cerr << "snake-arena: --record: a replay plays back a recorded session and records none" << std::endl;
+        return app::kExitBadInput;
+    }
     if (const std::string why = app::CheckOptionMix(options); !why.empty()) {
         std::cerr << "snake-arena: " << why << std::endl;
         return app::kExitBadInput;
@@ -160,6 +174,16 @@ int main(int argc, char** argv) {
         return app::kExitGameError;
     }
     scenes::SetAssetDir(data.found->scenes);
+    if (!replayFile.empty()) {
+        std::string error;
+        std::optional<app::Replay> replay = app::ReadReplayFile(replayFile, error);
+        if (replay) error = app::ReplayMismatch(*replay, SNAKE_VERSION, app::SceneDataDigest());
+        if (!error.empty()) {
+            std::cerr << "snake-arena: --replay " << (replay ? replayFile + ": cannot play it back: " : "") << error << std::endl;
+            return app::kExitBadInput;
+        }
+        options.playback = std::make_shared<const app::Replay>(std::move(*replay));
+    }
 #if SNAKE_HAS_WINDOW
     platform::SetGeneratedAssetDir(data.found->generated);
 #endif

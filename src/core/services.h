@@ -86,6 +86,9 @@ public:
     virtual bool IsAndroid() const = 0;
     virtual bool IsIos() const = 0;
     virtual bool InternetReachable() const = 0;
+    // From now on InternetReachable answers `reachable` whatever the device says: a replay repeats
+    // what the recorded device answered.
+    virtual void SetInternetReachable(bool reachable) = 0;
     virtual void InitVibration() = 0;
     virtual void Vibrate(int milliseconds) = 0;
 
@@ -161,6 +164,7 @@ public:
     bool IsAndroid() const override { return mobile && android; }
     bool IsIos() const override { return mobile && !android; }
     bool InternetReachable() const override { return internet; }
+    void SetInternetReachable(bool reachable) override { internet = reachable; }
     void InitVibration() override { vibrationInitialised = true; }
     void Vibrate(int milliseconds) override {
         // A desktop has no motor; only a (simulated) mobile device records the pulse.
