@@ -95,6 +95,7 @@ void ExpectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.autoplay, b.autoplay);
     EXPECT_EQ(a.dt, b.dt);
     EXPECT_EQ(a.prefs, b.prefs);
+    EXPECT_EQ(a.endState, b.endState);
     ASSERT_EQ(a.steps.size(), b.steps.size());
     for (std::size_t i = 0; i < a.steps.size(); ++i) {
         EXPECT_EQ(a.steps[i].elapsed, b.steps[i].elapsed) << "step " << i;
@@ -121,8 +122,9 @@ TEST(ReplayFormat, EveryInputKindComesBackAsItWent) {
     ExpectSame(all, *back);
 }
 
-TEST(ReplayFormat, StepTimesComeBackExactly) {
+TEST(ReplayFormat, StepTimesAndTheEndStateComeBackExactly) {
     Replay r = Sample();
+    r.endState = 0xfffffffe;
     for (double t : {1.0 / 60.0, 1.0 / 60.0, 0.016667, 0.016667, 0.0, 1.0 / 3.0, 5.25, 0.000001, 86400.0})
         r.steps.push_back({{}, t});
     std::string error;
@@ -196,6 +198,7 @@ TEST(ReplayFormat, HostileFieldsAreRefusedByName) {
         {"a stored key with a control character", encoded(badKey), "stored key"},
         {"a frame time out of range", encoded(badDt), "frame time"},
         {"bytes after the end", good + "x", "bytes after the last step"},
+        {"bytes after the end state", good + "\x01\x05x", "bytes after the end state"},
         {"a count larger than the file", hugeCount, "larger than the file"},
         {"a varint that never ends", good.substr(0, header) + std::string(20, '\x80'), "too long"},
     };
@@ -334,6 +337,26 @@ TEST_F(ReplaySessionTest, AReplayThatEndsEarlyStopsTheScriptAtItsEnd) {
     const auto r = RunSnake("--headless --replay '" + file + "' --script -", scratch, "frames 10\nexpect frame == 10\nframes 100\nexpect frame == 999\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("the replay ends after 30 steps (frame 30)"), std::string::npos) << r.err;
+}
+
+TEST_F(ReplaySessionTest, APlaybackThatEndsElsewhereSaysSoWithStatus1) {
+    TempDir profile, scratch;
+    const std::string file = (scratch / "run.replay").string();
+    ASSERT_EQ(RunSnake("--headless --seed 4 --profile '" + profile.path().string() + "' --autoplay --frames 200 --record '" +
+                           file + "'",
+                       scratch)
+                  .status,
+              0);
+    std::string error;
+    std::optional<Replay> replay = app::ReadReplayFile(file, error);
+    ASSERT_TRUE(replay && replay->endState) << error;
+    EXPECT_EQ(RunSnake("--headless --replay '" + file + "'", scratch).status, 0);
+    // The same inputs, but the state they ended in as another build would have it.
+    *replay->endState ^= 1;
+    ASSERT_EQ(app::WriteReplayFile(file, *replay), "");
+    const auto r = RunSnake("--headless --replay '" + file + "'", scratch);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the replay ends in another state than its recording did (frame 200)"), std::string::npos) << r.err;
 }
 
 TEST_F(ReplaySessionTest, BadReplayFilesAreOneLineAndStatus2) {

@@ -56,6 +56,7 @@ std::string Footer(const std::string& installedData) {
         {"Files",
          {{"~/.local/share/snake-arena/prefs.db", "Progress ($XDG_DATA_HOME/snake-arena when set, or the --profile folder)"},
           {"~/.local/share/snake-arena/prefs.db.lock", "Held by the copy of the game that saves to the profile; a second copy plays from memory"},
+          {"~/.local/share/snake-arena/replays/last.replay", "The last match's replay, for a bug report (--replay plays it)"},
           {"~/.local/state/snake-arena/snake.log", "Debug log of this run, and snake.previous.log of the run before ($XDG_STATE_HOME/snake-arena when set, or the --profile folder)"},
           {installedData, "The game's data, relative to the executable's folder (scene data, with the pictures and sounds in gen/)"}}},
         {"Environment",
@@ -66,7 +67,7 @@ std::string Footer(const std::string& installedData) {
         {"Exit status",
          {{"0", "The game ended normally"},
           {"1", "An expect line of a script failed, or --screenshot could not write its picture"},
-          {"2", "A bad option or script line (the message names it)"},
+          {"2", "A bad option or script line, or a replay that cannot be played (the message names it)"},
           {"3", "The game could not run: its data is missing or damaged, or another fault stopped it (one line says what)"}}},
     };
     constexpr std::size_t kColumn = 30;  // where CLI11 starts an option's description
@@ -162,6 +163,10 @@ int main(int argc, char** argv) {
     options.recordSession = !options.record.empty();
     if (!replayFile.empty() && !options.record.empty()) {
         std::cerr << "snake-arena: --record: a replay plays back a recorded session and records none" << std::endl;
+        return app::kExitBadInput;
+    }
+    if (!replayFile.empty() && !options.screenshot.empty()) {
+        std::cerr << "snake-arena: --screenshot: a replay takes its pictures with a script's screenshot lines" << std::endl;
         return app::kExitBadInput;
     }
     if (const std::string why = app::CheckOptionMix(options); !why.empty()) {

@@ -199,7 +199,7 @@ int OpenAndRunWindow(const Options& options) {
                                                   : RunWindowScript(game, display, renderer, services);
         engine.SetRenderer(nullptr);
         log.Connect(nullptr);
-        return game.FinishRecording(status);
+        return game.FinishRun(status);
     }
 
     // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
@@ -335,7 +335,7 @@ int OpenAndRunWindow(const Options& options) {
     if (options.stats) PrintStats(std::move(work), std::move(interval), renderer, display.rendererName());
     engine.SetRenderer(nullptr);
     log.Connect(nullptr);
-    return game.FinishRecording(status);
+    return game.FinishRun(status);
 }
 
 }  // namespace

@@ -185,13 +185,23 @@ bool Game::Frame(double realElapsed) {
     }
     if (ads_->showing()) {
         engine_->AdvanceRealTime(realElapsed);
+        CheckReplayEnd();
         return false;
     }
     engine_->Frame(realElapsed);
     queuedSeen_ = 0;  // the input phase took the queue
     engine_->services().SetMatchRunning(MatchRunning(*engine_));
     KeepLastReplay();
+    CheckReplayEnd();
     return true;
+}
+
+void Game::CheckReplayEnd() {
+    if (!replayEnded() || !playback_->endState || !diverged_.empty()) return;
+    if (StateDigest(DumpState(*engine_, {})) != *playback_->endState) {
+        diverged_ = "the replay ends in another state than its recording did (frame " +
+                    std::to_string(engine_->clock().frame) + "): this build plays it differently";
+    }
 }
 
 void Game::KeepLastReplay() {
@@ -282,8 +292,12 @@ void Game::Apply(const ReplayEvent& event) {
     }
 }
 
-int Game::FinishRecording(int status) {
+int Game::FinishRun(int status) {
     SaveLastReplay();
+    if (!diverged_.empty()) {
+        std::cerr << "snake-arena: --replay: " << diverged_ << std::endl;
+        if (status == kExitOk) status = kExitExpectFailed;
+    }
     if (options_.record.empty()) return status;
     const std::string why = SaveRecording(options_.record);
     if (why.empty()) return status;
@@ -291,8 +305,9 @@ int Game::FinishRecording(int status) {
     return status == kExitOk ? kExitNotWritten : status;
 }
 
-std::string Game::SaveRecording(const std::string& file) const {
+std::string Game::SaveRecording(const std::string& file) {
     if (!recording_) return {};
+    recording_->endState = StateDigest(DumpState(*engine_, {}));
     return WriteReplayFile(file, *recording_);
 }
 

@@ -52,14 +52,17 @@ public:
     // Recording: the session so far, with the prefs as they were at the start; null when off.
     const Replay* recording() const { return recording_.get(); }
     // Writes the session so far to `file`; empty on success, else one line saying why not.
-    std::string SaveRecording(const std::string& file) const;
-    // At the end of a run: the session to --record's file (a failure is one line on standard error
-    // and makes an OK `status` 1) and to the last replay; returns the run's status.
-    int FinishRecording(int status);
+    std::string SaveRecording(const std::string& file);
+    // At the end of a run: the session to --record's file and to the last replay, and a playback
+    // that ended in another state than its recording said so. Each fault is one line on standard
+    // error and makes an OK `status` 1; returns the run's status.
+    int FinishRun(int status);
     // Playing back (--replay): each Frame plays the replay's next step, whatever it is given.
     bool replaying() const { return playback_ != nullptr; }
     // The replay has no more steps: Frame does nothing now.
     bool replayEnded() const { return playback_ && nextStep_ >= playback_->steps.size(); }
+    // The replay ended in another state than its recording did: one line saying so, else empty.
+    const std::string& replayDiverged() const { return diverged_; }
     std::size_t replayStep() const { return nextStep_; }
     std::size_t replayLength() const { return playback_ ? playback_->steps.size() : 0; }
     // The real time of step `i` of the replay (the window waits it out), 0 past its end.
@@ -74,6 +77,7 @@ private:
     void RecordStepInputs();
     void KeepLastReplay();
     void SaveLastReplay();
+    void CheckReplayEnd();
 
     Options options_;
     std::unique_ptr<core::LogFile> logFile_;  // none when no profile folder is known
@@ -89,6 +93,7 @@ private:
     std::shared_ptr<const Replay> playback_;
     std::size_t nextStep_ = 0;
     std::function<void(const std::string&)> commands_;
+    std::string diverged_;
     bool onMatchScreen_ = false;       // the in-game or continue screen was up after the last frame
     bool lastReplayFailed_ = false;    // said once
 };

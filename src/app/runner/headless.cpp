@@ -72,7 +72,7 @@ int RunHeadless(const Options& options) {
             else runner.RunFrames(options.frames);
             if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
         }
-        return game.FinishRecording(status);
+        return game.FinishRun(status);
     });
 }
 

@@ -40,6 +40,8 @@ enum Tag : std::uint8_t {
     kTagCommand,
 };
 constexpr int kInputTypes = static_cast<int>(core::InputType::FocusPress) + 1;
+// After the last step: the digest of the state the recording ended in.
+constexpr std::uint8_t kEndState = 1;
 
 // How a step's real time is written: as the step before's, as whole microseconds (the window's
 // steps), or as the double itself (a headless --dt).
@@ -459,6 +461,10 @@ std::string EncodeReplay(const Replay& replay) {
         lastElapsed = step.elapsed;
         for (const ReplayEvent& e : step.events) WriteEvent(w, e, previous);
     }
+    if (replay.endState) {
+        w.Byte(kEndState);
+        w.Varint(*replay.endState);
+    }
     return w.Take();
 }
 
@@ -550,8 +556,12 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string& error)
         out.steps.push_back(std::move(step));
     }
     if (r.ok() && !r.atEnd()) {
-        r.Mark("the end");
-        r.Fail("bytes after the last step");
+        r.Mark("the end state");
+        if (r.Byte() != kEndState) r.Fail("bytes after the last step");
+        const std::uint64_t state = r.Varint();
+        if (r.ok() && state > UINT32_MAX) r.Fail("a digest out of range");
+        out.endState = static_cast<std::uint32_t>(state);
+        if (r.ok() && !r.atEnd()) r.Fail("bytes after the end state");
     }
     if (!r.ok()) {
         error = "damaged: " + r.error();
@@ -621,6 +631,14 @@ std::string WriteReplayFile(const std::string& file, const Replay& replay) {
         return "cannot write " + file + ": " + ec.message();
     }
     return {};
+}
+
+std::uint32_t StateDigest(nlohmann::json dump) {
+    dump.erase("log");
+    if (auto it = dump.find("vibrations"); it != dump.end() && it->is_object()) it->erase("recorded");
+    const std::string text = dump.dump();
+    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
+                                            static_cast<uInt>(text.size())));
 }
 
 std::uint32_t SceneDataDigest() {

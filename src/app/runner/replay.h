@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,7 +63,14 @@ struct Replay {
     double dt = 1.0 / 60.0;       // the fixed frame time of the recording run (script `seconds`)
     std::map<std::string, core::PrefValue> prefs;  // the progress store at the start
     std::vector<ReplayStep> steps;
+    // A digest of the recorded run's state after its last step (StateDigest), when it was written:
+    // a playback that ends elsewhere says so.
+    std::optional<std::uint32_t> endState;
 };
+
+// A digest of a dump of the game's state, leaving out what belongs to the platform rather than the
+// game (its log lines, the kind of its vibration motor), so a window's and a headless run's agree.
+std::uint32_t StateDigest(nlohmann::json dump);
 
 // Whether a script line changes the game (prefs set, internet, review, opener, kill, ads), so a
 // recording keeps it; a replay carries no other line.
