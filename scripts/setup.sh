@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test. Safe to run again.
-# With --fuzz, also clang and its libFuzzer runtime for the fuzz targets (scripts/fuzz.sh).
+# With --fuzz, also clang and its libFuzzer runtime, for the fuzz targets (scripts/fuzz.sh) and the
+# clang build of scripts/test.sh; with --web, Emscripten, the tools that build the browser version
+# and the headless chromium its tests drive (scripts/web.sh).
 set -euo pipefail
 
 packages=(
@@ -14,9 +16,16 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian
 )
 
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
-fi
+for arg in "$@"; do
+  case "$arg" in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    --web)
+      packages+=(emscripten nodejs tcl python3-fonttools optipng pngquant vorbis-tools chromium fonts-dejavu-core)
+      # Some machines carry a node of their own that brings npm along; Debian's would replace it.
+      command -v npm >/dev/null 2>&1 || packages+=(npm)
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a warnings-as-errors Release build and runs every test via CTest,
-# then checks the Debian packages (two builds: lintian, validation, reproducibility), a few seconds
-# of each fuzz target and a short crash-durability run of the progress store.
+# does the same with clang, then runs the browser build's tests in headless chromium, checks the
+# Debian packages (two builds: lintian, validation, reproducibility), runs a few seconds of each fuzz
+# target and a short crash-durability run of the progress store.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --fuzz
-build=build/ci
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAKE_WERROR=ON \
-  -DSNAKE_WINDOW=ON -DSNAKE_ASSETS=ON -DSNAKE_BENCH=ON -DSNAKE_TESTS=ON
-cmake --build "$build" --parallel "$(nproc)"
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)"
-cd - >/dev/null
+
+# build_and_test DIR COMPILER: the game, its benchmarks and tests, warnings as errors, then ctest.
+build_and_test() {
+  CXX="$2" cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSNAKE_WERROR=ON \
+    -DSNAKE_WINDOW=ON -DSNAKE_ASSETS=ON -DSNAKE_BENCH=ON -DSNAKE_TESTS=ON
+  cmake --build "$1" --parallel "$(nproc)"
+  (cd "$1" && ctest --output-on-failure --parallel "$(nproc)")
+}
+
+build_and_test build/ci c++
+# The same with clang keeps the code portable between the compilers.
+build_and_test build/clang clang++
+# The browser build in headless chromium, its seeded dump compared with the gcc build's.
+bash scripts/web-test.sh build/ci/src/snake-arena
 bash tests/install/debian_package_test.sh
 FUZZ_OPT=-O0 bash scripts/fuzz.sh 5
 bash scripts/crash-test.sh 10

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "ads/ad_requests.h"
@@ -11,6 +13,7 @@
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
 #include "presentation/ability_manager.h"
+#include "test_support.h"
 
 namespace {
 
@@ -251,6 +254,69 @@ TEST_F(UpgradesTest, TheEighthStepHidesTheButtonAndLaterCallsChangeNothing) {
     EXPECT_EQ(shown["done"], true);
     EXPECT_EQ(shown["priceLabel"], "X 900");
     EXPECT_EQ(Shown("magnet", "menu")["button"], true) << "only the power at the top is finished";
+}
+
+// A hand-edited store: a level below 0 is level 0 and one above 8 is 8, a price or duration beyond
+// its ends is read at the nearer end. Each press is then one ordinary step, or none at the top; a
+// step never wraps a number, never takes coins twice and never opens the dialog as well.
+TEST_F(UpgradesTest, StoredValuesOutOfRangeBuyOneOrdinaryStepOnBothPanels) {
+    constexpr float kHuge = 3.4e38f;
+    const struct {
+        const char* key;
+        core::PrefValue stored;
+        int bank;
+        int bankAfter, levelAfter;
+        float secondsAfter;
+        int priceAfter;
+        bool told = true;  // the log says the value was read into range
+    } cases[] = {
+        {"MagnetUpgradeValue", -2, 1000, 900, 1, 18.0f, 200},
+        {"MagnetUpgradeValue", -1, 1000, 900, 1, 18.0f, 200},
+        {"MagnetUpgradeValue", INT_MIN, 1000, 900, 1, 18.0f, 200},
+        {"MagnetUpgradeValue", 9, 1000, 1000, 9, 15.0f, 100},
+        {"MagnetUpgradeValue", INT_MAX, 1000, 1000, INT_MAX, 15.0f, 100},
+        {"MagnetUpgradePrize", INT_MIN, 1000, 1000, 1, 18.0f, 100},
+        {"MagnetUpgradePrize", -1, 50, 50, 1, 18.0f, 100},
+        {"MagnetUpgradePrize", INT_MAX, INT_MAX, 0, 1, 18.0f, INT_MAX, false},
+        {"MagnetTime", kHuge, 1000, 900, 1, 39.0f, 200},
+        {"MagnetTime", -kHuge, 1000, 900, 1, 3.0f, 200},
+        {"MagnetTime", -1.0f, 1000, 900, 1, 3.0f, 200},
+        {"Coins", INT_MIN, INT_MIN, INT_MIN, 0, 15.0f, 100},
+    };
+    for (const auto& c : cases) {
+        for (const bool gameOver : {false, true}) {
+            SCOPED_TRACE(std::string(c.key) + " " + std::visit([](auto v) { return std::to_string(v); }, c.stored) +
+                         (gameOver ? ", game over" : ", menu"));
+            prefs.SetInt("MagnetUpgradeValue", 0);
+            prefs.SetInt("MagnetUpgradePrize", 100);
+            prefs.SetFloat("MagnetTime", 15.0f);
+            prefs.SetInt("Coins", c.bank);
+            if (const auto* i = std::get_if<std::int32_t>(&c.stored)) prefs.SetInt(c.key, *i);
+            else prefs.SetFloat(c.key, std::get<float>(c.stored));
+            Reload();
+            Press(gameOver ? "AbilityManager.CheckPowerAtGameOver" : "AbilityManager.CheckPowerAtStart");
+            Press(gameOver ? "AbilityManager.UpgradeMagnet_GameOver" : "AbilityManager.UpgradeMagnet");
+
+            EXPECT_EQ(prefs.GetInt("Coins"), c.bankAfter);
+            EXPECT_EQ(prefs.GetInt("MagnetUpgradeValue"), c.levelAfter);
+            EXPECT_EQ(prefs.GetFloat("MagnetTime"), c.secondsAfter);
+            EXPECT_EQ(prefs.GetInt("MagnetUpgradePrize"), c.priceAfter);
+            const int level = std::clamp(c.levelAfter, 0, 8);
+            const nlohmann::json shown = Shown("magnet", gameOver ? "gameOver" : "menu");
+            EXPECT_EQ(shown["marks"], MarksUpTo(level));
+            EXPECT_EQ(shown["button"], level < 8);
+            EXPECT_EQ(shown["done"], level == 8);
+            EXPECT_EQ(shown["priceLabel"], "X " + std::to_string(c.priceAfter));
+            const bool short_ = c.bankAfter == c.bank && c.levelAfter == 0;
+            EXPECT_EQ(On(manager->watchVideoDialog), short_ && !gameOver);
+            EXPECT_EQ(On(manager->watchVideoDialog_GO), short_ && gameOver);
+            EXPECT_EQ(testing_support::RangeReports(engine.log().Lines(), c.key), c.told ? 1 : 0)
+                << testing::PrintToString(engine.log().Lines());
+            engine.log().Clear();
+            manager->watchVideoDialog->SetActive(false);
+            manager->watchVideoDialog_GO->SetActive(false);
+        }
+    }
 }
 
 TEST_F(UpgradesTest, TheGameOverSectionBuysWithItsOwnObjectsAndDialog) {

@@ -581,6 +581,12 @@ TEST_F(Adverts, AdsLinesAreCheckedAndOnlyTheCardTakesInputWhileAnAdvertShows) {
         {"ads G banner load ok", "usage: ads"},
         {"ads G rewarded load maybe", "usage: ads"},
         {"ads G rewarded load ok -1", "is not a delay"},
+        // What strtod would read but a plain decimal number is not.
+        {"ads G rewarded load ok +1", "is not a delay"},
+        {"ads G rewarded load ok 0x10", "is not a delay"},
+        {"ads G rewarded load ok 1p3", "is not a delay"},
+        {"ads G rewarded load ok inf", "is not a delay"},
+        {"ads G rewarded load ok 2s", "is not a delay"},
         {"ads G rewarded show undetermined", "only network U"},
         {"ads I interstitial show other-unit", "only network U"},
         {"ads U rewarded length 31", "is not an advert length"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -627,6 +629,27 @@ TEST(EngineMath, OrientationAndRandomRanges) {
         b.Range(1.0f, 2.0f);
         EXPECT_GE(x, 1.0f);
         EXPECT_LE(x, 2.0f);
+    }
+}
+
+// A seed is one match on every standard library: the integer draws are the game's own over the
+// standard's fully specified engine, so these sequences hold for the browser build's libc++ too.
+TEST(EngineMath, IntegerDrawsOfASeedAreTheSameOnEveryStandardLibrary) {
+    struct Case {
+        std::uint64_t seed;
+        int a, b;
+        std::array<int, 6> draws;
+    };
+    const Case cases[] = {
+        {7u, 0, 3, {0, 0, 0, 0, 1, 0}},
+        {1u, -5, 5, {3, -3, -5, 1, -1, 4}},
+        {42u, 0, 1000000007, {746995128, 987155366, 345331961, 608644555, 791840029, 388200008}},
+        {2026u, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+         {-1380000147, -301874873, 349516993, 1489474338, -70225614, -1559898392}},
+    };
+    for (const Case& c : cases) {
+        Random r(c.seed);
+        for (int expected : c.draws) EXPECT_EQ(r.Range(c.a, c.b), expected) << "seed " << c.seed << ", [" << c.a << ", " << c.b << ")";
     }
 }
 

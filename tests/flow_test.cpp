@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <sstream>
 
@@ -44,6 +45,28 @@ protected:
     void WaitForGameOver() { Run("seconds 5.1"); }
 
 };
+
+// The dump says where a button and the joystick lie, so a test can touch them as a player would
+// (the browser tests do, with the browser's own touches): a touch in Play's rectangle plays.
+TEST_F(Flow, ATouchInsidePlaysRectangleStartsAMatchAndTheJoystickLiesOnTheScreen) {
+    const nlohmann::json rect = At("buttons.OnPlayButton.rect");
+    ASSERT_EQ(rect.size(), 4u);
+    EXPECT_GT(rect[2].get<float>(), 0.0f);
+    EXPECT_GT(rect[3].get<float>(), 0.0f);
+    const float x = (rect[0].get<float>() + rect[2].get<float>() / 2) / 1280.0f;
+    const float y = (rect[1].get<float>() + rect[3].get<float>() / 2) / 720.0f;
+    Run("touch down 0 " + std::to_string(x) + " " + std::to_string(y) + "\nframes 1\ntouch up 0 " + std::to_string(x) +
+        " " + std::to_string(y) + "\nframes 1");
+    EXPECT_EQ(At("screens.mainMenuCanvas"), false);
+    EXPECT_EQ(At("screens.InGameCanvas"), true);
+    const nlohmann::json stick = At("joystick.rect");
+    ASSERT_EQ(stick.size(), 4u);
+    EXPECT_GE(stick[0].get<float>(), 0.0f);
+    EXPECT_LE(stick[0].get<float>() + stick[2].get<float>(), 1280.0f);
+    EXPECT_GT(stick[1].get<float>(), 0.0f);
+    EXPECT_GT(stick[1].get<float>() + stick[3].get<float>(), 360.0f) << "the joystick reaches into the lower screen";
+    EXPECT_LE(stick[1].get<float>() + stick[3].get<float>(), 720.0f);
+}
 
 TEST_F(Flow, MenuThenPlayThenTheContinueOfferThenGameOver) {
     EXPECT_EQ(At("scene"), "Game");
@@ -112,11 +135,14 @@ TEST_F(Flow, TheReviewIsAskedAtEveryEleventhStartOfTheGameScene) {
         bool asked;
         int storedAfter;
     };
-    for (const Case c : {Case{9, false, 10}, Case{10, true, 0}, Case{11, false, 12}}) {
+    // The count runs from 0 to 10: a hand-edited one beyond reads as 10, one below as 0, so the
+    // prompt is neither lost for good nor the count wrapped.
+    const Case cases[] = {{9, false, 10}, {10, true, 0}, {11, true, 0}, {INT_MAX, true, 0}, {-1, false, 1}, {INT_MIN, false, 1}};
+    for (const Case c : cases) {
         SCOPED_TRACE(c.stored);
         Run("prefs set Review int " + std::to_string(c.stored));
         Launch();
-        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.stored + 1);
+        EXPECT_EQ(At("gameManager.inAppReviewCounter"), c.asked ? 11 : c.storedAfter);
         EXPECT_EQ(At("prefs.Review"), c.storedAfter);
         EXPECT_EQ(At("review.requests"), c.asked ? 1 : 0);
     }
@@ -285,6 +311,27 @@ TEST_F(Flow, InterstitialsComeAfterThreeDeathsOnEitherWayOut) {
     const nlohmann::json quiet = At("log");
     EXPECT_EQ(std::find(quiet.begin(), quiet.end(), "Network G: interstitial requested"), quiet.end()) << quiet.dump();
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
+}
+
+// A hand-edited count neither wraps at the 32-bit limit (which would put the next interstitial
+// four billion deaths away) nor starts below nothing.
+TEST_F(Flow, TheDeathCountStopsAtTheLimitAndReadsANegativeOneAsNone) {
+    const struct {
+        int stored, afterDeath;
+        bool due;
+    } cases[] = {{INT_MAX, INT_MAX, true}, {INT_MAX - 1, INT_MAX, true}, {-5, 1, false}, {INT_MIN, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Run("prefs set adscount int " + std::to_string(c.stored) + "\nprefs set U.I.A int 1");
+        PlayAndDie();
+        EXPECT_EQ(At("prefs.adscount"), c.afterDeath);
+        EXPECT_EQ(At("gameManager.leveladscounter"), c.afterDeath);
+        WaitForGameOver();
+        Run("click RestartGame\nframes 1");
+        EXPECT_EQ(At("prefs.adscount"), c.due ? 0 : c.afterDeath);
+        EXPECT_EQ(At("prefs[U.I.A]"), c.due ? 0 : 1);
+        Launch();
+    }
 }
 
 TEST_F(Flow, AnInterstitialShownResetsTheCountAndItsContinuationRestarts) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "arena_fixture.h"
 #include "core/ui.h"
@@ -11,6 +12,7 @@
 #include "pickups/power_progress.h"
 #include "presentation/camera_manager.h"
 #include "snakes/snake.h"
+#include "test_support.h"
 
 namespace {
 
@@ -106,6 +108,31 @@ TEST(PowerBars, StoppedTimeHoldsTheBarAndAMissingDurationEndsItAtOnce) {
     b.Frames(1);
     EXPECT_EQ(b.gm->fiveXPowerValue, 5);
     EXPECT_FALSE(b.Bar(Kind::fiveX)->activeSelf());
+}
+
+// A hand-edited duration beyond the longest an upgraded power has (39 s) lasts that long, not for
+// ever; one below nothing ends at once. The bars read it every frame and the log says so once.
+TEST(PowerBars, ADurationStoredOutOfRangeLastsAtMostTheLongestUpgrade) {
+    const struct {
+        float stored;
+        double lasts;  // seconds
+    } cases[] = {{3.4e38f, 39.0}, {std::numeric_limits<float>::infinity(), 39.0}, {40.0f, 39.0},
+                 {-1.0f, 0.0}, {-3.4e38f, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Bars b;
+        b.prefs.store.SetFloat("VisibilityTime", c.stored);
+        b.camera->isOnPower = true;
+        b.Start(Kind::visibility);
+        if (c.lasts > 0.0) {
+            b.Seconds(c.lasts - 0.2);
+            EXPECT_TRUE(b.camera->isOnPower);
+        }
+        b.Seconds(0.4);
+        EXPECT_FALSE(b.camera->isOnPower);
+        EXPECT_FALSE(b.Bar(Kind::visibility)->activeSelf());
+        EXPECT_EQ(testing_support::RangeReports(b.engine.log().Lines(), "VisibilityTime"), 1);
+    }
 }
 
 }  // namespace

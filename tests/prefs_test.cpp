@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/engine.h"
 #include "core/sqlite_prefs.h"
@@ -16,6 +19,7 @@
 namespace {
 
 using namespace core;
+using testing_support::RangeReports;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -165,6 +169,85 @@ TEST(ProgressStore, EachAccessorReadsAndWritesItsOwnKey) {
     EXPECT_EQ(TGC::GetPremiumSnake(17), 1);
     EXPECT_EQ(TGC::GetPremiumSnake(16), 0);
     EXPECT_EQ(TGC::GetPremiumSnake(170), 0);
+    PlayerPrefs::Use(nullptr);
+}
+
+// A hand-edited or damaged store holds anything a 32-bit number can: every getter reads it into the
+// range the game can use, says so in one line however often it is read, and leaves the store as it is.
+TEST(ProgressStore, GettersReadAnyStoredNumberIntoItsRangeAndSaySoOnce) {
+    using TGC = TheGameController;
+    constexpr float kHuge = 3.4e38f;
+    struct Case {
+        const char* key;
+        PrefValue stored;
+        std::function<PrefValue()> get;
+        PrefValue read;
+    };
+    const auto coins = [] { return PrefValue(TGC::GetTotalCoin()); };
+    const auto level = [] { return PrefValue(TGC::GetFiveXUpgradeValue()); };
+    const auto price = [] { return PrefValue(TGC::GetVisibilityUpgradePrize()); };
+    const auto seconds = [] { return PrefValue(TGC::GetAccelarationTime()); };
+    const auto sound = [] { return PrefValue(TGC::GetSound()); };
+    const auto vibration = [] { return PrefValue(TGC::GetVibration()); };
+    const std::vector<Case> cases = {
+        {"Coins", INT_MIN, coins, 0},
+        {"Coins", -1, coins, 0},
+        {"FiveXUpgradeValue", INT_MIN, level, 0},
+        {"FiveXUpgradeValue", -2, level, 0},
+        {"FiveXUpgradeValue", 9, level, 8},
+        {"FiveXUpgradeValue", INT_MAX, level, 8},
+        {"VisibilityUpgradePrize", INT_MIN, price, 0},
+        {"VisibilityUpgradePrize", -100, price, 0},
+        {"AccelaratorTime", -kHuge, seconds, 0.0f},
+        {"AccelaratorTime", -1.0f, seconds, 0.0f},
+        {"AccelaratorTime", 39.5f, seconds, 39.0f},
+        {"AccelaratorTime", kHuge, seconds, 39.0f},
+        {"AccelaratorTime", std::numeric_limits<float>::infinity(), seconds, 39.0f},
+        {"AccelaratorTime", std::nanf(""), seconds, 0.0f},
+        {"Sound", INT_MIN, sound, 0},
+        {"Sound", 2, sound, 1},
+        {"Vibration", -1, vibration, 0},
+        {"Vibration", INT_MAX, vibration, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::visit([](auto v) { return std::to_string(v); }, c.stored));
+        PreferenceStore store;
+        PlayerPrefs::Use(&store);
+        Engine engine;  // its log hears of the values read into range
+        if (const auto* i = std::get_if<std::int32_t>(&c.stored)) store.SetInt(c.key, *i);
+        else store.SetFloat(c.key, std::get<float>(c.stored));
+        EXPECT_EQ(c.get(), c.read);
+        EXPECT_EQ(c.get(), c.read);
+        EXPECT_EQ(RangeReports(engine.log().Lines(), c.key), 1) << testing::PrintToString(engine.log().Lines());
+        const PrefValue kept = *store.Find(c.key);
+        EXPECT_TRUE(kept == c.stored || (std::isnan(std::get<float>(kept)) && std::isnan(std::get<float>(c.stored))));
+        PlayerPrefs::Use(nullptr);
+    }
+
+    // The ends of each range, and what a first run writes, are read as they are and say nothing.
+    PreferenceStore store;
+    PlayerPrefs::Use(&store);
+    Engine engine;
+    store.SetInt("Coins", INT_MAX);
+    store.SetInt("FiveXUpgradeValue", 8);
+    store.SetInt("VisibilityUpgradePrize", INT_MAX);
+    store.SetFloat("AccelaratorTime", 39.0f);
+    store.SetInt("Sound", 0);
+    EXPECT_EQ(TGC::GetTotalCoin(), INT_MAX);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 8);
+    EXPECT_EQ(TGC::GetVisibilityUpgradePrize(), INT_MAX);
+    EXPECT_EQ(TGC::GetAccelarationTime(), 39.0f);
+    EXPECT_EQ(TGC::GetSound(), 0);
+    EXPECT_EQ(TGC::GetMagnetTime(), 0.0f) << "a key never written reads as 0";
+    EXPECT_EQ(engine.log().Lines(), std::vector<std::string>{});
+    // A later damaged value of the same key is told again.
+    store.SetInt("FiveXUpgradeValue", 12);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 8);
+    store.SetInt("FiveXUpgradeValue", -12);
+    EXPECT_EQ(TGC::GetFiveXUpgradeValue(), 0);
+    EXPECT_EQ(engine.log().Lines(),
+              (std::vector<std::string>{"Preferences: FiveXUpgradeValue holds 12, outside 0 to 8; read as 8",
+                                        "Preferences: FiveXUpgradeValue holds -12, outside 0 to 8; read as 0"}));
     PlayerPrefs::Use(nullptr);
 }
 

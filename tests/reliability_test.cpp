@@ -1,7 +1,7 @@
 // Hostile input and a hostile machine: a store that is busy, full or held by a second copy of the
 // game is never set aside; one bad row costs only itself; scripts cannot crash the runner or poison
 // a profile with their keys; the command line refuses values it cannot honour; coins and points
-// stop at the 32-bit limit.
+// stop at the 32-bit limit; any number stored under any key is read into the range the game uses.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,14 +11,17 @@
 
 #include <chrono>
 #include <climits>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <thread>
 
 #include "app/runner/dump.h"
 #include "app/runner/game.h"
 #include "app/runner/script.h"
+#include "headless_game.h"
 #include "core/sqlite_prefs.h"
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
@@ -753,5 +756,126 @@ TEST_F(MatchAtTheLimit, EveryCoinAndPointAdditionStopsAtTheLimit) {
         EXPECT_EQ(c.read(), INT_MAX);
     }
 }
+
+// ---- stored values at their extremes ----
+
+// Every key the game reads, with the numbers a hand-edited or damaged store could hold for it. The
+// game is driven through every path that reads them, so a sanitizer build shows any undefined
+// behaviour, and what the screens show stays in range.
+struct StoredKey {
+    const char* key;
+    bool isFloat;
+};
+
+void PrintTo(const StoredKey& k, std::ostream* out) { *out << '"' << k.key << '"'; }
+
+const StoredKey kStoredKeys[] = {
+    {"Coins", false}, {"MagnetUpgradePrize", false}, {"FiveXUpgradePrize", false}, {"VisibilityUpgradePrize", false},
+    {"AccelarationUpgradePrize", false}, {"MagnetUpgradeValue", false}, {"FiveXUpgradeValue", false},
+    {"VisibilityUpgradeValue", false}, {"AccelarationUpgradeValue", false}, {"MagnetTime", true}, {"FiveXTime", true},
+    {"VisibilityTime", true}, {"AccelaratorTime", true}, {"Sound", false}, {"Vibration", false}, {"CurrentSnake", false},
+    {"PremiumSnake16", false}, {"CurrentBG", false}, {"CurrentFood", false}, {"Review", false}, {"adscount", false},
+    {"GameStartFirstTime", false}, {"G.R.A", false}, {"U.R.A", false}, {"G.I.A", false}, {"I.I.A", false}, {"U.I.A", false},
+};
+
+// Both types for every key: a value of the other type than the key's reads as 0.
+const PrefValue kExtremes[] = {
+    INT_MIN, -2, -1, 2, 9, 11, 24, INT_MAX, std::numeric_limits<float>::lowest(), -1.0f,
+    -std::numeric_limits<float>::denorm_min(), 39.5f, std::numeric_limits<float>::max(),
+};
+
+class StoredExtremes : public testing_support::HeadlessGameTest, public ::testing::WithParamInterface<StoredKey> {
+protected:
+    StoredExtremes() : HeadlessGameTest("extremes") {}
+
+    // The value under test goes back into the store before each path, since the game may have
+    // replaced it meanwhile; the bank is large enough for every purchase unless it is the key.
+    void Store(const PrefValue& value) {
+        PreferenceStore& prefs = game_->engine().prefs();
+        if (std::string(GetParam().key) != "Coins") prefs.SetInt("Coins", 100000);
+        if (const auto* i = std::get_if<std::int32_t>(&value)) prefs.SetInt(GetParam().key, *i);
+        else prefs.SetFloat(GetParam().key, std::get<float>(value));
+    }
+    void Press(const std::string& action) { game_->engine().InvokeAction(action); }
+    void PressAll(std::initializer_list<const char*> actions) {
+        for (const char* a : actions) Press(a);
+    }
+
+    // What the screens show is in range whatever the store holds.
+    void ExpectShownInRange() {
+        const nlohmann::json state = runner_->Dump(false);
+        for (const auto& [power, panels] : state["upgrades"].items()) {
+            for (const auto& [panel, shown] : panels.items()) {
+                SCOPED_TRACE(power + " " + panel);
+                EXPECT_GE(shown["level"].get<int>(), 0);
+                EXPECT_LE(shown["level"].get<int>(), 8);
+                EXPECT_GE(shown["price"].get<int>(), 0);
+                EXPECT_LE(shown["marks"].size(), 9u);
+            }
+        }
+        EXPECT_GE(std::stoll(state["labels"]["_totalCoin_text"].get<std::string>()), 0);
+        EXPECT_EQ(state["shop"]["marks"]["snake"].size(), 1u);
+        EXPECT_EQ(state["shop"]["marks"]["background"].size(), 1u);
+        EXPECT_EQ(state["shop"]["marks"]["food"].size(), 1u);
+        for (const char* setting : {"sound", "vibration"}) {
+            EXPECT_TRUE(state["settings"][setting] == 0 || state["settings"][setting] == 1) << setting;
+        }
+    }
+};
+
+TEST_P(StoredExtremes, EveryPathThatReadsTheKeyCopesWithAnyStoredNumber) {
+    app::Options o;
+    o.seed = 21;
+    o.dt = 1.0 / 20.0;  // the same paths in fewer frames
+    bool home = false;
+    LaunchWith(o, "ads off\nseconds 0.6\nframes 2");
+    for (const PrefValue& value : kExtremes) {
+        SCOPED_TRACE(std::visit([](auto v) { return testing::PrintToString(v); }, value));
+        home = !home;
+        // Read from the file at launch, as a hand edit between sessions would be.
+        Store(value);
+        LaunchWith(o, "ads off\nseconds 0.6\nframes 2");
+        ExpectShownInRange();
+
+        // The menu's panels.
+        PressAll({"GameManager.OpenAbilityPanel", "AbilityManager.UpgradeMagnet", "AbilityManager.UpgradeFiveX",
+                  "AbilityManager.UpgradeVisibility", "AbilityManager.UpgradeAccelarator", "AbilityManager.UpgradeMagnet",
+                  "AbilityManager.CloseWatchVideoDialog", "AbilityManager.WatchVideoToGetCoin", "GameManager.CloseAbilityPanel"});
+        ExpectShownInRange();
+        Store(value);
+        PressAll({"GameManager.OpenShopPanel", "ShopManager.UnlockSnake 16", "ShopManager.UnlockSnake 17",
+                  "ShopManager.UnlockSnake 0", "ShopManager.UnlockBG 1", "ShopManager.UnlockFood 1", "GameManager.CloseShopPanel"});
+        Store(value);
+        PressAll({"GameManager.OpenSettingPanel", "SoundManager.ClickSoundButton", "SoundManager.ClickVibrationButton",
+                  "SoundManager.ClickSoundButton", "SoundManager.ClickVibrationButton", "GameManager.CloseSettingPanel"});
+
+        // A match with every power running, two deaths with a coin continue between, the game-over
+        // screen's upgrades, and in turn the way home (which loads the scene again) or a restart.
+        Store(value);
+        Run("click OnPlayButton\nseconds 1.2");
+        ASSERT_NE(Snake::player.live(), nullptr);
+        for (const char* power : {"Magnet", "5x", "Visibility", "Accelarator", "Coin"}) Snake::player.live()->PowerCount(power);
+        Run("seconds 0.5\nkill player\nseconds 1.3");
+        Store(value);
+        PressAll({"GameManager.CoinToRespawn"});
+        Run("seconds 1.2");
+        if (Snake::player.live() && !Snake::player.live()->dieing) Run("kill player");
+        Run("seconds 6.5");
+        Store(value);
+        PressAll({"AbilityManager.UpgradeMagnet_GameOver", "AbilityManager.UpgradeFiveX_GameOver",
+                  "AbilityManager.UpgradeVisibility_GamerOver", "AbilityManager.UpgradeAccelarator_GameOver",
+                  "AbilityManager.UpgradeMagnet_GameOver", "AbilityManager.CloseWatchVideoDialogGameOver"});
+        ExpectShownInRange();
+        Store(value);
+        Run(home ? "click OnGameOverPlayButton\nframes 3" : "click RestartGame\nseconds 1.2");
+        ExpectShownInRange();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoredExtremes, ::testing::ValuesIn(kStoredKeys), [](const ::testing::TestParamInfo<StoredKey>& param) {
+    std::string name;
+    for (const char c : std::string(param.param.key)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST(RenderOffscreen, GroundSkinAndCoinPillShowWhereTheyBelong) {
     fs::remove_all(dir);
 }
 
+// The window's own frame loop, with no script: it runs to the frame of --screenshot and draws it.
+TEST(RenderOffscreen, TheWindowLoopDrawsTheScreenshotFrameWithoutAScript) {
+    const fs::path dir = fs::temp_directory_path() / ("snake_loop_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string out = RunSnake("--offscreen --seed 3 --frames 40 --profile " + (dir / "p").string() +
+                                     " --screenshot " + (dir / "menu.png").string());
+    EXPECT_NE(out.find("Screenshot written to"), std::string::npos) << out;
+    const Picture shot(dir / "menu.png");
+    ASSERT_TRUE(shot.ok()) << "screenshot missing";
+    EXPECT_EQ(shot.w(), 1280);
+    fs::remove_all(dir);
+}
+
 // A picture is reported written only once the file is complete; a write the system refuses is
 // exit 1 with its reason, from the command line and from a script alike.
 TEST(Screenshots, OnlyACompleteFileIsReportedWritten) {

@@ -1,23 +1,35 @@
 // The software renderer's copying path against the triangles every renderer can draw (with the
 // floor from the kept tile, as a window draws it): the same frame through both, on SDL's software
-// renderer, must make the same picture.
+// renderer, must make the same picture. And the window's renderer on an X server of the test's own,
+// whose heap must not grow as the zoom changes the floor's tile.
 
 #if SNAKE_HAS_WINDOW
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "core/engine.h"
 #include "core/render.h"
 #include "headless_game.h"
+#include "platform/display.h"
 #include "platform/sdl_renderer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -152,6 +164,108 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RenderPathsTest,
                          ::testing::Values(Scene{"match", 1280, 720, "click OnPlayButton\nframes 90\n", true},
                                            Scene{"menu", 1024, 768, "frames 30\n", false}),
                          [](const ::testing::TestParamInfo<Scene>& p) { return std::string(p.param.name); });
+
+// Xvfb on the first free display number, for this process alone (`DISPLAY` points at it).
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        // The server writes its display number once it takes connections.
+        std::string number;
+        pollfd p{ready[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ > 0 && poll(&p, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (c != '\n' || number.empty()) return;
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+    ~PrivateXServer() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    bool ok() const { return !display_.empty(); }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Bytes malloc holds for the process: Mesa's software OpenGL keeps its textures there.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+class WindowRendererTest : public testing_support::HeadlessGameTest {
+protected:
+    WindowRendererTest() : HeadlessGameTest("window renderer") {}
+};
+
+// The camera zooms with the player's size, so over a session the floor's tile passes through every
+// size in its range; the memory for it must stay that of one tile.
+TEST_F(WindowRendererTest, TheFloorAtEveryZoomKeepsTheHeapFlat) {
+    app::Options o;
+    o.headless = true;
+    o.seed = 7;
+    LaunchWith(o, "seconds 0.6\nclick OnPlayButton\nframes 30\n");
+    core::Engine& engine = game_->engine();
+
+    const PrivateXServer x;
+    ASSERT_TRUE(x.ok()) << "cannot start Xvfb (scripts/setup.sh installs it)";
+    platform::Display display;
+    std::string error;
+    ASSERT_TRUE(display.Open({.width = 1280, .height = 720, .vsync = false}, error)) << error;
+    SCOPED_TRACE(display.rendererName());
+    platform::LogSink log;
+    platform::SdlRenderer renderer(display.renderer(), platform::GeneratedAssetDir(), log, nullptr);
+    core::Camera* camera = engine.mainCamera();
+    ASSERT_NE(camera, nullptr);
+
+    const auto tilePixels = [&]() -> float {
+        for (const core::DrawLayer& l : renderer.lastList().layers) {
+            if (l.kind == core::DrawLayer::Kind::Ground) return l.tilePixels;
+        }
+        return 0.0f;
+    };
+    renderer.Render(engine);
+    // The tile's size on screen is inversely proportional to the camera's size.
+    const float pixelsAtSize = tilePixels() * camera->orthographicSize;
+    ASSERT_GT(pixelsAtSize, 0.0f);
+    constexpr int kSmallest = 150, kLargest = 450;
+    const auto drawAt = [&](int pixels) {
+        camera->orthographicSize = pixelsAtSize / static_cast<float>(pixels);
+        renderer.Render(engine);
+    };
+    // Both ends first, so what the renderer and the driver make once is made before the count.
+    drawAt(kSmallest);
+    drawAt(kLargest);
+    const std::size_t before = HeapInUse();
+    std::set<long> sizes;
+    for (int pixels = kSmallest; pixels <= kLargest; ++pixels) {
+        drawAt(pixels);
+        sizes.insert(std::lround(tilePixels()));
+    }
+    const double grownMib = (static_cast<double>(HeapInUse()) - static_cast<double>(before)) / (1 << 20);
+    EXPECT_GE(sizes.size(), 250u) << "the sweep must pass through the tile's sizes";
+    // A tile kept at each size, at four bytes a pixel, would be about 112 MiB.
+    EXPECT_LT(grownMib, 8.0) << "over " << sizes.size() << " tile sizes";
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,32 @@ TEST_F(Shop, AGroundChangesTheFloorAtOnceAndFromTheFirstFrameOfTheNextLaunch) {
     EXPECT_EQ(At("prefs.CurrentBG"), 9);
 }
 
+// A stored skin, ground or food number with no such item (a hand-edited store, or one from a build
+// with more items) shows the first item everywhere it is read, says so once, and stays stored.
+TEST_F(Shop, AStoredNumberWithNoSuchItemShowsTheFirstAndSaysSoOnce) {
+    const int skins = static_cast<int>(ShopManager::instance->_snakeTemplates.size());
+    for (const int stored : {-1, INT_MIN, skins, INT_MAX}) {
+        SCOPED_TRACE(stored);
+        const std::string n = std::to_string(stored);
+        Start("prefs set CurrentSnake int " + n + "\nprefs set CurrentBG int " + n + "\nprefs set CurrentFood int " + n);
+        EXPECT_EQ(At("shop.marks.snake"), nlohmann::json::array({0}));
+        EXPECT_EQ(At("shop.marks.background"), nlohmann::json::array({0}));
+        EXPECT_EQ(At("shop.marks.food"), nlohmann::json::array({0}));
+        EXPECT_EQ(At("shop.preview"), 0);
+        EXPECT_EQ(Floor(), "ground_0");
+        EXPECT_EQ(ShowcaseSkin(), 0);
+        // The match lays out its pellets, and every bot picks a skin other than the player's.
+        Run("click CloseShopPanel\nclick OnPlayButton\nseconds 2.5");
+        EXPECT_GT(At("pellets.count").get<int>(), 0);
+        EXPECT_EQ(ShowcaseSkin(), 0);
+        for (const char* key : {"CurrentSnake", "CurrentBG", "CurrentFood"}) {
+            EXPECT_EQ(testing_support::RangeReports(game_->engine().log().Lines(), key), 1)
+                << key << " " << testing::PrintToString(game_->engine().log().Lines());
+            EXPECT_EQ(At(std::string("prefs.") + key), stored) << key;
+        }
+    }
+}
+
 TEST_F(Shop, AFoodThemeTakesEffectAtTheNextMatchStart) {
     const auto pelletSprites = [&] {
         std::set<std::string> themes;
@@ -248,7 +275,9 @@ TEST_F(Shop, EachTabShowsItsPageAndLightsItsOwnPicture) {
 
 TEST_F(Shop, EveryItemsButtonIsOnScreenAndChoosesItsOwnItemAtEveryShape) {
     const std::pair<int, int> screens[] = {{1280, 720}, {1024, 768}, {1680, 720}};
-    for (const auto& [width, height] : screens) {
+    for (const auto& screen : screens) {
+        // Named copies: clang 14 cannot capture structured bindings in the lambda below.
+        const int width = screen.first, height = screen.second;
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         Run("prefs set Coins int 100000");
         Launch(width, height);

@@ -1,5 +1,7 @@
 // The snake's length, scale, sprint and glow.
 
+#include <cmath>
+
 #include "snake_fixture.h"
 
 namespace {
@@ -135,6 +137,9 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
     Snake& bot = a.AddSnake(300, {100, 0, 0});
     Snake& player = a.AddSnake(300, {0, 0, 0}, 0, true);
     a.engine.Frame(kFrame);
+    // The brain's first sprint draw may already have lit the first frame.
+    const float lit = bot.SnakeHead->glow->color.a;
+    ASSERT_TRUE(lit == 0.0f || std::abs(lit - 1.0f / 30.0f) < 1e-4f) << lit;
     auto step = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             bot.aiModule->sprint = true;  // outvotes the brain's own draws
@@ -142,7 +147,7 @@ TEST(SnakeBody, GlowFadesInOverHalfASecondAndOutTwiceAsFastAfterThePlayersDeath)
         }
     };
     step(15);
-    EXPECT_NEAR(bot.SnakeHead->glow->color.a, 0.5f, 1e-4f);
+    EXPECT_NEAR(bot.SnakeHead->glow->color.a, lit + 0.5f, 1e-4f);
     step(15);
     EXPECT_FLOAT_EQ(bot.SnakeHead->glow->color.a, 1.0f);
 

@@ -105,6 +105,41 @@ TEST(SnakeContacts, TheContactRuleInEitherCreationOrder) {
     }
 }
 
+// A bot head that lands on the player's head and a segment in one step is one kill, however the
+// points compare, whichever snake is older and whichever of the two reports its head gets first.
+TEST(SnakeContacts, AHeadOnThePlayersHeadAndBodyAtOnceIsOneKill) {
+    const struct {
+        const char* name;
+        int player, bot;
+        bool playerDies;
+    } cases[] = {
+        {"a smaller bot: the larger player dies too", 800, 500, true},
+        {"an equal bot", 600, 600, false},
+        {"a larger bot", 500, 800, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool botOlder : {false, true}) {
+            for (const bool segmentFirst : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (botOlder ? ", bot older" : ", player older") +
+                             (segmentFirst ? ", segment reported first" : ", head reported first"));
+                Duel d(c.player, c.bot, true, botOlder);
+                d.a.services.mobile = true;
+                d.a.prefs.SetInt("Vibration", 1);
+                // A step reports the pair with the lower creation number first; segments are made
+                // after their head, so numbering them below it sends their reports first.
+                if (segmentFirst) std::fill(d.A->body->sequence.begin(), d.A->body->sequence.end(), 0);
+                const core::Vec3 head = d.A->SnakeHead->object().position();
+                d.BHeadTo(head + (d.ASegment(1) - head) * 0.5f);
+                d.a.engine.physics().Step();
+                EXPECT_TRUE(Died(d.B));
+                EXPECT_EQ(Died(d.A), c.playerDies);
+                EXPECT_EQ(d.a.gm().totalKill, 1);
+                EXPECT_EQ(d.a.services.vibrations.size(), c.playerDies ? 2u : 1u);
+            }
+        }
+    }
+}
+
 TEST(SnakeContacts, KillCreditVibratesOnlyOnAPhoneWithVibrationOn) {
     for (const auto& c : kVibrationCases) {
         Duel d(800, 500, true);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/ui.h"
 #include "flow/the_game_controller.h"
 #include "presentation/sound_manager.h"
+#include "test_support.h"
 
 namespace {
 
@@ -196,6 +198,35 @@ TEST_F(SoundSettingsTest, AFreshLoadShowsTheStoredSettingsAndAMutedOneNeverLetsM
         EXPECT_EQ(Music().silentPlays, c.sound == 0 ? 1 : 0) << "the music starts already muted";
         EXPECT_EQ(TheGameController::GetSound(), c.sound) << "loading stores nothing";
         EXPECT_EQ(TheGameController::GetVibration(), c.vibration);
+    }
+}
+
+// A hand-edited setting other than 0 or 1 reads as the nearer of the two, the same for the picture,
+// the sources and the toggle: one press always turns it over.
+TEST_F(SoundSettingsTest, ASettingStoredOutOfRangeShowsAsOneStateAndOnePressTurnsIt) {
+    const struct {
+        int stored;
+        bool on;
+    } cases[] = {{2, true}, {INT_MAX, true}, {-1, false}, {INT_MIN, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prefs.SetInt("Sound", c.stored);
+        prefs.SetInt("Vibration", c.stored);
+        Reload();
+        EXPECT_EQ(Picture(soundButton), c.on ? manager->Sound_On : manager->Sound_Off);
+        EXPECT_EQ(Picture(vibrationButton), c.on ? manager->Vibration_on : manager->Vibration_Off);
+        for (core::AudioSource* s : Sources()) EXPECT_EQ(s->mute(), !c.on) << s->clip;
+        EXPECT_EQ(testing_support::RangeReports(engine.log().Lines(), "Sound"), 1);
+        EXPECT_EQ(testing_support::RangeReports(engine.log().Lines(), "Vibration"), 1);
+
+        Press("SoundManager.ClickSoundButton");
+        Press("SoundManager.ClickVibrationButton");
+        EXPECT_EQ(prefs.GetInt("Sound"), c.on ? 0 : 1);
+        EXPECT_EQ(prefs.GetInt("Vibration"), c.on ? 0 : 1);
+        EXPECT_EQ(Picture(soundButton), c.on ? manager->Sound_Off : manager->Sound_On);
+        EXPECT_EQ(Picture(vibrationButton), c.on ? manager->Vibration_Off : manager->Vibration_on);
+        for (core::AudioSource* s : Sources()) EXPECT_EQ(s->mute(), c.on) << s->clip;
+        engine.log().Clear();
     }
 }
 

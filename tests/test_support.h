@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test files: a temporary folder that cleans up after itself, files read and
-// written whole, the game's own binary run with a command line, and SQL run on a store file.
+// written whole, the game's own binary run with a command line, SQL run on a store file, and the
+// log lines about stored values read into range.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -76,6 +78,13 @@ inline void Exec(const std::filesystem::path& file, const std::string& sql) {
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_free(err);
     sqlite3_close(db);
+}
+
+// The lines among `lines` that tell of the stored value of `key` being read into its range.
+inline int RangeReports(const std::vector<std::string>& lines, const std::string& key) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.rfind("Preferences: " + key + " holds ", 0) == 0 ? 1 : 0;
+    return n;
 }
 
 }  // namespace testing_support

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -21,9 +20,13 @@
 #include "platform/desktop_services.h"
 #include "platform/display.h"
 #include "platform/gamepads.h"
+#include "platform/main_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_renderer.h"
 #include "snakes/simple_joystick.h"
+#if defined(__EMSCRIPTEN__)
+#include "app/web/automation.h"
+#endif
 
 namespace app {
 
@@ -168,174 +171,245 @@ int WatchReplay(Game& game, platform::Display& display, platform::SdlRenderer& r
     return kExitOk;
 }
 
-int OpenAndRunWindow(const Options& options) {
-    platform::LogSink log;
-    platform::Display display;
-    std::string error;
-    platform::DisplayOptions shown{options.screenWidth, options.screenHeight, options.offscreen, options.fullscreen,
-                                   !options.stats};
-    if (!display.Open(shown, error)) {
-        std::cout << "No display (" << error << "): running a short headless demo instead." << std::endl;
-        return kNoDisplay;
+// Everything a window run holds, on the heap: the browser's frame loop calls Step long after
+// RunWindow's own frame is gone.
+class WindowLoop {
+public:
+    explicit WindowLoop(const Options& options) : options_(options) {}
+    ~WindowLoop() {
+        if (engine_) engine_->SetRenderer(nullptr);
+        log_.Connect(nullptr);
     }
-    const std::filesystem::path assets = platform::GeneratedAssetDir();
-    if (!display.SetIcon((assets / "icon" / "snake-arena.png").string(), error)) log.Line("Window: " + error);
-    platform::DesktopServices services;
-    // Offscreen runs are for pictures and tests: no sound card needed.
-    std::unique_ptr<platform::SdlAudio> audio;
-    if (!options.offscreen) audio = std::make_unique<platform::SdlAudio>(assets, log);
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
 
-    Game game(options, &services, audio.get());
-    core::Engine& engine = game.engine();
-    log.Connect([&engine](const std::string& line) { engine.log().Line(line); });
-    platform::SdlRenderer renderer(display.renderer(), assets, log, &services);
-    engine.SetRenderer(&renderer);
-    renderer.SetAdverts(&game.ads());
-    core::InputMapper mapper(engine.input());
-    mapper.SetJoystick(JoystickOf(game));
-
-    if (!options.script.empty() || game.replaying()) {
-        const int status = options.script.empty() ? WatchReplay(game, display, renderer)
-                                                  : RunWindowScript(game, display, renderer, services);
-        engine.SetRenderer(nullptr);
-        log.Connect(nullptr);
-        return game.FinishRun(status);
+    // Opens the window and starts the game; kNoDisplay when there is no display.
+    int Open() {
+        std::string error;
+        platform::DisplayOptions shown{options_.screenWidth, options_.screenHeight, options_.offscreen,
+                                       options_.fullscreen, !options_.stats};
+        if (!display_.Open(shown, error)) {
+            std::cout << "No display (" << error << "): running a short headless demo instead." << std::endl;
+            return kNoDisplay;
+        }
+        const std::filesystem::path assets = platform::GeneratedAssetDir();
+        if (!display_.SetIcon((assets / "icon" / "snake-arena.png").string(), error)) log_.Line("Window: " + error);
+        // Offscreen runs are for pictures and tests: no sound card needed.
+        if (!options_.offscreen) audio_ = std::make_unique<platform::SdlAudio>(assets, log_);
+        game_ = std::make_unique<Game>(options_, &services_, audio_.get());
+        engine_ = &game_->engine();
+        log_.Connect([engine = engine_](const std::string& line) { engine->log().Line(line); });
+        renderer_ = std::make_unique<platform::SdlRenderer>(display_.renderer(), assets, log_, &services_);
+        engine_->SetRenderer(renderer_.get());
+        renderer_->SetAdverts(&game_->ads());
+        mapper_ = std::make_unique<core::InputMapper>(engine_->input());
+        mapper_->SetJoystick(JoystickOf(*game_));
+        return 0;
     }
 
-    // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
-    platform::Gamepads pads(mapper, log, [&services, &game] { return Back(game, services); });
+    // A script run, or a replay watched: the loop's own frames are not needed.
+    bool Scripted() const { return !options_.script.empty() || game_->replaying(); }
+    int RunScript() {
+        return game_->FinishRun(options_.script.empty() ? WatchReplay(*game_, display_, *renderer_)
+                                                        : RunWindowScript(*game_, display_, *renderer_, services_));
+    }
 
-    std::vector<double> work, interval;
-    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    Uint64 hiddenSince = 0;
-    bool hidden = false;
-    // A player who looks away finds the match paused; a run that plays or measures by itself
-    // (autoplay, a frame count, a picture) is nobody's match and goes on.
-    const bool pausesWhenLeft = !options.autoplay && options.frames < 0 && options.screenshot.empty() && !options.offscreen;
-    bool running = true;
-    int status = 0;
-    using Card = platform::DesktopServices::Pointer;
-    // An advert's card, then the store's, see every pointer event first; what they take never
-    // reaches the game.
-    const auto card = [&services, &display, &game](Card kind, std::int64_t pointer, core::Vec2 at) {
-        using Advert = platform::HouseAds::Pointer;
-        const Advert advert = kind == Card::Down ? Advert::Down : kind == Card::Move ? Advert::Move : Advert::Up;
-        return game.AdCardPointer(advert, pointer, at, display.pixelSize()) ||
-               services.CardPointer(kind, pointer, at, display.pixelSize());
-    };
-    while (running) {
+    void StartPlaying() {
+        // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
+        pads_ = std::make_unique<platform::Gamepads>(*mapper_, log_, [this] { return Back(*game_, services_); });
+        last_ = SDL_GetPerformanceCounter();
+#if defined(__EMSCRIPTEN__)
+        automation_ = std::make_unique<PageAutomation>(*game_, [this] { renderer_->Render(*engine_); });
+#endif
+    }
+
+    // One pass of the frame loop: the window's events, then a frame. False once the run is over.
+    bool Step() {
         SDL_Event e;
         // While minimised or hidden no frame runs: sleep until the window system says something.
-        while (running && (hidden ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1)) {
-            const core::Vec2 screen = display.pixelSize();
-            const auto mouseAt = [&display](int x, int y) {
-                return display.ToPixels(static_cast<float>(x), static_cast<float>(y));
-            };
-            const auto fingerAt = [&e, screen] { return core::Vec2{e.tfinger.x * screen.x, e.tfinger.y * screen.y}; };
-            switch (e.type) {
-                case SDL_QUIT: running = false; break;
-                case SDL_WINDOWEVENT:
-                    if (pausesWhenLeft && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                           e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                                           e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
-                        game.Pause();
-                    }
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                        if (!hidden) hiddenSince = SDL_GetPerformanceCounter();
-                        hidden = true;
-                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                               hidden) {
-                        // Real time went on while we were away; the next frame's step stays small.
-                        hidden = false;
-                        last = SDL_GetPerformanceCounter();
-                        game.AdvanceRealTime(WholeMicroseconds(static_cast<double>(last - hiddenSince) / tick));
-                    }
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.repeat) break;
-                    if (e.key.keysym.sym == SDLK_F11) display.ToggleFullscreen();
-                    // Under an advert only its card listens; Escape is the phone's back key.
-                    else if (e.key.keysym.sym == SDLK_ESCAPE ? Back(game, services) : game.ads().showing()) break;
-                    else mapper.KeyDown(KeyName(e.key.keysym.sym));
-                    break;
-                case SDL_KEYUP:
-                    if (e.key.keysym.sym != SDLK_F11) mapper.KeyUp(KeyName(e.key.keysym.sym));
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    if (!card(Card::Down, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
-                        mapper.MouseDown(Button(e.button.button), mouseAt(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                    if (!card(Card::Up, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
-                        mapper.MouseUp(Button(e.button.button), mouseAt(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEMOTION: {
-                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    // A move belongs to the press of the left button when one is held, else it only hovers.
-                    const std::int64_t pointer = (e.motion.state & SDL_BUTTON_LMASK) ? -1 - SDL_BUTTON_LEFT : -1;
-                    if (!card(Card::Move, pointer, mouseAt(e.motion.x, e.motion.y)))
-                        mapper.MouseMove(mouseAt(e.motion.x, e.motion.y));
-                    break;
-                }
-                case SDL_FINGERDOWN:
-                    if (!card(Card::Down, e.tfinger.fingerId, fingerAt())) mapper.TouchDown(e.tfinger.fingerId, fingerAt());
-                    break;
-                case SDL_FINGERMOTION:
-                    if (!card(Card::Move, e.tfinger.fingerId, fingerAt())) mapper.TouchMove(e.tfinger.fingerId, fingerAt());
-                    break;
-                case SDL_FINGERUP:
-                    if (!card(Card::Up, e.tfinger.fingerId, fingerAt())) mapper.TouchUp(e.tfinger.fingerId, fingerAt());
-                    break;
-                default: pads.Handle(e); break;
-            }
+        while (running_ && (hidden_ && platform::kLoopMayWait ? SDL_WaitEvent(&e) == 1 : SDL_PollEvent(&e) == 1)) {
+            Handle(e);
         }
-        if (!running) break;
-        if (hidden) {
+        if (!running_) return false;
+        if (hidden_) {
             // Waiting for an event failed; try again shortly rather than draw frames nobody sees.
-            SDL_Delay(50);
-            continue;
+            if (platform::kLoopMayWait) SDL_Delay(50);
+            return true;
         }
+        Frame();
+        return running_;
+    }
 
-        engine.input().screenSize = display.pixelSize();
-        pads.Update();
-        mapper.ApplyKeyAxes();
-        const bool capture = !options.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options.frames;
-        if (capture) renderer.CaptureNextFrame(options.screenshot);
+    // After the last frame: the --stats figures.
+    int Finish() {
+        if (options_.stats) PrintStats(std::move(work_), std::move(interval_), *renderer_, display_.rendererName());
+        return game_->FinishRun(status_);
+    }
+
+private:
+    using Card = platform::DesktopServices::Pointer;
+
+    // An advert's card, then the store's, see every pointer event first; what they take never
+    // reaches the game.
+    bool ToCard(Card kind, std::int64_t pointer, core::Vec2 at) {
+        using Advert = platform::HouseAds::Pointer;
+        const Advert advert = kind == Card::Down ? Advert::Down : kind == Card::Move ? Advert::Move : Advert::Up;
+        return game_->AdCardPointer(advert, pointer, at, display_.pixelSize()) ||
+               services_.CardPointer(kind, pointer, at, display_.pixelSize());
+    }
+
+    void Handle(const SDL_Event& e) {
+        core::InputMapper& mapper = *mapper_;
+        const core::Vec2 screen = display_.pixelSize();
+        const auto mouseAt = [this](int x, int y) { return display_.ToPixels(static_cast<float>(x), static_cast<float>(y)); };
+        const auto fingerAt = [&e, screen] { return core::Vec2{e.tfinger.x * screen.x, e.tfinger.y * screen.y}; };
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_WINDOWEVENT:
+                // In the browser a tab that is hidden (visibilitychange) or loses the focus comes
+                // as the same window events.
+                if (pausesWhenLeft_ && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                                        e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
+                    game_->Pause();
+                }
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    if (!hidden_) hiddenSince_ = SDL_GetPerformanceCounter();
+                    hidden_ = true;
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                           hidden_) {
+                    // Real time went on while we were away; the next frame's step stays small.
+                    hidden_ = false;
+                    last_ = SDL_GetPerformanceCounter();
+                    game_->AdvanceRealTime(WholeMicroseconds(static_cast<double>(last_ - hiddenSince_) / Tick()));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) display_.ToggleFullscreen();
+                // Under an advert only its card listens; Escape is the phone's back key.
+                else if (e.key.keysym.sym == SDLK_ESCAPE ? Back(*game_, services_) : game_->ads().showing()) break;
+                else mapper.KeyDown(KeyName(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym != SDLK_F11) mapper.KeyUp(KeyName(e.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (!ToCard(Card::Down, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
+                    mapper.MouseDown(Button(e.button.button), mouseAt(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (!ToCard(Card::Up, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
+                    mapper.MouseUp(Button(e.button.button), mouseAt(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                // A move belongs to the press of the left button when one is held, else it only hovers.
+                const std::int64_t pointer = (e.motion.state & SDL_BUTTON_LMASK) ? -1 - SDL_BUTTON_LEFT : -1;
+                if (!ToCard(Card::Move, pointer, mouseAt(e.motion.x, e.motion.y)))
+                    mapper.MouseMove(mouseAt(e.motion.x, e.motion.y));
+                break;
+            }
+            case SDL_FINGERDOWN:
+                if (!ToCard(Card::Down, e.tfinger.fingerId, fingerAt())) mapper.TouchDown(e.tfinger.fingerId, fingerAt());
+                break;
+            case SDL_FINGERMOTION:
+                if (!ToCard(Card::Move, e.tfinger.fingerId, fingerAt())) mapper.TouchMove(e.tfinger.fingerId, fingerAt());
+                break;
+            case SDL_FINGERUP:
+                if (!ToCard(Card::Up, e.tfinger.fingerId, fingerAt())) mapper.TouchUp(e.tfinger.fingerId, fingerAt());
+                break;
+            default: pads_->Handle(e); break;
+        }
+    }
+
+    void Frame() {
+        core::Engine& engine = *engine_;
+#if defined(__EMSCRIPTEN__)
+        // A held page runs the game only through its automation; the page only shows it.
+        if (automation_->holding()) {
+            renderer_->Render(engine);
+            return;
+        }
+#endif
+        engine.input().screenSize = display_.pixelSize();
+        pads_->Update();
+        mapper_->ApplyKeyAxes();
+        const bool capture = !options_.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options_.frames;
+        if (capture) renderer_->CaptureNextFrame(options_.screenshot);
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = WholeMicroseconds(static_cast<double>(now - last) / tick);
-        last = now;
+        const double elapsed = WholeMicroseconds(static_cast<double>(now - last_) / Tick());
+        last_ = now;
         // Offscreen frames come as fast as they can be drawn; a fixed step keeps them reproducible.
         const bool first = engine.clock().frame == 0;
         // On autoplay the window plays by itself as the demo does, so a --stats run measures a match.
-        if (options.autoplay) game.KeepPlaying();
+        if (options_.autoplay) game_->KeepPlaying();
         // Under an advert the game is in the background: only real time passes, and the window
         // draws the advert's card over the last picture.
-        if (!game.Frame(options.offscreen ? options.dt : (first ? 1.0 / 60.0 : elapsed))) renderer.Render(engine);
-        const double done = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
-        if (options.stats) {
-            work.push_back(done * 1000.0);
-            if (!first) interval.push_back(elapsed * 1000.0);
+        if (!game_->Frame(options_.offscreen ? options_.dt : (first ? 1.0 / 60.0 : elapsed))) renderer_->Render(engine);
+        const double done = static_cast<double>(SDL_GetPerformanceCounter() - now) / Tick();
+        if (options_.stats) {
+            work_.push_back(done * 1000.0);
+            if (!first) interval_.push_back(elapsed * 1000.0);
         }
 
-        if (engine.quitRequested()) running = false;
+        if (engine.quitRequested()) running_ = false;
         if (capture) {
-            const std::string& why = renderer.captureProblem();
-            status = why.empty() ? kExitOk : kExitNotWritten;
-            if (why.empty()) std::cout << "Screenshot written to " << options.screenshot << std::endl;
-            else std::cerr << "snake-arena: --screenshot: cannot write " << options.screenshot << ": " << why << std::endl;
-            running = false;
-        } else if (options.screenshot.empty() && options.frames >= 0 && static_cast<long>(engine.clock().frame) >= options.frames) {
-            running = false;
+            const std::string& why = renderer_->captureProblem();
+            status_ = why.empty() ? kExitOk : kExitNotWritten;
+            if (why.empty()) std::cout << "Screenshot written to " << options_.screenshot << std::endl;
+            else std::cerr << "snake-arena: --screenshot: cannot write " << options_.screenshot << ": " << why << std::endl;
+            running_ = false;
+        } else if (options_.screenshot.empty() && options_.frames >= 0 &&
+                   static_cast<long>(engine.clock().frame) >= options_.frames) {
+            running_ = false;
         }
     }
-    if (options.stats) PrintStats(std::move(work), std::move(interval), renderer, display.rendererName());
-    engine.SetRenderer(nullptr);
-    log.Connect(nullptr);
-    return game.FinishRun(status);
+
+    static double Tick() { return static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+    const Options options_;
+    // A player who looks away finds the match paused; a run that plays or measures by itself
+    // (autoplay, a frame count, a picture) is nobody's match and goes on.
+    const bool pausesWhenLeft_ = !options_.autoplay && options_.frames < 0 && options_.screenshot.empty() &&
+                                 !options_.offscreen;
+    platform::LogSink log_;
+    platform::Display display_;
+    platform::DesktopServices services_;
+    std::unique_ptr<platform::SdlAudio> audio_;
+    std::unique_ptr<Game> game_;
+    core::Engine* engine_ = nullptr;
+    std::unique_ptr<platform::SdlRenderer> renderer_;
+    std::unique_ptr<core::InputMapper> mapper_;
+    std::unique_ptr<platform::Gamepads> pads_;
+#if defined(__EMSCRIPTEN__)
+    std::unique_ptr<PageAutomation> automation_;
+#endif
+    std::vector<double> work_, interval_;
+    Uint64 last_ = 0;
+    Uint64 hiddenSince_ = 0;
+    bool hidden_ = false;
+    bool running_ = true;
+    int status_ = 0;
+};
+
+int OpenAndRunWindow(const Options& options) {
+    auto loop = std::make_unique<WindowLoop>(options);
+    if (const int opened = loop->Open(); opened != 0) return opened;
+    if (loop->Scripted()) return loop->RunScript();
+    loop->StartPlaying();
+    // In the browser this hands the loop over and RunWindow's own frame is unwound; the status of
+    // the last frame then goes to the page's exit.
+    WindowLoop* const raw = loop.get();
+    return platform::RunMainLoop([raw] { return raw->Step(); },
+                                 [held = std::shared_ptr<WindowLoop>(std::move(loop))]() mutable {
+                                     const int status = held->Finish();
+                                     held.reset();
+                                     return status;
+                                 });
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 namespace core {
 
-Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) { recordingServices_.Attach(this); }
+Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {
+    recordingServices_.Attach(this);
+    PlayerPrefs::ReportTo(&log_);
+}
 
 Engine::~Engine() {
     // Tear down every object so components see OnDestroy while the engine is still whole.
@@ -17,6 +20,7 @@ Engine::~Engine() {
     // A worker may still hold the queue; nothing it posts from now on can run.
     posted_->Discard();
     services_->Attach(nullptr);
+    PlayerPrefs::StopReportingTo(&log_);
 }
 
 void Engine::SetServices(DeviceServices* s) {

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#if !defined(SNAKE_PLAIN_HEAP)
 #include <memory_resource>
+#endif
 
 #if defined(__linux__)
 #include <sys/mman.h>

@@ -127,6 +127,7 @@ void Physics::FindPartContacts() {
 }
 
 void Physics::Step() {
+    ++steps_;
     // Removed volumes leave holes that the walk skips; closing them renumbers every later volume,
     // so it waits until they are a sizeable share of the list.
     if (holes_ > 64 + volumes_.size() / 16) {

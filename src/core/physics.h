@@ -58,6 +58,8 @@ public:
     // Runs as many fixed steps as the accumulated game time asks for.
     void Simulate(float dt);
     void Step();
+    // Steps run so far; the reports of one step all see the same number, the first step's is 1.
+    std::uint64_t steps() const { return steps_; }
 
     void SetCellSize(float size) { grid_.SetCellSize(size); }
     std::size_t volumeCount() const { return volumes_.size() - holes_; }
@@ -100,6 +102,7 @@ private:
     UniformGrid grid_;
     UniformGrid::Cursor cursor_{grid_};
     double accumulator_ = 0.0;
+    std::uint64_t steps_ = 0;
     std::vector<TriggerCircle*> volumes_;  // registration order
     std::size_t holes_ = 0;  // removed volumes still in the list as nullptr
     std::size_t firstHole_ = SIZE_MAX;

@@ -12,6 +12,8 @@
 
 namespace core {
 
+class Log;
+
 using PrefValue = std::variant<std::int32_t, float>;
 
 // Keys are short printable text: the game's own are ASCII names such as "PremiumSnake16".
@@ -47,14 +49,27 @@ public:
     std::optional<PrefValue> Find(const std::string& key) const;
     const std::map<std::string, PrefValue>& All() const { return values_; }
 
+    // A value read into the range the game can use. A hand-edited or damaged store may hold any
+    // number: one outside [lo, hi] reads as the nearer end (a NaN as lo), and the first such read
+    // after each write says so in one line (PlayerPrefs::Report). What the store holds is kept.
+    std::int32_t GetIntWithin(const std::string& key, std::int32_t lo, std::int32_t hi) const;
+    float GetFloatWithin(const std::string& key, float lo, float hi) const;
+    // An index into a list of `count` items: one the list does not hold reads as 0, its first item
+    // (and so does every index into an empty list, without a report).
+    std::int32_t GetIndexWithin(const std::string& key, std::size_t count) const;
+
     // Forgets a key in memory only; used by tests that simulate a key removed from the store.
     void EraseForTest(const std::string& key) { values_.erase(key); }
 
 private:
     void Set(const std::string& key, PrefValue value);
+    void ReportReadAs(const std::string& key, const std::string& range, const std::string& readAs) const;
 
     std::map<std::string, PrefValue> values_;
     std::unique_ptr<PrefBackend> backend_;
+    // The out-of-range values reported since their key was last written, so a value read every
+    // frame says so once.
+    mutable std::map<std::string, PrefValue> reported_;
 };
 
 // The store the game's class-level accessors use; set by the app (or a test) before use.
@@ -63,8 +78,16 @@ public:
     static void Use(PreferenceStore* store) { store_ = store; }
     static PreferenceStore& Get();
 
+    // Where a store's lines about values read into range go: the engine's log while one runs.
+    static void ReportTo(Log* log) { log_ = log; }
+    static void StopReportingTo(const Log* log) {
+        if (log_ == log) log_ = nullptr;
+    }
+    static void Report(std::string text);
+
 private:
     static inline PreferenceStore* store_ = nullptr;
+    static inline Log* log_ = nullptr;
 };
 
 }  // namespace core

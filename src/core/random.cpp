@@ -6,8 +6,14 @@ namespace core {
 
 int Random::Range(int a, int b) {
     if (b <= a) return a;
-    std::uniform_int_distribution<int> dist(a, b - 1);
-    return dist(engine_);
+    // Our own draw, not std::uniform_int_distribution, whose method each standard library chooses
+    // for itself: the engine's sequence is the same everywhere, and so then is every match of a
+    // seed. Draws below `skip` (2^64 mod span) are thrown back, so every value is equally likely.
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
+    const std::uint64_t skip = (0 - span) % span;
+    std::uint64_t x = engine_();
+    while (x < skip) x = engine_();
+    return static_cast<int>(a + static_cast<std::int64_t>(x % span));
 }
 
 float Random::Value() {

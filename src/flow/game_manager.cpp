@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 
+#include <limits>
 #include <string>
 
 #include "ads/ad_requests.h"
@@ -87,10 +88,10 @@ int GameManager::DoubledReward() const {
 // Every load of the game scene: the review count, the showcase snake and the coin bank.
 void GameManager::Start() {
     auto& prefs = engine().prefs();
-    const int starts = prefs.GetInt("Review") + 1;
+    const int starts = prefs.GetIntWithin("Review", 0, kReviewEvery - 1) + 1;
     inAppReviewCounter = starts;
     prefs.SetInt("Review", starts);
-    if (inAppReviewCounter == 11) {
+    if (inAppReviewCounter == kReviewEvery) {
         prefs.SetInt("Review", 0);
         // Owned here, so a return to the menu before the store answers ends the request.
         if (R_Manager::instance) StartRoutine(R_Manager::instance->RequestReview());
@@ -100,6 +101,10 @@ void GameManager::Start() {
     ShowCoinBank();
     // A phone leaves an app through the system, never from the menu.
     if (engine().services().IsMobile()) SetActive(quit_Btn, false);
+}
+
+int GameManager::DeathsSinceInterstitial() const {
+    return engine().prefs().GetIntWithin("adscount", 0, std::numeric_limits<int>::max());
 }
 
 void GameManager::OnPlayButton() {
@@ -126,7 +131,7 @@ void GameManager::UpdateCoinInGamePlay() {
 void GameManager::OnGameOver_Event() {
     isResumeGame = false;
     auto& prefs = engine().prefs();
-    const int deaths = prefs.GetInt("adscount") + 1;
+    const int deaths = core::AddSaturated(DeathsSinceInterstitial(), 1);
     leveladscounter = deaths;
     prefs.SetInt("adscount", deaths);
     coinToRespawnAmount += 100;
@@ -194,7 +199,7 @@ void GameManager::AfterDoOrDiePanel() {
 void GameManager::OnGameOverPlayButton() {
     pressRestart = false;
     SetActive(gameOverCanvas, false);
-    const bool due = engine().prefs().GetInt("adscount") > 2;
+    const bool due = DeathsSinceInterstitial() > 2;
     if (due && (engine().services().InternetReachable() || CheckAdLoadInterstitial())) {
         pressHome = true;
         ads::ShowInterstitialAd();
@@ -205,7 +210,7 @@ void GameManager::OnGameOverPlayButton() {
 
 void GameManager::RestartGame() {
     pressHome = false;
-    if (engine().prefs().GetInt("adscount") > 2 && CheckAdLoadInterstitial()) {
+    if (DeathsSinceInterstitial() > 2 && CheckAdLoadInterstitial()) {
         pressRestart = true;
         ads::ShowInterstitialAd();
         return;

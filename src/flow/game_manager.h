@@ -130,6 +130,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // Every this many starts of the game scene ask for the store's review prompt.
+    static constexpr int kReviewEvery = 11;
+
     void ResetPlayerEffects();
     void Respawn();
     // True when a rewarded advert can be asked for; otherwise opens the no-advert dialog.
@@ -137,6 +140,8 @@ private:
     // The bar-empty decision of a countdown begun in match `match`.
     void OnCountdownBarEmpty(std::uint32_t match);
     int DoubledReward() const;
+    // "adscount", never below 0; raising it stops at the 32-bit limit.
+    int DeathsSinceInterstitial() const;
     static void SetLabel(core::Label* label, int value);
     // The coin label and its caption: the bank, or the match's coins.
     void ShowCoinCount(int value, bool bank);

@@ -1,38 +1,47 @@
 #include "flow/the_game_controller.h"
 
+#include <limits>
+
 namespace {
 core::PreferenceStore& Store() { return core::PlayerPrefs::Get(); }
+
+constexpr int kMost = std::numeric_limits<int>::max();
+
+int Count(const char* key) { return Store().GetIntWithin(key, 0, kMost); }
+int Level(const char* key) { return Store().GetIntWithin(key, 0, TheGameController::kTopUpgradeLevel); }
+float Seconds(const char* key) { return Store().GetFloatWithin(key, 0.0f, TheGameController::kLongestPowerSeconds); }
+int Switch(const char* key) { return Store().GetIntWithin(key, 0, 1); }
 }  // namespace
 
-int TheGameController::GetTotalCoin() { return Store().GetInt("Coins"); }
+int TheGameController::GetTotalCoin() { return Count("Coins"); }
 void TheGameController::SetTotalCoin(int coin) { Store().SetInt("Coins", coin); }
-int TheGameController::GetMagnetUpgradePrize() { return Store().GetInt("MagnetUpgradePrize"); }
+int TheGameController::GetMagnetUpgradePrize() { return Count("MagnetUpgradePrize"); }
 void TheGameController::SetMagnetUpgradePrize(int val) { Store().SetInt("MagnetUpgradePrize", val); }
-int TheGameController::GetFiveXUpgradePrize() { return Store().GetInt("FiveXUpgradePrize"); }
+int TheGameController::GetFiveXUpgradePrize() { return Count("FiveXUpgradePrize"); }
 void TheGameController::SetFiveXUpgradePrize(int val) { Store().SetInt("FiveXUpgradePrize", val); }
-int TheGameController::GetVisibilityUpgradePrize() { return Store().GetInt("VisibilityUpgradePrize"); }
+int TheGameController::GetVisibilityUpgradePrize() { return Count("VisibilityUpgradePrize"); }
 void TheGameController::SetVisibilityUpgradePrize(int val) { Store().SetInt("VisibilityUpgradePrize", val); }
-int TheGameController::GetAccelarationUpgradePrize() { return Store().GetInt("AccelarationUpgradePrize"); }
+int TheGameController::GetAccelarationUpgradePrize() { return Count("AccelarationUpgradePrize"); }
 void TheGameController::SetAccelarationUpgradePrize(int val) { Store().SetInt("AccelarationUpgradePrize", val); }
-int TheGameController::GetMagnetUpgradeValue() { return Store().GetInt("MagnetUpgradeValue"); }
+int TheGameController::GetMagnetUpgradeValue() { return Level("MagnetUpgradeValue"); }
 void TheGameController::SetMagnetUpgradeValue(int val) { Store().SetInt("MagnetUpgradeValue", val); }
-int TheGameController::GetFiveXUpgradeValue() { return Store().GetInt("FiveXUpgradeValue"); }
+int TheGameController::GetFiveXUpgradeValue() { return Level("FiveXUpgradeValue"); }
 void TheGameController::SetFiveXUpgradeValue(int val) { Store().SetInt("FiveXUpgradeValue", val); }
-int TheGameController::GetVisibilityUpgradeValue() { return Store().GetInt("VisibilityUpgradeValue"); }
+int TheGameController::GetVisibilityUpgradeValue() { return Level("VisibilityUpgradeValue"); }
 void TheGameController::SetVisibilityUpgradeValue(int val) { Store().SetInt("VisibilityUpgradeValue", val); }
-int TheGameController::GetAccelarationUpgradeValue() { return Store().GetInt("AccelarationUpgradeValue"); }
+int TheGameController::GetAccelarationUpgradeValue() { return Level("AccelarationUpgradeValue"); }
 void TheGameController::SetAccelarationUpgradeValue(int val) { Store().SetInt("AccelarationUpgradeValue", val); }
-float TheGameController::GetMagnetTime() { return Store().GetFloat("MagnetTime"); }
+float TheGameController::GetMagnetTime() { return Seconds("MagnetTime"); }
 void TheGameController::SetMagnetTime(float magnetTime) { Store().SetFloat("MagnetTime", magnetTime); }
-float TheGameController::GetFiveXTime() { return Store().GetFloat("FiveXTime"); }
+float TheGameController::GetFiveXTime() { return Seconds("FiveXTime"); }
 void TheGameController::SetFiveXTime(float fiveXTime) { Store().SetFloat("FiveXTime", fiveXTime); }
-float TheGameController::GetVisibilityTime() { return Store().GetFloat("VisibilityTime"); }
+float TheGameController::GetVisibilityTime() { return Seconds("VisibilityTime"); }
 void TheGameController::SetVisibilityTime(float visibilityTime) { Store().SetFloat("VisibilityTime", visibilityTime); }
-float TheGameController::GetAccelarationTime() { return Store().GetFloat("AccelaratorTime"); }
+float TheGameController::GetAccelarationTime() { return Seconds("AccelaratorTime"); }
 void TheGameController::SetAccelarationTime(float acclarationTime) { Store().SetFloat("AccelaratorTime", acclarationTime); }
-int TheGameController::GetSound() { return Store().GetInt("Sound"); }
+int TheGameController::GetSound() { return Switch("Sound"); }
 void TheGameController::SetSound(int val) { Store().SetInt("Sound", val); }
-int TheGameController::GetVibration() { return Store().GetInt("Vibration"); }
+int TheGameController::GetVibration() { return Switch("Vibration"); }
 void TheGameController::SetVibration(int val) { Store().SetInt("Vibration", val); }
 int TheGameController::GetCurrentSnake() { return Store().GetInt("CurrentSnake"); }
 void TheGameController::SetCurrentSnake(int snakeId) { Store().SetInt("CurrentSnake", snakeId); }
@@ -64,10 +73,10 @@ void TheGameController::Start() {
     prefs.SetInt("AccelarationUpgradePrize", 100);
     prefs.SetInt("FiveXUpgradePrize", 100);
     prefs.SetInt("VisibilityUpgradePrize", 100);
-    prefs.SetFloat("MagnetTime", 15.0f);
-    prefs.SetFloat("FiveXTime", 15.0f);
-    prefs.SetFloat("VisibilityTime", 15.0f);
-    prefs.SetFloat("AccelaratorTime", 15.0f);
+    prefs.SetFloat("MagnetTime", kPowerSeconds);
+    prefs.SetFloat("FiveXTime", kPowerSeconds);
+    prefs.SetFloat("VisibilityTime", kPowerSeconds);
+    prefs.SetFloat("AccelaratorTime", kPowerSeconds);
     prefs.SetInt("Sound", 1);
     prefs.SetInt("Vibration", 1);
 }

@@ -1,7 +1,6 @@
 #include "pickups/food_manager.h"
 
 #include "bots/population.h"
-#include "flow/the_game_controller.h"
 #include "pickups/food.h"
 
 // Copied when the field is created rather than at its first frame: match start may lay out the
@@ -16,15 +15,12 @@ void FoodManager::OnDestroy() {
 }
 
 void FoodManager::SpawnAllFood() {
-    const int stored = TheGameController::GetCurrentFood();
-    int n = stored;
-    const bool usable = n >= 0 && n < static_cast<int>(totalFoodObject.size()) &&
-                        !totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList.empty();
-    if (!usable) {
-        // A theme that is gone or empty must not leave the arena without food; the stored choice is
-        // left for the shop to sort out.
+    // A theme that is gone or empty must not leave the arena without food; the stored choice is
+    // left for the shop to sort out.
+    int n = engine().prefs().GetIndexWithin("CurrentFood", totalFoodObject.size());
+    if (n != 0 && totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList.empty()) {
+        engine().log().Line("FoodManager: food theme " + std::to_string(n) + " has no pellets, using theme 0");
         n = 0;
-        engine().log().Line("FoodManager: food theme " + std::to_string(stored) + " is not available, using theme 0");
     }
     if (!totalFoodObject.empty()) {
         currentFood = totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList;

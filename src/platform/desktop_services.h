@@ -1,7 +1,7 @@
 #pragma once
-// The desktop's answers to the game's device questions: pages open in the browser, toasts queue up
-// as an overlay message, the store's review prompt is a small rate-us card of the window's own, and
-// a desktop never vibrates.
+// The window's answers to the game's device questions: pages open in the browser (a new tab, in the
+// browser build), toasts queue up as an overlay message, the store's review prompt is a small
+// rate-us card of the window's own, and a desktop never vibrates.
 
 #include <cstdint>
 #include <deque>
@@ -26,16 +26,19 @@ public:
     // Whether the screen saver is held off now: the game asked for a screen that never sleeps and a
     // match is being played. Unknown (nullopt) until either was told.
     std::optional<bool> screenSaverHeld() const { return screenSaverHeld_; }
-    bool IsMobile() const override { return false; }
+    // A desktop is not; the browser page is the phone game's own platform: no Quit, and a
+    // vibration where the device has a motor.
+    bool IsMobile() const override;
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
     bool InternetReachable() const override;
     void SetInternetReachable(bool reachable) override { internetAnswer_ = reachable; }
     void InitVibration() override {}
-    void Vibrate(int) override {}
+    void Vibrate(int milliseconds) override;
 
-    // The program that opens pages and files, found on PATH and given the address as its one
-    // argument. Its exit status is heard in a later frame: anything but 0 is a failure.
+    // The desktop's program that opens pages and files, found on PATH and given the address as its
+    // one argument. Its exit status is heard in a later frame: anything but 0 is a failure. (The
+    // browser opens every page in a new tab instead.)
     std::string opener = "xdg-open";
 
     // ---- toasts ----

@@ -1,5 +1,6 @@
 #pragma once
-// Finds a font that covers Latin and Chinese through fontconfig, and keeps one open font per size.
+// Finds a font that covers Latin and Chinese (fontconfig on the desktop, the site's own cut-down
+// font in the browser), and keeps one open font per size.
 
 #include <SDL_ttf.h>
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -572,9 +572,12 @@ const HouseI& IOf(const State& s) { return static_cast<const HouseI&>(*s.i); }
 const HouseU& UOf(const State& s) { return static_cast<const HouseU&>(*s.u); }
 
 bool ParseSeconds(const std::string& word, double low, double high, double& out) {
-    const char* end = word.data() + word.size();
-    const auto [p, ec] = std::from_chars(word.data(), end, out);
-    return ec == std::errc{} && p == end && std::isfinite(out) && out >= low && out <= high;
+    // strtod, as the browser build's standard library has no from_chars for doubles; what strtod
+    // takes beyond it (a plus sign, hexadecimal, leading space) is turned away first.
+    if (word.empty() || word.find_first_of("+xXpP \t\n\r\f\v") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size() && std::isfinite(out) && out >= low && out <= high;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,10 @@ namespace platform {
 
 namespace {
 
+#if defined(__EMSCRIPTEN__)
+// The browser's sound is Web Audio: no ALSA there, and nothing to load.
+void QuietAlsa() {}
+#else
 // ALSA prints every failed look for a sound card on standard error by itself, several lines for
 // a machine with none; the game says it once instead. SDL loads ALSA on its own, so its error
 // handler is set through the same shared library, when there is one.
@@ -27,6 +33,7 @@ void QuietAlsa() {
     }();
     (void)done;
 }
+#endif
 
 }  // namespace
 
@@ -75,10 +82,11 @@ void SdlAudio::Release(std::uint32_t channel) {
 
 Mix_Chunk* SdlAudio::Clip(const std::string& name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    // The music comes as Ogg Vorbis, the effects as WAV; SDL_mixer decodes either into a clip.
+    // The music comes as Ogg Vorbis, the effects as WAV (the browser build's download also turns
+    // any other long sound into Ogg); SDL_mixer decodes either into a clip.
     std::filesystem::path file = dir_ / (name + ".ogg");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) file.replace_extension(".wav");
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) file.replace_extension(".wav");
     Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
     if (!chunk) log_.Line("Audio: cannot load " + file.string() + ": " + Mix_GetError());
     clips_[name] = chunk;  // a failure is remembered so it is reported once

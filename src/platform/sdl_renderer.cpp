@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -269,14 +270,27 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
     const int size = std::max(1, static_cast<int>(std::lround(layer.tilePixels)));
     const SDL_Color tint{Byte(layer.tint.r), Byte(layer.tint.g), Byte(layer.tint.b), Byte(layer.tint.a)};
     if (!tile_.texture || tile_.size != size || !SameFrame(tile_.frame, layer.tile) || std::memcmp(&tile_.tint, &tint, sizeof tint) != 0) {
-        if (tile_.texture) SDL_DestroyTexture(tile_.texture);
-        tile_ = KeptTile{Target(size, size, SDL_BLENDMODE_NONE), size, layer.tile, tint};
+        // SDL's OpenGL renderer keeps one framebuffer for each size of target texture it has made,
+        // and each holds on to the last texture of its size after that is destroyed: a tile texture
+        // made at every size the zoom passes through would keep them all. So the tile is drawn into
+        // the corner of a texture whose side is a power of two, made again only when that changes.
+        const int side = static_cast<int>(std::bit_ceil(static_cast<unsigned>(size)));
+        if (!tile_.texture || tile_.side != side) {
+            if (tile_.texture) SDL_DestroyTexture(tile_.texture);
+            tile_ = KeptTile{Target(side, side, SDL_BLENDMODE_NONE), side};
+        } else {
+            SDL_SetRenderTarget(sdl_, tile_.texture);
+        }
         if (!tile_.texture) return;
+        tile_.size = size;
+        tile_.frame = layer.tile;
+        tile_.tint = tint;
         const SDL_Rect src = Texels(page, layer.tile.u0, layer.tile.v0, layer.tile.u1, layer.tile.v1);
+        const SDL_Rect corner{0, 0, size, size};
         SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(page, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(page, tint.a);
-        SDL_RenderCopy(sdl_, page, &src, nullptr);
+        SDL_RenderCopy(sdl_, page, &src, &corner);
         SDL_SetRenderTarget(sdl_, nullptr);
     }
     SDL_SetTextureBlendMode(tile_.texture, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -293,10 +307,11 @@ void SdlRenderer::DrawGround(const core::DrawLayer& layer) {
         DrawFloorCells(left, top, size, layer.vignette);
         return;
     }
+    const SDL_Rect tile{0, 0, size, size};
     for (int y = top; y < height_; y += size) {
         for (int x = left; x < width_; x += size) {
             const SDL_Rect dst{x, y, size, size};
-            SDL_RenderCopy(sdl_, tile_.texture, nullptr, &dst);
+            SDL_RenderCopy(sdl_, tile_.texture, &tile, &dst);
             ++drawCalls_;
         }
     }
@@ -341,7 +356,8 @@ void SdlRenderer::DrawFloorCells(int left, int top, int size, float vignette) {
     };
     floorVertices_.clear();
     floorIndices_.clear();
-    const float k = 1.0f / static_cast<float>(size);
+    // The tile fills the corner of its texture.
+    const float k = 1.0f / static_cast<float>(tile_.side);
     for (int ty = top; ty < height_; ty += size) {
         for (int tx = left; tx < width_; tx += size) {
             for (int j = 0; j < kCells; ++j) {

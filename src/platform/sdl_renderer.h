@@ -68,9 +68,11 @@ private:
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         std::uint64_t usedFrame = 0;
     };
-    // The floor's tile at the screen's scale and tint.
+    // The floor's tile at the screen's scale and tint, `size` pixels square in the top-left corner
+    // of a texture `side` pixels square.
     struct KeptTile {
         SDL_Texture* texture = nullptr;
+        int side = 0;
         int size = 0;
         core::SpriteFrame frame;
         SDL_Color tint{};

@@ -36,7 +36,6 @@ constexpr Stored kStored[] = {
      TheGameController::GetAccelarationTime, TheGameController::SetAccelarationTime},
 };
 
-constexpr int kUpgradeSeconds = 3;
 constexpr int kPriceStep = 100;
 constexpr int kAdvertCoins = 100;
 
@@ -136,8 +135,7 @@ void AbilityManager::ShowLevels(Panel panel) {
         const Stored& stored = kStored[static_cast<int>(power)];
         const PowerView view = View(panel, power);
         if (view.price) view.price->text = PriceText(stored.price());
-        // Only the panel writes the level and it stops at the top, but the store is a file on disk.
-        const int level = std::min(stored.level(), kTopLevel);
+        const int level = stored.level();
         for (int i = 0; i <= level; ++i) {
             core::SetActive(view.marks[static_cast<std::size_t>(i)], true);
             if (i == kTopLevel) {
@@ -175,9 +173,11 @@ void AbilityManager::Upgrade(Panel panel, Power power) {
         core::SetActive(view.button, false);
         core::SetActive(view.done, true);
     }
-    stored.setDuration(duration + static_cast<float>(kUpgradeSeconds));
-    stored.setPrice(price + kPriceStep);
-    if (view.price) view.price->text = PriceText(price + kPriceStep);
+    // A duration or price already at its end (a hand-edited store) stays there.
+    stored.setDuration(std::min(duration + TheGameController::kUpgradeSeconds, TheGameController::kLongestPowerSeconds));
+    const int nextPrice = core::AddSaturated(price, kPriceStep);
+    stored.setPrice(nextPrice);
+    if (view.price) view.price->text = PriceText(nextPrice);
 }
 
 void AbilityManager::ClickWatchVideo(Panel panel) {

@@ -8,6 +8,7 @@
 
 #include "core/engine.h"
 #include "core/ui.h"
+#include "flow/the_game_controller.h"
 
 class AbilityManager : public core::Component {
 public:
@@ -82,7 +83,7 @@ public:
     // level-8 mark, and the price label's text.
     nlohmann::json Inspect() const;
 
-    static constexpr int kTopLevel = 8;
+    static constexpr int kTopLevel = TheGameController::kTopUpgradeLevel;
 
 protected:
     void Awake() override;

@@ -21,12 +21,6 @@ bool Holds(const List& list, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
 
-// A stored choice from an older build with more items falls back to the first one.
-template <class List>
-int StoredOrFirst(const List& list, int stored) {
-    return Holds(list, stored) ? stored : 0;
-}
-
 // The numbers of the items whose mark is switched on (the page holding them may be off).
 nlohmann::json MarksOn(const std::vector<core::GameObject*>& marks, int first = 0) {
     nlohmann::json on = nlohmann::json::array();
@@ -63,7 +57,8 @@ void ShopManager::BindButtons() {
     bind("ClickSnakeAndBackgroundBtn", 3, &ShopManager::ClickSnakeAndBackgroundBtn);
 }
 
-int ShopManager::SelectedSkin() const { return StoredOrFirst(_snakeTemplates, engine().prefs().GetInt("CurrentSnake")); }
+// A stored choice from an older build with more items falls back to the first one.
+int ShopManager::SelectedSkin() const { return engine().prefs().GetIndexWithin("CurrentSnake", _snakeTemplates.size()); }
 
 SpriteTemplates* ShopManager::SelectedTemplate() const {
     if (_snakeTemplates.empty()) return nullptr;
@@ -84,14 +79,14 @@ void ShopManager::CheckCurrentSnakeAtStart() {
 }
 
 void ShopManager::CheckGroundMaterialAtStart() {
-    const int current = StoredOrFirst(groundMaterials, TheGameController::GetCurrentBackground());
+    const int current = engine().prefs().GetIndexWithin("CurrentBG", groundMaterials.size());
     ShowMark(_bgSelectedIcon, current);
     UpdateBg(current);
 }
 
 void ShopManager::CheckFoodAtStart() {
     // The food field falls back to the first theme the same way when it lays out.
-    ShowMark(_foodSelectedIcon, StoredOrFirst(_foodSelectedIcon, TheGameController::GetCurrentFood()));
+    ShowMark(_foodSelectedIcon, engine().prefs().GetIndexWithin("CurrentFood", _foodSelectedIcon.size()));
 }
 
 void ShopManager::UnlockSnake(int snakeId) {

@@ -30,9 +30,8 @@ void BuildCameraPart(SceneContext& ctx) {
         }
         ctx.groundMaterials.push_back(core::Sprites::Intern(materials[i].get<std::string>()));
     }
-    int selected = core::PlayerPrefs::Get().GetInt("CurrentBG");
     // A stored index from an older build with more grounds falls back to the first one.
-    if (selected < 0 || selected >= static_cast<int>(materials.size())) selected = 0;
+    const int selected = core::PlayerPrefs::Get().GetIndexWithin("CurrentBG", materials.size());
     core::GameObject& groundObject = engine.Create("Ground");
     auto& ground = groundObject.AddComponent<core::Ground>();
     ground.material = ctx.groundMaterials[static_cast<std::size_t>(selected)];

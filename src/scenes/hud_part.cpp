@@ -1,5 +1,5 @@
 #include "flow/game_manager.h"
-#include "core/prefs.h"
+#include "flow/the_game_controller.h"
 #include "core/ui.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -59,7 +59,7 @@ void BuildHudPart(SceneContext& ctx) {
     icon.sprite = core::Sprites::Intern(data.String("coins.icon.sprite"));
 
     core::Label& label = PillLabel(engine, pill, data, "_totalCoin_text", "coins.label", core::TextAlign::Left);
-    label.text = std::to_string(core::PlayerPrefs::Get().GetInt("Coins"));
+    label.text = std::to_string(TheGameController::GetTotalCoin());
     core::Label& caption = PillLabel(engine, pill, data, "_totalCoin_caption", "coins.caption", core::TextAlign::Right);
     const std::string bankCaption = Caption(data, "coins.caption.bank");
     const std::string matchCaption = Caption(data, "coins.caption.match");

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
 #include "presentation/score_board.h"
@@ -160,7 +161,12 @@ nlohmann::json ButtonsSection(core::Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     engine.ForEachObject([&](core::GameObject& o) {
         if (const auto* b = o.GetComponent<core::Button>()) {
-            out[o.name()] = {{"on", o.activeInHierarchy()}, {"interactable", b->interactable}, {"dimmed", b->dimmed}};
+            // Where it lies on the screen, so a test can press it as a player would.
+            const core::Rect r = core::WidgetRect(*b, engine.input().screenSize);
+            out[o.name()] = {{"on", o.activeInHierarchy()},
+                             {"interactable", b->interactable},
+                             {"dimmed", b->dimmed},
+                             {"rect", {r.x, r.y, r.w, r.h}}};
         }
     });
     return out;

@@ -2,6 +2,7 @@
 
 #include "bots/ai.h"
 #include "core/ui.h"
+#include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -103,10 +104,12 @@ nlohmann::json SnakesSection(core::Engine& engine) {
 nlohmann::json JoystickSection() {
     const SimpleJoystick* j = SimpleJoystick::instance;
     if (!j) return nullptr;
+    const core::Rect r = core::WidgetRect(*j, j->engine().input().screenSize);
     return {{"axes", nlohmann::json::array({j->Horizontal(), j->Vertical()})},
             {"isJoyStickPress", j->isJoyStickPress},
             {"isSprint", j->isSprint},
-            {"autopilot", SimpleJoystick::autopilot}};
+            {"autopilot", SimpleJoystick::autopilot},
+            {"rect", {r.x, r.y, r.w, r.h}}};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "bots/population.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"
+#include "flow/the_game_controller.h"
 #include "pickups/food_manager.h"
 #include "pickups/power_manager.h"
 #include "pickups/power_progress.h"
@@ -75,7 +76,7 @@ void PlayerSnakeRef::Release(const Snake& snake) {
 }
 
 void Snake::VibrateIfAllowed(core::Engine& engine) {
-    if (engine.prefs().GetInt("Vibration") == 1 && engine.services().IsMobile()) engine.services().Vibrate(50);
+    if (TheGameController::GetVibration() == 1 && engine.services().IsMobile()) engine.services().Vibrate(50);
 }
 
 void Snake::Awake() {
@@ -240,7 +241,7 @@ void Snake::PowerCount(const std::string& powerName) {
     if (!known || !gm) return;
     if (SoundManager::instance) Play(SoundManager::instance->powerPickSource);
     if (powerName == "Coin") {
-        engine().prefs().SetInt("Coins", core::AddSaturated(engine().prefs().GetInt("Coins"), 5));
+        TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), 5));
         gm->UpdateCoinInGamePlay();
     } else if (powerName == "Magnet") {
         gm->foodPickupDistance = 30.0f;

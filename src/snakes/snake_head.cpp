@@ -88,7 +88,9 @@ void SnakeHead::OnTriggerEnter(const core::TriggerContact& contact) {
     if (&other.root() == &object().root()) return;
     Snake* them = other.root().GetComponent<Snake>();
     if (!them) return;
-    if (them->isPlayer) {
+    // The player's head and a segment can both meet this head in one step: one snake, one kill.
+    if (them->isPlayer && playerKillStep_ != engine().physics().steps()) {
+        playerKillStep_ = engine().physics().steps();
         if (GameManager::instance) GameManager::instance->totalKill += 1;
         Snake::VibrateIfAllowed(engine());
     }

@@ -32,4 +32,7 @@ private:
     void IaRotate();
     void RotateTowardsCenter();
     void TurnToward(const core::Vec3& direction);
+
+    // The physics step whose reports last credited the player with this head's snake; 0 for none.
+    std::uint64_t playerKillStep_ = 0;
 };

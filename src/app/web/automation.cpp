@@ -1,0 +1,51 @@
+#include "app/web/automation.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+namespace {
+
+// The page has one game; its automation is reached from JavaScript through this.
+PageAutomation* page = nullptr;
+
+}  // namespace
+
+PageAutomation::PageAutomation(Game& game, std::function<void()> draw)
+    : runner_(game, out_, err_), holding_(std::getenv("SNAKE_PAGE_HOLD") != nullptr) {
+    runner_.SetWindow({nullptr, nullptr, nullptr, std::move(draw)});
+    page = this;
+    EM_ASM({
+        if (Module.snakeAutomationReady) Module.snakeAutomationReady();
+    });
+}
+
+PageAutomation::~PageAutomation() {
+    if (page == this) page = nullptr;
+}
+
+std::string PageAutomation::Run(const std::string& line) {
+    out_.str({});
+    err_.str({});
+    int status = kExitOk;
+    try {
+        status = runner_.RunLine(line, ++lineNumber_);
+    } catch (const std::exception& e) {
+        err_ << "snake-arena: " << e.what() << '\n';
+        status = kExitGameError;
+    }
+    return nlohmann::json{{"status", status}, {"out", out_.str()}, {"err", err_.str()}}.dump();
+}
+
+}  // namespace app
+
+// window.snakeAutomation.run's way in: the line's JSON answer, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* snake_automation_run(const char* line) {
+    static std::string answer;
+    answer = app::page ? app::page->Run(line)
+                       : nlohmann::json{{"status", app::kExitGameError}, {"out", ""}, {"err", "the game is not running"}}.dump();
+    return answer.c_str();
+}

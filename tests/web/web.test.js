@@ -1,0 +1,326 @@
+// The browser build in Debian's headless chromium: the menu, a tap on Play, the joystick's
+// two-finger sprint, a hidden tab pausing the match, progress across a reload, a second tab, a
+// failed download, and a seeded script whose dump matches the desktop build's. scripts/web-test.sh
+// serves the site and runs this.
+'use strict';
+
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const puppeteer = require('puppeteer-core');
+
+const site = process.env.SNAKE_WEB_URL;
+const chromium = process.env.SNAKE_CHROMIUM;
+const native = process.env.SNAKE_NATIVE;
+const shots = process.env.SNAKE_WEB_SHOTS;
+const viewport = { width: 1280, height: 720, hasTouch: true };
+
+let browser;
+
+before(async () => {
+  assert.ok(site && chromium && native && shots && process.env.SNAKE_WEB_SITE, 'run through scripts/web-test.sh');
+  fs.mkdirSync(shots, { recursive: true });
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium's sandbox refuses to start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: chromium, headless: true, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+async function open(context, query = '') {
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  await page.goto(site + query);
+  await page.waitForFunction(() => window.snakeAutomation, { timeout: 20000 });
+  await page.evaluate(() => window.snakeAutomation.started);
+  return page;
+}
+
+const run = (page, line) => page.evaluate((l) => window.snakeAutomation.run(l), line);
+const dump = async (page, what) => JSON.parse(await run(page, 'dump ' + what));
+
+async function until(page, what, wanted, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let seen;
+  while (Date.now() < end) {
+    // During the splash the game scene's parts are not in the dump yet.
+    seen = await dump(page, what).catch((e) => e.message);
+    if (JSON.stringify(seen) === JSON.stringify(wanted)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  assert.fail(`${what} stayed ${JSON.stringify(seen)}, not ${JSON.stringify(wanted)}`);
+}
+
+// The colour at points of a screenshot, read back through the page's own image decoder.
+async function colours(page, file, points) {
+  const png = await page.screenshot({ path: path.join(shots, file) });
+  return page.evaluate(async (data, at) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    return at.map(([x, y]) => Array.from(context.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)));
+  }, Buffer.from(png).toString('base64'), points);
+}
+
+const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
+
+test('the menu appears, a tap on Play starts a match, two fingers on the joystick sprint, keys and the mouse steer', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+  // No Quit on the web.
+  assert.equal(await dump(page, 'buttons.OpenQuitDialog.on'), false);
+  await page.keyboard.press('Escape');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.equal(await dump(page, 'screens.quitDialog'), false, 'Escape on the menu asks nothing');
+  await new Promise((r) => setTimeout(r, 500));
+
+  const play = centre(await dump(page, 'buttons.OnPlayButton.rect'));
+  const [green, ground, coin] = await colours(page, 'menu.png', [play, [1100, 360], [100, 300]]);
+  assert.ok(green[1] > green[0] + 40 && green[1] > green[2] + 40, `Play is green, not ${green}`);
+  assert.ok(ground[2] > ground[0] && ground[0] + ground[1] + ground[2] < 300, `the arena floor is dark blue, not ${ground}`);
+  assert.notDeepEqual(coin, [0, 0, 0], 'the canvas is drawn, not blank');
+
+  await page.touchscreen.tap(play[0], play[1]);
+  await until(page, 'screens.InGameCanvas', true);
+  await until(page, 'screens.InGameJoystickCanvas', true);
+
+  const stick = await dump(page, 'joystick.rect');
+  const [x, y] = centre(stick);
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([px, py], id) => ({ x: px, y: py, id })),
+  });
+  await touch('touchStart', [[x, y]]);
+  await touch('touchMove', [[x + 60, y - 20]]);
+  await until(page, 'joystick.isJoyStickPress', true);
+  assert.equal(await dump(page, 'joystick.isSprint'), false);
+  await touch('touchStart', [[x + 60, y - 20], [x - 80, y + 40]]);
+  await until(page, 'joystick.isSprint', true);
+  await colours(page, 'sprint.png', []);
+  await touch('touchEnd', [[x + 60, y - 20]]);
+  await until(page, 'joystick.isSprint', false);
+  await touch('touchEnd', []);
+  await until(page, 'joystick.isJoyStickPress', false);
+
+  // The keyboard steers, the mouse drives the same joystick.
+  await page.keyboard.down('d');
+  await until(page, 'joystick.axes', [1, 0]);
+  await page.keyboard.up('d');
+  await until(page, 'joystick.axes', [0, 0]);
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x, y - 60, { steps: 4 });
+  await until(page, 'joystick.isJoyStickPress', true);
+  await page.mouse.up();
+  await until(page, 'joystick.isJoyStickPress', false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a tab hidden during a match finds it paused when it shows again', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  await run(page, 'click OnPlayButton');
+  await until(page, 'screens.InGameCanvas', true);
+  assert.equal(await dump(page, 'screens.pauseCanvas'), false);
+  // As when the player switches to another tab: the page says it is hidden, then visible again.
+  const visibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await until(page, 'screens.pauseCanvas', true);
+  await visibility(false);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.equal(await dump(page, 'screens.pauseCanvas'), true, 'the match stays paused until the player resumes');
+  await page.keyboard.press('p');
+  await until(page, 'screens.pauseCanvas', false);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('coins set through the page survive a reload, and a second tab plays from memory', async () => {
+  const context = await browser.createBrowserContext();
+  const first = await open(context);
+  await run(first, 'prefs set Coins int 777');
+  // Every acknowledged write reaches IndexedDB within a second.
+  await new Promise((r) => setTimeout(r, 1300));
+  await first.reload();
+  await first.evaluate(() => window.snakeAutomation.started);
+  assert.equal((await run(first, 'prefs get Coins')).trim(), '777');
+
+  const second = await open(context);
+  assert.equal(await second.evaluate(() => Module.snakeStorage.ownsProfile), false);
+  assert.equal(await second.$eval('#notice', (e) => e.hidden), false, 'the in-use message shows');
+  assert.equal((await run(second, 'prefs get Coins')).trim(), '777', 'the second tab has the saved progress');
+  await run(second, 'prefs set Coins int 5');
+  await new Promise((r) => setTimeout(r, 1300));
+  await second.close();
+  await first.reload();
+  await first.evaluate(() => window.snakeAutomation.started);
+  assert.equal((await run(first, 'prefs get Coins')).trim(), '777', 'the second tab saved nothing');
+  await context.close();
+});
+
+test('a browser that refuses storage plays from memory and says so once', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  // As in a private window whose IndexedDB is switched off.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('refused', 'SecurityError'); } });
+  });
+  const said = [];
+  page.on('console', (m) => { if (m.type() === 'warn' && m.text().startsWith('Preferences:')) said.push(m.text()); });
+  await page.goto(site);
+  await page.waitForFunction(() => window.snakeAutomation);
+  await page.evaluate(() => window.snakeAutomation.started);
+  await until(page, 'screens.mainMenuCanvas', true);
+  assert.equal(await page.evaluate(() => Module.snakeStorage.usable), false);
+  await run(page, 'prefs set Coins int 42');
+  assert.equal((await run(page, 'prefs get Coins')).trim(), '42', 'the session plays on from memory');
+  await new Promise((r) => setTimeout(r, 1300));
+  assert.equal(said.length, 1, `one message, not ${JSON.stringify(said)}`);
+  assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+  await context.close();
+});
+
+test('the page buttons open the shipped pages in a new tab', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context);
+  await until(page, 'screens.mainMenuCanvas', true);
+  for (const [button, file] of [['OpenPrivacyPolicy', 'privacy.html'], ['OpenTermsAndCondition', 'terms.html'],
+                                ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'rate.html']]) {
+    const opened = new Promise((resolve) => context.once('targetcreated', resolve));
+    await run(page, 'click ' + button);
+    const target = await opened;
+    const tab = await target.page();
+    await tab.waitForFunction(() => document.readyState === 'complete');
+    assert.ok(tab.url().endsWith('/pages/' + file), `${button} opened ${tab.url()}`);
+    assert.ok((await tab.title()).length > 0, `${file} is served`);
+    await tab.close();
+  }
+  assert.equal(page.url().startsWith(site), true, 'the game stays where it is');
+  await context.close();
+});
+
+test('a failed download shows a message page, not a blank canvas', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('.data') ? r.abort() : r.continue()));
+  await page.goto(site);
+  await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+  assert.equal(await page.$eval('#loading', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), 'download');
+  assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what happened');
+  await page.screenshot({ path: path.join(shots, 'failure.png') });
+  await context.close();
+});
+
+test('a browser without WebAssembly or WebGL gets a message page', async () => {
+  const lacks = {
+    WebAssembly: () => { delete window.WebAssembly; },
+    WebGL: () => {
+      const plain = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : plain.call(this, kind, ...rest);
+      };
+    },
+  };
+  for (const [what, take] of Object.entries(lacks)) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(take);
+    await page.goto(site);
+    await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+    assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), what.toLowerCase());
+    assert.ok((await page.$eval('#failure-text', (e) => e.textContent)).length > 20, 'the message says what is missing');
+    assert.equal(await page.evaluate(() => typeof window.Module), 'undefined', 'the game is not started');
+    await context.close();
+  }
+});
+
+test('bad scene data shows the message that names the file, not a blank canvas', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // The packed data's table of contents (in snake-arena.js) says where arena.json lies in snake-arena.data.
+  const loader = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake-arena.js'), 'utf8');
+  const entry = /"filename":\s*"\/data\/arena\.json",\s*"start":\s*(\d+)/.exec(loader);
+  assert.ok(entry, 'arena.json is in the packed data');
+  const data = fs.readFileSync(path.join(process.env.SNAKE_WEB_SITE, 'snake-arena.data'));
+  data[Number(entry[1])] = '!'.charCodeAt(0);
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (r.url().endsWith('/snake-arena.data')
+    ? r.respond({ status: 200, contentType: 'application/octet-stream', body: data }) : r.continue()));
+  await page.goto(site);
+  await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+  assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), 'game');
+  // The game's own line, as the desktop prints it: the file and the line that are wrong.
+  const text = await page.$eval('#failure-text', (e) => e.textContent);
+  assert.match(text, /arena\.json:1/, 'the message names the file and line');
+  await page.screenshot({ path: path.join(shots, 'bad-data.png') });
+  await context.close();
+});
+
+// Floating-point results may differ in their last bits between the desktop's C library and the
+// browser's (sin, atan2 and the like); counts, names and every other value must be equal.
+function compare(a, b, where, out) {
+  if (typeof a === 'number' && typeof b === 'number') {
+    if (Math.abs(a - b) > 1e-3 * Math.max(1, Math.abs(a))) out.push(`${where}: ${a} vs ${b}`);
+    return;
+  }
+  if (Array.isArray(a) && Array.isArray(b)) {
+    if (a.length !== b.length) out.push(`${where}: ${a.length} entries vs ${b.length}`);
+    else a.forEach((v, i) => compare(v, b[i], `${where}[${i}]`, out));
+    return;
+  }
+  if (a && b && typeof a === 'object' && typeof b === 'object') {
+    for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
+      if (!(k in a) || !(k in b)) out.push(`${where}.${k}: only in one`);
+      else compare(a[k], b[k], `${where}.${k}`, out);
+    }
+    return;
+  }
+  if (a !== b) out.push(`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`);
+}
+
+test("a seeded script's dump equals the desktop build's", async () => {
+  const script = ['seconds 0.6', 'frames 2', 'click OnPlayButton', 'frames 240', 'touch down 0 0.25 0.8',
+                  'touch move 0 0.3 0.75', 'frames 60', 'touch up 0 0.3 0.75', 'frames 30', 'dump'];
+  const profile = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'snake-web-seed-'));
+  const desktop = JSON.parse(execFileSync(native, ['--headless', '--seed', '9', '--profile', profile, '--script', '-'],
+                                          { input: script.join('\n') + '\n' }).toString());
+  fs.rmSync(profile, { recursive: true, force: true });
+
+  const context = await browser.createBrowserContext();
+  const page = await open(context, '?seed=9&hold');
+  let text = '';
+  for (const line of script) text += await run(page, line);
+  const web = JSON.parse(text);
+  await context.close();
+
+  // What only a window's platform logs (its font), and whether a headless device records
+  // vibrations, are the two ways the runs are not the same program.
+  web.log = web.log.filter((line) => !line.startsWith('Text: '));
+  delete web.vibrations.recorded;
+  delete desktop.vibrations.recorded;
+  const differences = [];
+  compare(desktop, web, 'dump', differences);
+  assert.deepEqual(differences, []);
+  assert.ok(desktop.snakes.list.length > 30, 'the match was running');
+});

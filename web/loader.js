@@ -1,0 +1,271 @@
+// Starts the game in the page: checks what the browser must have, shows the download's progress,
+// keeps the saved progress in IndexedDB and claims the profile for this tab, then runs snake-arena.js.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const params = new URLSearchParams(location.search);
+  const profile = '/profile';
+  let failed = false;
+
+  // The game's own last word on standard error ("snake-arena: FILE:LINE: ..."), for the message page.
+  let lastError = '';
+
+  // `reason` names the failure for tests and tools: webassembly, webgl, download or game.
+  function fail(text, reason = 'game') {
+    if (failed) return;
+    failed = true;
+    if (lastError) text = lastError;
+    // A download that broke off is the player's connection, not the game.
+    if (/NetworkError|Failed to fetch|download/i.test(text)) {
+      text = 'The game could not be downloaded. Check the connection and reload the page.';
+      reason = 'download';
+    }
+    $('failure').dataset.reason = reason;
+    $('loading').hidden = true;
+    $('fullscreen').hidden = true;
+    $('notice').hidden = true;
+    $('failure-text').textContent = text;
+    $('failure').hidden = false;
+    console.error('snake-arena: ' + text);
+  }
+
+  // One line over the game, for messages the player must see (a store that is not saved).
+  let noticeTimer = 0;
+  function notice(text) {
+    const n = $('notice');
+    n.textContent = text;
+    n.hidden = false;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { n.hidden = true; }, 8000);
+  }
+
+  function hasWebGL() {
+    try {
+      const c = document.createElement('canvas');
+      return !!(c.getContext('webgl2') || c.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('This browser cannot run WebAssembly, which the game is built as. A current Chrome, Firefox, Safari or Edge can.', 'webassembly');
+    return;
+  }
+  if (!hasWebGL()) {
+    fail('This browser offers no WebGL, which the game draws with. Turn on hardware acceleration, or try another browser.', 'webgl');
+    return;
+  }
+
+  // ---- saved progress ----
+  // The store is a file in an IndexedDB-backed folder. Writes reach IndexedDB within a second and
+  // at page hide; only the tab that holds the profile's Web Lock writes back, so a second tab
+  // never overwrites what the first one saved.
+  const storage = {
+    ownsProfile: true,
+    usable: true,
+    syncing: null,
+    again: false,
+    reported: false,
+    // What the folder held at the last write-back: each file's name, size and time.
+    written: '',
+    signature() {
+      return FS.readdir(profile).filter((n) => n !== '.' && n !== '..').map((n) => {
+        const st = FS.stat(profile + '/' + n);
+        return n + ':' + st.size + ':' + st.mtime.getTime();
+      }).join('|');
+    },
+    flush() {
+      if (!storage.ownsProfile || !storage.usable || !window.FS) return Promise.resolve();
+      // Nothing written since the last write-back: IndexedDB already holds it all.
+      if (!storage.syncing && storage.signature() === storage.written) return Promise.resolve();
+      if (storage.syncing) {
+        storage.again = true;
+        return storage.syncing;
+      }
+      const now = storage.signature();
+      storage.syncing = new Promise((resolve) => {
+        FS.syncfs(false, (err) => {
+          if (!err) storage.written = now;
+          if (err && !storage.reported) {
+            storage.reported = true;
+            notice('This browser does not let the game save its progress (storage is full or switched off).');
+          }
+          resolve();
+        });
+      }).then(() => {
+        storage.syncing = null;
+        if (storage.again) {
+          storage.again = false;
+          return storage.flush();
+        }
+      });
+      return storage.syncing;
+    },
+  };
+
+  function claimProfile() {
+    // The lock is held until the tab closes; a tab that cannot have it plays from memory.
+    if (!navigator.locks || !navigator.locks.request) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      navigator.locks.request('snake-arena-profile', { ifAvailable: true }, (lock) => {
+        resolve(!!lock);
+        if (lock) return new Promise(() => {});
+        return undefined;
+      }).catch(() => resolve(true));
+    });
+  }
+
+  function mountProfile() {
+    return new Promise((resolve) => {
+      try {
+        FS.mkdir(profile);
+        FS.mount(IDBFS, {}, profile);
+        FS.syncfs(true, (err) => {
+          if (!err) storage.written = storage.signature();
+          if (err) {
+            // A browser that refuses IndexedDB (private mode, policy): the folder is left
+            // read-only, so the game says once that this session is not saved.
+            storage.usable = false;
+            FS.unmount(profile);
+            FS.chmod(profile, 0o555);
+          }
+          resolve();
+        });
+      } catch (e) {
+        storage.usable = false;
+        resolve();
+      }
+    });
+  }
+
+  // ---- sound ----
+  // Browsers start sound only after the player touches or clicks the page.
+  function unlockSound() {
+    const sdl = window.Module && Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  }
+  for (const type of ['pointerdown', 'touchend', 'keydown']) {
+    window.addEventListener(type, unlockSound, { capture: true, passive: true });
+  }
+
+  // ---- the page around the canvas ----
+  const canvas = $('canvas');
+  canvas.addEventListener('webglcontextlost', (e) => {
+    e.preventDefault();
+    fail('The browser took the game\'s graphics away (WebGL context lost).');
+  });
+  for (const type of ['contextmenu', 'selectstart', 'dragstart']) {
+    document.addEventListener(type, (e) => e.preventDefault());
+  }
+  // Pinch zoom and double-tap zoom on touch screens.
+  document.addEventListener('touchmove', (e) => e.preventDefault(), { passive: false });
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  const full = $('fullscreen');
+  const root = document.documentElement;
+  if (!root.requestFullscreen && !root.webkitRequestFullscreen) full.hidden = true;
+  full.addEventListener('click', () => {
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      (root.requestFullscreen || root.webkitRequestFullscreen).call(root, { navigationUI: 'hide' });
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    }
+    canvas.focus();
+  });
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') storage.flush();
+  });
+  window.addEventListener('pagehide', () => storage.flush());
+  setInterval(() => storage.flush(), 1000);
+
+  // ---- automation ----
+  // window.snakeAutomation.run(line) runs one line of the headless runner's script language and
+  // resolves with what it printed (a dump's JSON text); a line the runner refuses rejects with its
+  // message. Lines wait until the game has started.
+  let ready;
+  const started = new Promise((resolve) => { ready = resolve; });
+  window.snakeAutomation = {
+    started,
+    run(line) {
+      return started.then(() => {
+        const answer = JSON.parse(Module.ccall('snake_automation_run', 'string', ['string'], [String(line)]));
+        if (answer.status !== 0) throw new Error(answer.err.trim() || 'status ' + answer.status);
+        return answer.out;
+      });
+    },
+  };
+
+  // ---- the game ----
+  const args = ['--profile', profile];
+  // ?seed=N gives the seeded runs the tests compare with the desktop build.
+  if (params.has('seed')) args.push('--seed', params.get('seed'));
+  // ?stats=N: N frames of a match that plays itself, then the frame-time figures on the console
+  // (scripts/web-bench.sh).
+  if (params.has('stats')) args.push('--stats', '--autoplay', '--frames', params.get('stats'));
+  const progress = $('progress');
+  const status = $('status');
+
+  window.Module = {
+    canvas,
+    arguments: args,
+    snakeStorage: storage,
+    snakeAutomationReady() { ready(); },
+    preRun: [() => {
+      ENV.SNAKE_ASSETS_DIR = '/data';
+      // The page's canvas is the game's display.
+      ENV.SDL_VIDEODRIVER = 'emscripten';
+      // ?hold: only window.snakeAutomation runs the game (seeded runs that match the desktop's).
+      if (params.has('hold')) ENV.SNAKE_PAGE_HOLD = '1';
+      Module.addRunDependency('snake-profile');
+      claimProfile().then((owns) => {
+        storage.ownsProfile = owns;
+        return mountProfile();
+      }).then(() => Module.removeRunDependency('snake-profile'));
+    }],
+    setStatus(text) {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) progress.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
+      if (text) status.textContent = text.replace(/\s*\(.*\)$/, '…');
+    },
+    monitorRunDependencies() {},
+    print(text) { console.log(text); },
+    printErr(text) {
+      console.warn(text);
+      if (text.startsWith('snake-arena: ')) lastError = text.slice('snake-arena: '.length);
+      // What the game tells the player about the store (not saved, in use) shows on the page too.
+      if (/^(Preferences|Progress|The profile|snake-arena:)/.test(text)) notice(text.replace(/^snake-arena: /, ''));
+    },
+    onRuntimeInitialized() {
+      progress.style.width = '100%';
+    },
+    postRun: [() => {
+      $('loading').hidden = true;
+      canvas.focus();
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+    }],
+    onAbort(what) {
+      fail('The game stopped with an error: ' + what);
+    },
+    onExit(code) {
+      if (code !== 0) fail('The game ended with status ' + code + '.');
+    },
+  };
+
+  window.addEventListener('error', (e) => {
+    if (e.filename && /snake-arena\.js|loader\.js/.test(e.filename)) fail('The game stopped with an error: ' + e.message);
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    const why = e.reason && e.reason.message ? e.reason.message : String(e.reason);
+    if (/wasm|fetch|download|snake/i.test(why)) fail('The game could not be loaded: ' + why);
+  });
+
+  const script = document.createElement('script');
+  script.src = 'snake-arena.js';
+  script.async = true;
+  script.onerror = () => fail('The game could not be downloaded. Check the connection and reload the page.', 'download');
+  document.body.appendChild(script);
+})();
