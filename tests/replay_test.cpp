@@ -36,7 +36,7 @@ ReplayEvent Of(K kind, core::Vec2 a = core::Vec2{0.0f}, core::Vec2 b = core::Vec
 Replay Sample() {
     Replay r;
     r.version = "1.0.0";
-    r.sceneData = 0xdeadbeef;
+    r.sceneData = 0xfedcba9876543210ull;
     r.seed = 18446744073709551615ull;
     r.screenWidth = 1920;
     r.screenHeight = 1080;
@@ -124,7 +124,7 @@ TEST(ReplayFormat, EveryInputKindComesBackAsItWent) {
 
 TEST(ReplayFormat, StepTimesAndTheEndStateComeBackExactly) {
     Replay r = Sample();
-    r.endState = 0xfffffffe;
+    r.endState = 0xfffffffffffffffeull;
     for (double t : {1.0 / 60.0, 1.0 / 60.0, 0.016667, 0.016667, 0.0, 1.0 / 3.0, 5.25, 0.000001, 86400.0})
         r.steps.push_back({{}, t});
     std::string error;
@@ -211,8 +211,8 @@ TEST(ReplayFormat, HostileFieldsAreRefusedByName) {
 
 TEST(ReplayFormat, AnotherVersionOrOtherSceneDataIsNamed) {
     Replay r = Sample();
-    EXPECT_EQ(app::ReplayMismatch(r, "1.0.0", 0xdeadbeef), "");
-    EXPECT_NE(app::ReplayMismatch(r, "1.1.0", 0xdeadbeef).find("recorded by snake-arena 1.0.0, this is 1.1.0"),
+    EXPECT_EQ(app::ReplayMismatch(r, "1.0.0", 0xfedcba9876543210ull), "");
+    EXPECT_NE(app::ReplayMismatch(r, "1.1.0", 0xfedcba9876543210ull).find("recorded by snake-arena 1.0.0, this is 1.1.0"),
               std::string::npos);
     EXPECT_NE(app::ReplayMismatch(r, "1.0.0", 0x12345678).find("other scene data"), std::string::npos);
 }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -207,6 +206,15 @@ private:
     std::size_t at_ = 0;
     const char* field_ = "the header";
     std::string error_;
+};
+
+// FNV-1a, 64 bits: the same digest on every build and standard library (std::hash is not), for
+// telling one file or state from another, never for security.
+struct Fnv {
+    std::uint64_t value = 14695981039346656037ull;
+    void Add(const std::string& bytes) {
+        for (const char c : bytes) value = (value ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
 };
 
 // Positions of the pointer events, delta-coded per axis; the joystick's axes, repeated per frame.
@@ -486,9 +494,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string& error)
     r.Mark("the game's version");
     out.version = r.Text(kMaxVersionBytes);
     r.Mark("the scene data's digest");
-    const std::uint64_t digest = r.Varint();
-    if (digest > UINT32_MAX) r.Fail("a digest out of range");
-    out.sceneData = static_cast<std::uint32_t>(digest);
+    out.sceneData = r.Varint();
     r.Mark("the seed");
     out.seed = r.Varint();
     r.Mark("the screen size");
@@ -558,9 +564,7 @@ std::optional<Replay> DecodeReplay(const std::string& bytes, std::string& error)
     if (r.ok() && !r.atEnd()) {
         r.Mark("the end state");
         if (r.Byte() != kEndState) r.Fail("bytes after the last step");
-        const std::uint64_t state = r.Varint();
-        if (r.ok() && state > UINT32_MAX) r.Fail("a digest out of range");
-        out.endState = static_cast<std::uint32_t>(state);
+        out.endState = r.Varint();
         if (r.ok() && !r.atEnd()) r.Fail("bytes after the end state");
     }
     if (!r.ok()) {
@@ -633,15 +637,15 @@ std::string WriteReplayFile(const std::string& file, const Replay& replay) {
     return {};
 }
 
-std::uint32_t StateDigest(nlohmann::json dump) {
+std::uint64_t StateDigest(nlohmann::json dump) {
     dump.erase("log");
     if (auto it = dump.find("vibrations"); it != dump.end() && it->is_object()) it->erase("recorded");
-    const std::string text = dump.dump();
-    return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
-                                            static_cast<uInt>(text.size())));
+    Fnv digest;
+    digest.Add(dump.dump());
+    return digest.value;
 }
 
-std::uint32_t SceneDataDigest() {
+std::uint64_t SceneDataDigest() {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
     const std::filesystem::path root = scenes::AssetDir();
@@ -650,27 +654,25 @@ std::uint32_t SceneDataDigest() {
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    uLong crc = crc32(0L, Z_NULL, 0);
+    Fnv digest;
     for (const std::filesystem::path& f : files) {
-        const std::string name = std::filesystem::relative(f, root, ec).generic_string() + '\0';
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
+        digest.Add(std::filesystem::relative(f, root, ec).generic_string() + '\0');
         std::ifstream in(f, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
-        const std::string bytes = content.str();
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+        digest.Add(content.str());
     }
-    return static_cast<std::uint32_t>(crc);
+    return digest.value;
 }
 
-std::string ReplayMismatch(const Replay& replay, const std::string& version, std::uint32_t sceneData) {
+std::string ReplayMismatch(const Replay& replay, const std::string& version, std::uint64_t sceneData) {
     if (replay.version != version) {
         return "it was recorded by snake-arena " + core::Printable(replay.version) + ", this is " + version;
     }
     if (replay.sceneData != sceneData) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "it was recorded with other scene data (digest %08x, these files %08x)",
-                      replay.sceneData, sceneData);
+        std::snprintf(buf, sizeof buf, "it was recorded with other scene data (digest %016llx, these files %016llx)",
+                      static_cast<unsigned long long>(replay.sceneData), static_cast<unsigned long long>(sceneData));
         return buf;
     }
     return {};

@@ -56,7 +56,7 @@ struct ReplayStep {
 
 struct Replay {
     std::string version;          // the game's version that recorded it
-    std::uint32_t sceneData = 0;  // digest of the scene data (SceneDataDigest)
+    std::uint64_t sceneData = 0;  // digest of the scene data (SceneDataDigest)
     std::uint64_t seed = 0;
     int screenWidth = 1280, screenHeight = 720;
     bool autoplay = false;
@@ -65,12 +65,12 @@ struct Replay {
     std::vector<ReplayStep> steps;
     // A digest of the recorded run's state after its last step (StateDigest), when it was written:
     // a playback that ends elsewhere says so.
-    std::optional<std::uint32_t> endState;
+    std::optional<std::uint64_t> endState;
 };
 
 // A digest of a dump of the game's state, leaving out what belongs to the platform rather than the
 // game (its log lines, the kind of its vibration motor), so a window's and a headless run's agree.
-std::uint32_t StateDigest(nlohmann::json dump);
+std::uint64_t StateDigest(nlohmann::json dump);
 
 // Whether a script line changes the game (prefs set, internet, review, opener, kill, ads), so a
 // recording keeps it; a replay carries no other line.
@@ -92,10 +92,10 @@ std::string WriteReplayFile(const std::string& file, const Replay& replay);
 
 // A digest of every file of the game's scene data (paths and contents), so a replay made with other
 // data is recognised.
-std::uint32_t SceneDataDigest();
+std::uint64_t SceneDataDigest();
 
 // Empty when `replay` was made by this game with this scene data; else one line naming what
 // differs.
-std::string ReplayMismatch(const Replay& replay, const std::string& version, std::uint32_t sceneData);
+std::string ReplayMismatch(const Replay& replay, const std::string& version, std::uint64_t sceneData);
 
 }  // namespace app
