@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,15 @@
 namespace app {
 
 namespace {
+
+// std::bit_cast, which the browser build's standard library lacks.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 constexpr char kMagic[4] = {'S', 'N', 'K', 'R'};
 constexpr std::size_t kMaxVersionBytes = 64;
@@ -66,8 +74,8 @@ public:
         Byte(static_cast<std::uint8_t>(v));
     }
     void Signed(std::int64_t v) { Varint(ZigZag(v)); }
-    void F32(float f) { Raw(std::bit_cast<std::uint32_t>(f), 4); }
-    void F64(double d) { Raw(std::bit_cast<std::uint64_t>(d), 8); }
+    void F32(float f) { Raw(BitCast<std::uint32_t>(f), 4); }
+    void F64(double d) { Raw(BitCast<std::uint64_t>(d), 8); }
     void Text(const std::string& s) {
         Varint(s.size());
         out_ += s;
@@ -147,12 +155,12 @@ public:
     }
     std::int64_t Signed() { return UnZigZag(Varint()); }
     float F32() {
-        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(Raw(4)));
+        const float f = BitCast<float>(static_cast<std::uint32_t>(Raw(4)));
         if (ok() && !std::isfinite(f)) Fail(std::string("a number that is not finite in ") + field_);
         return ok() ? f : 0.0f;
     }
     double F64() {
-        const double d = std::bit_cast<double>(Raw(8));
+        const double d = BitCast<double>(Raw(8));
         if (ok() && !std::isfinite(d)) Fail(std::string("a number that is not finite in ") + field_);
         return ok() ? d : 0.0;
     }
@@ -168,9 +176,9 @@ public:
     }
     // A float written as the change of its bits from `last`'s.
     float FloatChange(float last) {
-        const std::int64_t bits = static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(last)) + Signed();
+        const std::int64_t bits = static_cast<std::int64_t>(BitCast<std::uint32_t>(last)) + Signed();
         if (ok() && (bits < 0 || bits > static_cast<std::int64_t>(UINT32_MAX))) Fail(std::string("a number out of range in ") + field_);
-        const float f = ok() ? std::bit_cast<float>(static_cast<std::uint32_t>(bits)) : 0.0f;
+        const float f = ok() ? BitCast<float>(static_cast<std::uint32_t>(bits)) : 0.0f;
         if (ok() && !std::isfinite(f)) Fail(std::string("a number that is not finite in ") + field_);
         return ok() ? f : 0.0f;
     }
@@ -254,16 +262,16 @@ void WriteEvent(Writer& w, const ReplayEvent& e, Previous& p) {
             break;
         }
         case K::Axes:
-            if (p.axesKnown && std::bit_cast<std::uint64_t>(e.a) == std::bit_cast<std::uint64_t>(p.axes)) {
+            if (p.axesKnown && BitCast<std::uint64_t>(e.a) == BitCast<std::uint64_t>(p.axes)) {
                 w.Byte(kTagAxesSame);
                 break;
             }
             // A pad's stick moves a little each frame: the change of each float's bits is small.
             w.Byte(kTagAxes);
-            w.Signed(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(e.a.x)) -
-                     static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(p.axes.x)));
-            w.Signed(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(e.a.y)) -
-                     static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(p.axes.y)));
+            w.Signed(static_cast<std::int64_t>(BitCast<std::uint32_t>(e.a.x)) -
+                     static_cast<std::int64_t>(BitCast<std::uint32_t>(p.axes.x)));
+            w.Signed(static_cast<std::int64_t>(BitCast<std::uint32_t>(e.a.y)) -
+                     static_cast<std::int64_t>(BitCast<std::uint32_t>(p.axes.y)));
             p.axes = e.a;
             p.axesKnown = true;
             break;
