@@ -382,6 +382,33 @@ TEST_F(ReplaySessionTest, BadReplayFilesAreOneLineAndStatus2) {
     }
 }
 
+#if SNAKE_HAS_WINDOW
+// The window keeps the last match's replay in the profile as matches start and end; it plays back
+// to where the window was, and the setting turns it off.
+TEST(LastReplay, TheWindowKeepsItUnlessTheSettingIsOff) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "off" : "on");
+        TempDir profile, scratch;
+        const std::string dir = "'" + profile.path().string() + "'";
+        const std::string script = std::string(off ? "prefs set NoLastReplay int 1\n" : "") +
+                                   "frames 40\nclick OnPlayButton\nframes 90\nkill player\nseconds 8\nexpect screens.gameOverCanvas == true\n";
+        const auto r = RunSnake("--offscreen --seed 6 --profile " + dir + " --script -", scratch, script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::filesystem::path last = profile.path() / "replays" / "last.replay";
+        ASSERT_EQ(std::filesystem::exists(last), !off);
+        if (off) continue;
+        // Written last as the game-over screen came up: played to its end, it shows that screen.
+        std::string error;
+        const std::optional<Replay> replay = app::ReadReplayFile(last.string(), error);
+        ASSERT_TRUE(replay) << error;
+        const auto check = RunSnake("--headless --replay '" + last.string() + "' --script -", scratch,
+                                    "frames " + std::to_string(replay->steps.size()) +
+                                        "\nexpect screens.gameOverCanvas == true\nexpect screens.doOrDieCanvas == false\n");
+        EXPECT_EQ(check.status, 0) << check.err;
+    }
+}
+#endif
+
 // The recorded window session of tests/replays/: a player's real input (touch steering, a sprint,
 // a death, a coin continue, a shop visit) plays back headless to the dumps the window took.
 TEST(WindowSession, PlaysBackHeadlessToTheWindowsDumps) {
