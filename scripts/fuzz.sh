@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-targets=(${FUZZ_TARGETS:-script dump_path scene_data})
+targets=(${FUZZ_TARGETS:-script dump_path scene_data replay})
 jobs="${FUZZ_JOBS:-1}"
 opt="${FUZZ_OPT:--O1}"
 build=build/fuzz

@@ -11,6 +11,7 @@
 #include "app/runner/data_folders.h"
 #include "app/runner/game.h"
 #include "app/runner/headless.h"
+#include "app/runner/replay.h"
 #include "app/runner/script.h"
 #include "core/catalogue.h"
 #include "scenes/data.h"
@@ -56,6 +57,7 @@ std::string Footer(const std::string& installedData) {
         {"Files",
          {{"~/.local/share/snake-arena/prefs.db", "Progress ($XDG_DATA_HOME/snake-arena when set, or the --profile folder)"},
           {"~/.local/share/snake-arena/prefs.db.lock", "Held by the copy of the game that saves to the profile; a second copy plays from memory"},
+          {"~/.local/share/snake-arena/replays/last.replay", "The last match's replay, for a bug report (--replay plays it)"},
           {"~/.local/state/snake-arena/snake.log", "Debug log of this run, and snake.previous.log of the run before ($XDG_STATE_HOME/snake-arena when set, or the --profile folder)"},
           {installedData, "The game's data, relative to the executable's folder (scene data, with the pictures and sounds in gen/)"}}},
         {"Environment",
@@ -66,7 +68,7 @@ std::string Footer(const std::string& installedData) {
         {"Exit status",
          {{"0", "The game ended normally"},
           {"1", "An expect line of a script failed, or --screenshot could not write its picture"},
-          {"2", "A bad option or script line (the message names it)"},
+          {"2", "A bad option or script line, or a replay that cannot be played (the message names it)"},
           {"3", "The game could not run: its data is missing or damaged, or another fault stopped it (one line says what)"}}},
     };
     constexpr std::size_t kColumn = 30;  // where CLI11 starts an option's description
@@ -103,6 +105,14 @@ int main(int argc, char** argv) {
                    "Folder of the saved progress and its log (default $XDG_DATA_HOME/snake-arena or ~/.local/share/snake-arena)")
         ->check(app::CheckProfileDir)
         ->type_name("FOLDER")
+        ->group(player);
+    cli.add_option("--record", options.record, "Record the session to FILE, to play it back with --replay")
+        ->check(app::CheckPictureFile)
+        ->type_name("FILE")
+        ->group(player);
+    std::string replayFile;
+    cli.add_option("--replay", replayFile, "Play back a recorded session (the window: Space pauses, 1 and 2 set the speed)")
+        ->type_name("FILE")
         ->group(player);
     cli.add_flag("--headless", options.headless, "Run with no window, driven by --script or --frames")->group(automation);
     cli.add_option("--script", options.script, "Automation script file, or - for standard input")
@@ -156,6 +166,15 @@ int main(int argc, char** argv) {
         std::cerr << "snake-arena: --screen " << screen << ": " << why << std::endl;
         return app::kExitBadInput;
     }
+    options.recordSession = !options.record.empty();
+    if (!replayFile.empty() && !options.record.empty()) {
+        std::cerr << "snake-arena: --record: a replay plays back a recorded session and records none" << std::endl;
+        return app::kExitBadInput;
+    }
+    if (!replayFile.empty() && !options.screenshot.empty()) {
+        std::cerr << "snake-arena: --screenshot: a replay takes its pictures with a script's screenshot lines" << std::endl;
+        return app::kExitBadInput;
+    }
     if (const std::string why = app::CheckOptionMix(options); !why.empty()) {
         std::cerr << "snake-arena: " << why << std::endl;
         return app::kExitBadInput;
@@ -167,6 +186,16 @@ int main(int argc, char** argv) {
     }
     scenes::SetAssetDir(data.found->scenes);
     core::Translator::SetFolder(data.found->generated / "locale");
+    if (!replayFile.empty()) {
+        std::string error;
+        std::optional<app::Replay> replay = app::ReadReplayFile(replayFile, error);
+        if (replay) error = app::ReplayMismatch(*replay, SNAKE_VERSION, app::SceneDataDigest());
+        if (!error.empty()) {
+            std::cerr << "snake-arena: --replay " << (replay ? replayFile + ": cannot play it back: " : "") << error << std::endl;
+            return app::kExitBadInput;
+        }
+        options.playback = std::make_shared<const app::Replay>(std::move(*replay));
+    }
 #if SNAKE_HAS_WINDOW
     platform::SetGeneratedAssetDir(data.found->generated);
 #endif

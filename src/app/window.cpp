@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -53,7 +54,7 @@ std::string KeyName(SDL_Keycode key) {
 
 // The phone's back key (Escape, a pad's B): it closes what the platform shows over the game, the
 // advert's card first, then the store's rating card. False when neither is up.
-bool Back(Game& game, platform::DesktopServices& services) { return game.ads().CardBack() || services.CardCancel(); }
+bool Back(Game& game, platform::DesktopServices& services) { return game.AdCardBack() || services.CardCancel(); }
 
 core::MouseButton Button(Uint8 b) {
     if (b == SDL_BUTTON_LEFT) return core::MouseButton::Left;
@@ -61,16 +62,14 @@ core::MouseButton Button(Uint8 b) {
     return core::MouseButton::Other;
 }
 
-core::JoystickLink JoystickOf(core::Engine& engine) {
+core::JoystickLink JoystickOf(Game& game) {
     return core::JoystickLink{
-        [&engine]() -> std::optional<core::Rect> {
+        [&game]() -> std::optional<core::Rect> {
             const SimpleJoystick* j = SimpleJoystick::instance;
             if (!j || !j->IsActiveAndEnabled()) return std::nullopt;
-            return core::WidgetRect(*j, engine.input().screenSize);
+            return core::WidgetRect(*j, game.engine().input().screenSize);
         },
-        [](float h, float v) {
-            if (SimpleJoystick::instance) SimpleJoystick::instance->SetAxes(h, v);
-        }};
+        [&game](float h, float v) { game.SetJoystickAxes(h, v); }};
 }
 
 void PrintStats(std::vector<double> work, std::vector<double> interval, const platform::SdlRenderer& renderer,
@@ -116,6 +115,65 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
     return runner.RunNamed(options.script);
 }
 
+// Real time in whole microseconds, so a recording holds each step exactly in a few bytes.
+double WholeMicroseconds(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+
+// Watching a replay: its steps at their recorded pace, twice as fast, or paused. Space pauses and
+// plays on, 1 and 2 set the speed, Escape or closing the window stops; the player's own input does
+// not reach the game. At the end the last picture stays until the window is closed (offscreen
+// runs stop there).
+int WatchReplay(Game& game, platform::Display& display, platform::SdlRenderer& renderer) {
+    core::Engine& engine = game.engine();
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double owed = 0.0, speed = 1.0;
+    bool paused = false, running = true, told = false;
+    while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            if (e.type != SDL_KEYDOWN || e.key.repeat) continue;
+            const SDL_Keycode key = e.key.keysym.sym;
+            if (key == SDLK_ESCAPE) running = false;
+            else if (key == SDLK_SPACE || key == SDLK_p) paused = !paused;
+            else if (key == SDLK_1) speed = 1.0;
+            else if (key == SDLK_2) speed = 2.0;
+            else if (key == SDLK_F11) display.ToggleFullscreen();
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        // Offscreen there is nobody to wait for: one step per pass.
+        owed = display.offscreen() ? game.NextStepSeconds() : owed + (paused ? 0.0 : static_cast<double>(now - last) / tick * speed);
+        last = now;
+        // A slow machine catches up a few steps at a time rather than falling ever further behind;
+        // only the last of them is drawn, so 2x is not held to the display's rate.
+        int due = 0;
+        for (double left = owed; due < 8 && game.replayStep() + due < game.replayLength() &&
+                                 left >= game.StepSeconds(game.replayStep() + due);
+             ++due) {
+            left -= game.StepSeconds(game.replayStep() + due);
+        }
+        for (int n = 0; n < due; ++n) {
+            owed -= game.NextStepSeconds();
+            engine.SetRenderer(n + 1 == due ? &renderer : nullptr);
+            if (!game.Frame(0.0) && n + 1 == due) renderer.Render(engine);
+        }
+        engine.SetRenderer(&renderer);
+        if (due == 0 && !paused) SDL_Delay(1);
+        if (game.replayEnded()) {
+            if (!told) std::cout << "Replay ended at frame " << engine.clock().frame << std::endl;
+            told = true;
+            if (display.offscreen()) running = false;
+            owed = 0.0;
+        }
+        if (paused || game.replayEnded()) {
+            renderer.Render(engine);
+            SDL_Delay(15);
+        }
+        if (engine.quitRequested()) running = false;
+    }
+    return kExitOk;
+}
+
 // Everything a window run holds, on the heap: the browser's frame loop calls Step long after
 // RunWindow's own frame is gone.
 class WindowLoop {
@@ -153,11 +211,16 @@ public:
         engine_->SetRenderer(renderer_.get());
         renderer_->SetAdverts(&game_->ads());
         mapper_ = std::make_unique<core::InputMapper>(engine_->input());
-        mapper_->SetJoystick(JoystickOf(*engine_));
+        mapper_->SetJoystick(JoystickOf(*game_));
         return 0;
     }
 
-    int RunScript() { return RunWindowScript(*game_, display_, *renderer_, services_); }
+    // A script run, or a replay watched: the loop's own frames are not needed.
+    bool Scripted() const { return !options_.script.empty() || game_->replaying(); }
+    int RunScript() {
+        return game_->FinishRun(options_.script.empty() ? WatchReplay(*game_, display_, *renderer_)
+                                                        : RunWindowScript(*game_, display_, *renderer_, services_));
+    }
 
     void StartPlaying() {
         // Pads plugged in now or later; B closes an advert's card or the store's first, as Escape does.
@@ -188,7 +251,7 @@ public:
     // After the last frame: the --stats figures.
     int Finish() {
         if (options_.stats) PrintStats(std::move(work_), std::move(interval_), *renderer_, display_.rendererName());
-        return status_;
+        return game_->FinishRun(status_);
     }
 
 private:
@@ -199,7 +262,7 @@ private:
     bool ToCard(Card kind, std::int64_t pointer, core::Vec2 at) {
         using Advert = platform::HouseAds::Pointer;
         const Advert advert = kind == Card::Down ? Advert::Down : kind == Card::Move ? Advert::Move : Advert::Up;
-        return game_->ads().CardPointer(advert, pointer, at, display_.pixelSize()) ||
+        return game_->AdCardPointer(advert, pointer, at, display_.pixelSize()) ||
                services_.CardPointer(kind, pointer, at, display_.pixelSize());
     }
 
@@ -227,7 +290,7 @@ private:
                     // Real time went on while we were away; the next frame's step stays small.
                     hidden_ = false;
                     last_ = SDL_GetPerformanceCounter();
-                    engine_->AdvanceRealTime(static_cast<double>(last_ - hiddenSince_) / Tick());
+                    game_->AdvanceRealTime(WholeMicroseconds(static_cast<double>(last_ - hiddenSince_) / Tick()));
                 }
                 break;
             case SDL_KEYDOWN:
@@ -291,12 +354,12 @@ private:
         if (capture) renderer_->CaptureNextFrame(options_.screenshot);
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - last_) / Tick();
+        const double elapsed = WholeMicroseconds(static_cast<double>(now - last_) / Tick());
         last_ = now;
         // Offscreen frames come as fast as they can be drawn; a fixed step keeps them reproducible.
         const bool first = engine.clock().frame == 0;
         // On autoplay the window plays by itself as the demo does, so a --stats run measures a match.
-        if (options_.autoplay) KeepPlaying(engine);
+        if (options_.autoplay) game_->KeepPlaying();
         // Under an advert the game is in the background: only real time passes, and the window
         // draws the advert's card over the last picture.
         if (!game_->Frame(options_.offscreen ? options_.dt : (first ? 1.0 / 60.0 : elapsed))) renderer_->Render(engine);
@@ -349,7 +412,7 @@ private:
 int OpenAndRunWindow(const Options& options) {
     auto loop = std::make_unique<WindowLoop>(options);
     if (const int opened = loop->Open(); opened != 0) return opened;
-    if (!options.script.empty()) return loop->RunScript();
+    if (loop->Scripted()) return loop->RunScript();
     loop->StartPlaying();
     // In the browser this hands the loop over and RunWindow's own frame is unwound; the status of
     // the last frame then goes to the page's exit.
@@ -366,7 +429,16 @@ int OpenAndRunWindow(const Options& options) {
 
 // A scene-data or engine fault ends a window run as it ends a headless one.
 int RunWindow(const Options& options) {
-    return RunGuarded([&options] { return OpenAndRunWindow(options); });
+    return RunGuarded([&options] {
+        // Every session is recorded, so the last match can go with a bug report; a playback is not.
+        Options recorded = options;
+        if (!options.playback) {
+            recorded.recordSession = true;
+            if (const std::string dir = ResolveProfileDir(options); !dir.empty())
+                recorded.lastReplay = (std::filesystem::path(dir) / "replays" / "last.replay").string();
+        }
+        return OpenAndRunWindow(recorded);
+    });
 }
 
 }  // namespace app

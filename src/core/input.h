@@ -26,6 +26,8 @@ class Input {
 public:
     void Push(InputEvent e) { queue_.push_back(std::move(e)); }
     std::vector<InputEvent> TakeQueue() { return std::exchange(queue_, {}); }
+    // What waits for the next input phase, for a replay's recording.
+    const std::vector<InputEvent>& queued() const { return queue_; }
 
     // Fingers currently on the screen; during a TouchUp dispatch the lifted finger still counts.
     int touchCount() const { return static_cast<int>(fingers_.size()); }

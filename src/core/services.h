@@ -89,6 +89,9 @@ public:
     virtual bool IsAndroid() const = 0;
     virtual bool IsIos() const = 0;
     virtual bool InternetReachable() const = 0;
+    // From now on InternetReachable answers `reachable` whatever the device says: a replay repeats
+    // what the recorded device answered.
+    virtual void SetInternetReachable(bool reachable) = 0;
     virtual void InitVibration() = 0;
     virtual void Vibrate(int milliseconds) = 0;
     // Whether the game runs in a window that can fill the screen (the desktop), and the switch.
@@ -167,6 +170,7 @@ public:
     bool IsAndroid() const override { return mobile && android; }
     bool IsIos() const override { return mobile && !android; }
     bool InternetReachable() const override { return internet; }
+    void SetInternetReachable(bool reachable) override { internet = reachable; }
     void InitVibration() override { vibrationInitialised = true; }
     bool CanFullScreen() const override { return !mobile; }
     void SetFullScreen(bool on) override { fullScreen = on; }

@@ -32,6 +32,7 @@ public:
     bool IsAndroid() const override { return false; }
     bool IsIos() const override { return false; }
     bool InternetReachable() const override;
+    void SetInternetReachable(bool reachable) override { internetAnswer_ = reachable; }
     void InitVibration() override {}
     void Vibrate(int milliseconds) override;
     bool CanFullScreen() const override { return true; }
@@ -105,6 +106,7 @@ private:
     bool neverSleeps_ = false;
     bool matchRunning_ = false;
     std::optional<bool> screenSaverHeld_;  // SDL holds it off from the start; the first call sets it
+    std::optional<bool> internetAnswer_;   // a replay's, in place of the interfaces
 };
 
 }  // namespace platform

@@ -74,6 +74,7 @@ void DesktopServices::WatchOpener(int child, std::string url) {
 }
 
 bool DesktopServices::InternetReachable() const {
+    if (internetAnswer_) return *internetAnswer_;
     // An interface that is up and is not the loopback is as much as can be known without a request.
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;

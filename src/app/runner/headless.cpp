@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +46,7 @@ namespace {
 bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
     bool played = false;
     for (long i = 0; i < frames && !runner.finished(); ++i) {
-        played = KeepPlaying(game.engine()) || played;
+        played = game.KeepPlaying() || played;
         runner.RunFrames(1);
     }
     return played;
@@ -55,19 +56,23 @@ bool PlayFrames(Game& game, ScriptRunner& runner, long frames) {
 
 int RunHeadless(const Options& options) {
     return RunGuarded([&] {
-        if (options.script.empty() && options.frames < 0) {
+        if (options.script.empty() && options.frames < 0 && !options.playback) {
             std::cerr << "snake-arena: --headless needs --script FILE (or -) or --frames N" << std::endl;
             return kExitBadInput;
         }
         Game game(options);
-        ScriptRunner runner(game, std::cout, std::cerr, options.frames);
         int status = kExitOk;
-        if (!options.script.empty()) status = runner.RunNamed(options.script);
-        // Without a script, autoplay plays a match as the window and the demo do.
-        else if (options.autoplay) PlayFrames(game, runner, options.frames);
-        else runner.RunFrames(options.frames);
-        if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
-        return status;
+        {
+            ScriptRunner runner(game, std::cout, std::cerr, options.frames);
+            if (!options.script.empty()) status = runner.RunNamed(options.script);
+            // A replay without a script plays to its end.
+            else if (game.replaying()) runner.RunFrames(options.frames >= 0 ? options.frames : LONG_MAX);
+            // Without a script, autoplay plays a match as the window and the demo do.
+            else if (options.autoplay) PlayFrames(game, runner, options.frames);
+            else runner.RunFrames(options.frames);
+            if (options.stats) std::cerr << FrameTimeSummary(runner.frameTimes()) << std::endl;
+        }
+        return game.FinishRun(status);
     });
 }
 

@@ -2,9 +2,12 @@
 // Command-line options shared by the headless runner and the window runner.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace app {
+
+struct Replay;
 
 struct Options {
     std::string profileDir;            // empty: $XDG_DATA_HOME/snake-arena, else ~/.local/share/snake-arena
@@ -23,6 +26,10 @@ struct Options {
     bool verbose = false;              // the debug log goes to standard error too
     std::string analytics = "available";  // what the analytics dependency check reports
     std::string language;              // a language code (en, zh_CN); empty: Settings', else the system's
+    std::string record;                // --record FILE: the session's replay is written there
+    bool recordSession = false;        // keep the session's replay (--record, the window's last.replay)
+    std::string lastReplay;            // the window's replays/last.replay, written as matches start and end
+    std::shared_ptr<const Replay> playback;  // --replay FILE, read and checked
 };
 
 // The profile directory the options name, or the player's data directory when none is given.

@@ -160,7 +160,11 @@ bool IsOp(const std::string& s) { return s == "==" || s == "!=" || s == "<" || s
 }  // namespace
 
 ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit)
-    : game_(game), out_(out), err_(err), frameLimit_(frameLimit) {}
+    : game_(game), out_(out), err_(err), frameLimit_(frameLimit) {
+    game_.SetCommandRunner([this](const std::string& line) { RunLine(line, 0); });
+}
+
+ScriptRunner::~ScriptRunner() { game_.SetCommandRunner(nullptr); }
 
 int ScriptRunner::RunNamed(const std::string& script) {
     if (script == "-") return Run(std::cin, "stdin");
@@ -217,6 +221,13 @@ void ScriptRunner::RunFrames(long count) {
             finished_ = true;
             return;
         }
+        if (game_.replayEnded()) {
+            // A replay that ends before the script does plays to its end and stops there.
+            err_ << "snake-arena: the replay ends after " << game_.replayStep() << " steps (frame "
+                 << engine.clock().frame << ")" << std::endl;
+            finished_ = true;
+            return;
+        }
         if (window_.beforeFrame) window_.beforeFrame();
         const auto begin = std::chrono::steady_clock::now();
         // Under an advert no frame runs and real time passes; the window still draws the advert.
@@ -251,7 +262,9 @@ int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
     // Everything after the command word, for names that hold spaces.
     std::string rest;
     for (std::size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? " " : "") + words[i];
-    return Command(words, rest, line, lineNumber);
+    const int status = Command(words, rest, line, lineNumber);
+    if (status == kExitOk && IsReplayCommand(line)) game_.RecordCommand(line);
+    return status;
 }
 
 int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& rest, const std::string& line,
@@ -289,7 +302,7 @@ int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& 
     if (cmd == "realtime") {
         double s = 0;
         if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("realtime S (S >= 0)");
-        engine.AdvanceRealTime(s);
+        game_.AdvanceRealTime(s);
         return kExitOk;
     }
     if (cmd == "ads") {
@@ -429,7 +442,7 @@ int ScriptRunner::Click(const std::string& name, const std::string& line, int li
     platform::HouseAds& ads = game_.ads();
     if (name == "CloseAdvert") {
         if (!ads.showing()) return Bad(lineNumber, line, "no advert is on screen");
-        if (!ads.PressClose(engine.input().screenSize)) return Bad(lineNumber, line, "the advert has no close button yet");
+        if (!game_.PressAdClose(engine.input().screenSize)) return Bad(lineNumber, line, "the advert has no close button yet");
         RunFrames(1);
         return kExitOk;
     }

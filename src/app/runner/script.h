@@ -22,6 +22,9 @@ class ScriptRunner {
 public:
     // `frameLimit` < 0: no limit; otherwise the run stops once that many frames have run.
     ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit = -1);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // Runs every line of `in`; returns the exit status. `source` names the script in messages.
     int Run(std::istream& in, const std::string& source);
@@ -32,7 +35,8 @@ public:
     int RunLine(const std::string& line, int lineNumber);
     bool finished() const { return finished_; }
 
-    // Runs frames of the fixed frame time; stops early at the frame limit.
+    // Runs frames of the fixed frame time (a replay's next steps when playing one back); stops early
+    // at the frame limit or the replay's end.
     void RunFrames(long count);
     // Wall-clock duration of every frame run so far, in seconds.
     const std::vector<float>& frameTimes() const { return frameTimes_; }

@@ -31,6 +31,9 @@ void DesktopServices::Vibrate(int milliseconds) {
     EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, milliseconds);
 }
 
-bool DesktopServices::InternetReachable() const { return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0; }
+bool DesktopServices::InternetReachable() const {
+    if (internetAnswer_) return *internetAnswer_;
+    return EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+}
 
 }  // namespace platform
