@@ -21,6 +21,7 @@
 #include "platform/desktop_services.h"
 #include "platform/display.h"
 #include "platform/gamepads.h"
+#include "platform/layout_zoom.h"
 #include "platform/main_loop.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_renderer.h"
@@ -108,6 +109,7 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                               if (e.type == SDL_QUIT) engine.RequestQuit();
                           }
                           engine.input().screenSize = display.pixelSize();
+                          engine.input().layoutZoom = platform::LayoutZoom();
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
                       [&renderer] { return renderer.captureProblem(); },
@@ -348,6 +350,7 @@ private:
         }
 #endif
         engine.input().screenSize = display_.pixelSize();
+        engine.input().layoutZoom = platform::LayoutZoom();
         pads_->Update();
         mapper_->ApplyKeyAxes();
         const bool capture = !options_.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options_.frames;

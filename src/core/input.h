@@ -37,6 +37,9 @@ public:
 
     // Screen size in pixels; widgets and touches use it.
     Vec2 screenSize{1280.0f, 720.0f};
+    // How much larger than the reference scale a physically small screen wants widgets drawn, so
+    // its text stays readable; 1 (the desktop) lays every canvas out at the reference scale.
+    float layoutZoom = 1.0f;
 
     // Called by the engine around dispatch.
     void BeginTouch(int finger, Vec2 at) { fingers_[finger] = at; }

@@ -24,6 +24,9 @@ class Canvas : public Component {
 public:
     Canvas() : Component(kDrawn) {}
     Vec2 referenceSize{1280.0f, 720.0f};
+    // The smallest span, in reference pixels, this canvas's widgets fit in without clipping or
+    // overlapping: a small screen that asks for larger widgets gets them only as far as this allows.
+    Vec2 compactSize{1280.0f, 720.0f};
     int sortOrder = 0;  // higher draws on top and is hit first
 };
 

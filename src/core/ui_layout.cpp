@@ -6,8 +6,15 @@
 
 namespace core {
 
+float CanvasScale(Vec2 referenceSize, Vec2 compactSize, float zoom, Vec2 screen) {
+    const float fit = std::min(screen.x / referenceSize.x, screen.y / referenceSize.y);
+    if (!(zoom > 1.0f)) return fit;
+    const float room = std::min(screen.x / compactSize.x, screen.y / compactSize.y);
+    return std::max(fit, std::min(fit * zoom, room));
+}
+
 float CanvasScale(const Canvas& canvas, Vec2 screen) {
-    return std::min(screen.x / canvas.referenceSize.x, screen.y / canvas.referenceSize.y);
+    return CanvasScale(canvas.referenceSize, canvas.compactSize, canvas.engine().input().layoutZoom, screen);
 }
 
 const Canvas* CanvasOf(const Widget& widget) {

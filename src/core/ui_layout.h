@@ -9,8 +9,11 @@ namespace core {
 
 class Engine;
 
-// Pixels per reference pixel for a canvas on this screen: the reference fits inside the screen.
+// Pixels per reference pixel for a canvas on this screen: the reference fits inside the screen,
+// times the input's layout zoom as far as the canvas's compact size still fits.
 float CanvasScale(const Canvas& canvas, Vec2 screen);
+// The same rule for a canvas with the given sizes under `zoom`.
+float CanvasScale(Vec2 referenceSize, Vec2 compactSize, float zoom, Vec2 screen);
 // The widget's rectangle in screen pixels; a widget outside any canvas uses the whole screen.
 Rect WidgetRect(const Widget& widget, Vec2 screen);
 // The canvas a widget belongs to (its nearest ancestor with a Canvas), or nullptr.

@@ -4,6 +4,7 @@
 
 #include "bots/population.h"
 #include "core/catalogue.h"
+#include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "snakes/snake.h"
 
@@ -140,7 +141,16 @@ nlohmann::json ScoreBoard::Inspect() {
             rows.push_back(nullptr);
             continue;
         }
-        rows.push_back({{"text", row->text}, {"color", {row->color.r, row->color.g, row->color.b, row->color.a}}});
+        // Where the row lies and how tall its letters are drawn, in screen pixels, so a test can
+        // tell whether a small screen still shows it readably.
+        const core::Vec2 screen = row->engine().input().screenSize;
+        const core::Rect r = core::WidgetRect(*row, screen);
+        const core::Canvas* canvas = core::CanvasOf(*row);
+        const float k = canvas ? core::CanvasScale(*canvas, screen) : 1.0f;
+        rows.push_back({{"text", row->text},
+                        {"color", {row->color.r, row->color.g, row->color.b, row->color.a}},
+                        {"rect", {r.x, r.y, r.w, r.h}},
+                        {"fontSize", row->fontSize * k}});
     }
     nlohmann::json rank = GameManager::instance ? nlohmann::json(GameManager::instance->playerRank) : nlohmann::json();
     return nlohmann::json{{"rows", rows}, {"playerRank", rank}};

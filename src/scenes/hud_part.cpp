@@ -92,7 +92,9 @@ void BuildHudPart(SceneContext& ctx) {
     const DataFile data = LoadData("hud.json");
 
     core::GameObject& canvas = engine.Create(data.String("coins.canvas"));
-    canvas.AddComponent<core::Canvas>().sortOrder = data.Int("coins.sortOrder", -1000, 1000);
+    auto& c = canvas.AddComponent<core::Canvas>();
+    c.sortOrder = data.Int("coins.sortOrder", -1000, 1000);
+    if (data.Has("coins.compactSize")) c.compactSize = data.Pair("coins.compactSize", 1.0f, 100000.0f);
 
     core::GameObject& pill = engine.Create("CoinPill", &canvas);
     AddPanel(pill, data, "coins.panel", {0.5f, 0.0f});

@@ -207,6 +207,7 @@ Screen BuildScreen(core::Engine& engine, const std::string& file) {
     core::GameObject& canvas = engine.Create(data.String("canvas.name"));
     auto& c = canvas.AddComponent<core::Canvas>();
     c.sortOrder = data.Int("canvas.sortOrder", -1000, 1000);
+    if (data.Has("canvas.compactSize")) c.compactSize = data.Pair("canvas.compactSize", 1.0f, 100000.0f);
     screen.root = &canvas;
     screen.byName_[canvas.name()] = &canvas;
     BuildWidgets(engine, data, "widgets", canvas, screen);

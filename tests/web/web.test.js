@@ -129,6 +129,43 @@ test('the menu appears, a tap on Play starts a match, two fingers on the joystic
   await context.close();
 });
 
+// A 6-inch phone held sideways: 844x390 CSS pixels at three device pixels each. The dump's
+// rectangles are in device pixels, so they are read back in CSS pixels, the size the eye sees.
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+test('on a phone the leaderboard rows and the Play button stay readable and easy to tap', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(phone);
+  await page.goto(site);
+  await page.waitForFunction(() => window.snakeAutomation, { timeout: 20000 });
+  await page.evaluate(() => window.snakeAutomation.started);
+  await until(page, 'screens.mainMenuCanvas', true);
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  assert.equal(ratio, 3);
+  const [, , playW, playH] = (await dump(page, 'buttons.OnPlayButton.rect')).map((v) => v / ratio);
+  assert.ok(playW >= 44 && playH >= 44, `Play is ${playW}x${playH} CSS pixels, under 44`);
+  await colours(page, 'phone-menu.png', []);
+
+  await run(page, 'click OnPlayButton');
+  await until(page, 'screens.InGameCanvas', true);
+  const rows = (await dump(page, 'leaderboard.rows')).filter((r) => r);
+  assert.equal(rows.length, 10);
+  for (const row of rows) {
+    assert.ok(row.fontSize / ratio >= 13.5, `a leaderboard row is drawn ${row.fontSize / ratio} CSS pixels high, under 13.5`);
+  }
+  // The rows stay inside the screen and clear of the pause button at the top left.
+  const pause = (await dump(page, 'buttons.Pause.rect')).map((v) => v / ratio);
+  const last = rows[rows.length - 1].rect.map((v) => v / ratio);
+  assert.ok(last[0] + last[2] <= phone.width && last[1] + last[3] <= phone.height, `the last row ${last} leaves the screen`);
+  assert.ok(rows.every((r) => r.rect[0] / ratio > pause[0] + pause[2]), 'a row lies over the pause button');
+  // The page's full-screen button sits beside the pause button, not over it.
+  const full = await page.$eval('#fullscreen', (e) => { const r = e.getBoundingClientRect(); return e.hidden ? null : [r.left, r.top]; });
+  if (full) assert.ok(full[0] >= pause[0] + pause[2], `the full-screen button at ${full[0]} covers the pause button ending at ${pause[0] + pause[2]}`);
+  await colours(page, 'phone-match.png', []);
+  await context.close();
+});
+
 test('a tab hidden during a match finds it paused when it shows again', async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context);
