@@ -1,5 +1,6 @@
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
+#include "core/catalogue.h"
 #include "core/ui.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"
@@ -37,8 +38,8 @@ protected:
     void Update() override { Refresh(); }
 
 private:
-    static constexpr const char* kSavingText = "Saving progress...";
-    static constexpr const char* kNotSavedText = "Progress not saved yet - retrying";
+    static constexpr const char* kSavingText = N_("Saving progress...");
+    static constexpr const char* kNotSavedText = N_("Progress not saved yet - retrying");
 };
 
 // Anchors the widget at `anchor` (pivot on the same point) with the size and offset of `path`.
