@@ -10,11 +10,6 @@ set -euo pipefail
 tree=$(realpath "$(dirname "$0")/../..")
 work=$(mktemp -d "${TMPDIR:-/tmp}/snake_debian.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # shellcheck source=package_checks.sh
 source "$(dirname "$0")/package_checks.sh"
 

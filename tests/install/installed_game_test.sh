@@ -14,11 +14,6 @@ cmake=${4:-cmake}
 cpack=${5:-cpack}
 work=$(mktemp -d "${TMPDIR:-/tmp}/snake_installed.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 # shellcheck source=package_checks.sh
 source "$(dirname "$0")/package_checks.sh"
 # The game as a player's session would start it: no variables from this shell or the build.

@@ -1,5 +1,11 @@
-# Checks shared by the install test and the Debian package test; each calls the sourcing script's
-# fail() for what is wrong.
+# Checks shared by the install test and the Debian package test; each counts what is wrong through
+# fail(), and the sourcing script ends with a failure when `failures` is not 0.
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
 
 # check_metainfo FILE VERSION: valid AppStream metainfo of this version, launching our desktop entry.
 check_metainfo() {
