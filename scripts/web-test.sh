@@ -16,4 +16,4 @@ source scripts/web-browser.sh
 
 SNAKE_WEB_URL=$url SNAKE_WEB_SITE=$root/build/web/site SNAKE_CHROMIUM=$chromium SNAKE_NATIVE=$native \
   SNAKE_WEB_SHOTS=$root/build/web/test-shots \
-  node --test --test-reporter=spec tests/web/web.test.js
+  node --test tests/web/web.test.js
