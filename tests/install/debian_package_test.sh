@@ -85,8 +85,4 @@ else
   fail "the game could not take the metainfo's screenshots"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "Debian packages: every check passed"
+finish "Debian packages"

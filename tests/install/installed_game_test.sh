@@ -143,8 +143,4 @@ else
   fail "cpack could not build the Debian packages"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "installed game: every check passed"
+finish "installed game"

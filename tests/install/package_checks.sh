@@ -7,6 +7,15 @@ fail() {
   failures=$((failures + 1))
 }
 
+# finish WHAT: ends the test, failing when any check did, or saying that every check of WHAT passed.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+  echo "$1: every check passed"
+}
+
 # check_metainfo FILE VERSION: valid AppStream metainfo of this version, launching our desktop entry.
 check_metainfo() {
   local metainfo=$1 version=$2 log
