@@ -677,6 +677,9 @@ TEST_F(AdvertSettings, ABadIdentifierOrBehaviourStopsTheGameNamingTheField) {
         {"/house/G/interstitial/show", "undetermined", "house.G.interstitial.show"},
         {"/house/I/interstitial/rewardDelay", 1, "house.I.interstitial.rewardDelay"},
         {"/house/creatives", json::array(), "house.creatives"},
+        {"/house/creatives/0/skin", 3, "house.creatives.0.skin"},
+        {"/house/G/rewarded/length", 0, "house.G.rewarded.length"},
+        {"/house/U/init", "maybe", "house.U.init"},
     };
     EXPECT_EQ(Start(), "");
     for (const auto& c : cases) {

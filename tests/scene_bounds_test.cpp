@@ -215,7 +215,7 @@ TEST(SceneBounds, AFileThatCannotBeHeldIsRefusedBeforeItIsRead) {
     const std::vector<Case> cases = {
         {"nested 100 deep", std::string(100, '[') + std::string(100, ']'), "nests lists and objects deeper than 64 levels"},
         {"a number past a double", "{\"privacyPolicy\": 1e400}", "not valid JSON"},
-        {"larger than 4 MiB", "{\"notes\": \"" + std::string(scenes::kMaxDataBytes, 'x') + "\"}", "larger than"},
+        {"larger than 4 MiB", "{\"notes\": \"" + std::string(core::kMaxDataBytes, 'x') + "\"}", "larger than"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <map>
 #include <type_traits>
 
 #include "core/engine.h"
+#include "platform/house_ad_settings.h"
 
 namespace platform {
 
@@ -571,15 +571,6 @@ const HouseG& GOf(const State& s) { return static_cast<const HouseG&>(*s.g); }
 const HouseI& IOf(const State& s) { return static_cast<const HouseI&>(*s.i); }
 const HouseU& UOf(const State& s) { return static_cast<const HouseU&>(*s.u); }
 
-bool ParseSeconds(const std::string& word, double low, double high, double& out) {
-    // strtod, as the browser build's standard library has no from_chars for doubles; what strtod
-    // takes beyond it (a plus sign, hexadecimal, leading space) is turned away first.
-    if (word.empty() || word.find_first_of("+xXpP \t\n\r\f\v") != std::string::npos) return false;
-    char* end = nullptr;
-    out = std::strtod(word.c_str(), &end);
-    return end == word.c_str() + word.size() && std::isfinite(out) && out >= low && out <= high;
-}
-
 }  // namespace
 
 // ---- HouseAds ----
@@ -723,116 +714,22 @@ bool HouseAds::CardBack() {
 
 // ---- the automation script's settings ----
 
-std::string HouseAds::Configure(const std::vector<std::string>& w) {
+std::string HouseAds::Configure(const std::vector<std::string>& words) {
     State& s = *state_;
-    const std::string usage =
-        "usage: ads on|off, ads G|U init ok [SECONDS], ads U init fail, or ads G|I|U rewarded|interstitial "
-        "load ok [SECONDS]|fail, show complete|fail|skip|undetermined|other-unit, length SECONDS, "
-        "close-after SECONDS|never, reward-delay SECONDS, available yes|no";
-    if (w.size() == 1 && (w[0] == "on" || w[0] == "off")) {
-        s.enabled = w[0] == "on";
-        s.settings.enabled = s.enabled;
-        if (!s.enabled) {
+    AdsLineFollowUp then = AdsLineFollowUp::none;
+    if (std::string bad = EditHouseAdSettings(s.settings, words, then); !bad.empty()) return bad;
+    s.enabled = s.settings.enabled;
+    switch (then) {
+        case AdsLineFollowUp::none: break;
+        case AdsLineFollowUp::dropAll:
             GOf(s).DropAll();
             IOf(s).DropAll();
             UOf(s).DropAll();
-        } else {
-            IOf(s).OfferRewarded(s.settings.i.rewarded.loadDelay);
-        }
-        return {};
+            break;
+        case AdsLineFollowUp::offerIRewarded: IOf(s).OfferRewarded(s.settings.i.rewarded.loadDelay); break;
+        case AdsLineFollowUp::withdrawIRewarded: IOf(s).Withdraw(); break;
     }
-    if (w.size() < 2 || w[0].size() != 1 || std::string("GIU").find(w[0][0]) == std::string::npos) return usage;
-    const char network = w[0][0];
-    HouseNetworkSettings& n = network == 'G' ? s.settings.g : network == 'I' ? s.settings.i : s.settings.u;
-    double seconds = 0.0;
-    if (w[1] == "init") {
-        if (network == 'I') return "network I's start-up has no answer to set; set its adverts instead";
-        if (w.size() >= 3 && w[2] == "ok" && w.size() <= 4) {
-            if (w.size() == 4 && !ParseSeconds(w[3], 0.0, 600.0, seconds)) return "\"" + w[3] + "\" is not a delay of 0 to 600 seconds";
-            if (w.size() == 4) n.initDelay = seconds;
-            n.initOk = true;
-            return {};
-        }
-        if (w.size() == 3 && w[2] == "fail") {
-            if (network == 'G') return "network G's start-up always completes; only network U's can fail";
-            n.initOk = false;
-            return {};
-        }
-        return usage;
-    }
-    if (w[1] != "rewarded" && w[1] != "interstitial") return usage;
-    if (w.size() < 4) return usage;
-    const AdKind kind = w[1] == "rewarded" ? AdKind::rewarded : AdKind::interstitial;
-    HouseAdBehaviour& b = n[kind];
-    const std::string& what = w[2];
-    const bool iRewarded = network == 'I' && kind == AdKind::rewarded;
-    if (what == "load") {
-        if (w[3] == "ok" && w.size() <= 5) {
-            if (w.size() == 5 && !ParseSeconds(w[4], 0.0, 600.0, seconds)) return "\"" + w[4] + "\" is not a delay of 0 to 600 seconds";
-            if (w.size() == 5) b.loadDelay = seconds;
-            b.loadOk = true;
-            if (iRewarded) {
-                s.settings.iRewardedAvailable = true;
-                IOf(s).OfferRewarded(b.loadDelay);
-            }
-            return {};
-        }
-        if (w[3] == "fail" && w.size() == 4) {
-            b.loadOk = false;
-            if (iRewarded) {
-                s.settings.iRewardedAvailable = false;
-                IOf(s).Withdraw();
-            }
-            return {};
-        }
-        return usage;
-    }
-    if (w.size() != 4) return usage;
-    if (what == "show") {
-        static const std::map<std::string, AdShowOutcome> outcomes = {
-            {"complete", AdShowOutcome::complete},   {"fail", AdShowOutcome::fail},
-            {"skip", AdShowOutcome::skip},           {"undetermined", AdShowOutcome::undetermined},
-            {"other-unit", AdShowOutcome::otherUnit}};
-        const auto it = outcomes.find(w[3]);
-        if (it == outcomes.end()) return usage;
-        if ((it->second == AdShowOutcome::undetermined || it->second == AdShowOutcome::otherUnit) && network != 'U') {
-            return "only network U reports a show as " + w[3];
-        }
-        b.show = it->second;
-        return {};
-    }
-    if (what == "length") {
-        if (!ParseSeconds(w[3], 0.0, kMaxAdvertSeconds, seconds) || seconds <= 0.0) {
-            return "\"" + w[3] + "\" is not an advert length above 0 and at most 30 seconds";
-        }
-        b.length = seconds;
-        return {};
-    }
-    if (what == "close-after") {
-        if (w[3] == "never") {
-            b.closeAfter = -1.0;
-            return {};
-        }
-        if (!ParseSeconds(w[3], 0.0, kMaxAdvertSeconds, seconds)) return "\"" + w[3] + "\" is not 0 to 30 seconds, or never";
-        b.closeAfter = seconds;
-        return {};
-    }
-    if (what == "reward-delay") {
-        if (kind != AdKind::rewarded) return "only a rewarded advert pays a reward";
-        if (!ParseSeconds(w[3], 0.0, 600.0, seconds)) return "\"" + w[3] + "\" is not a delay of 0 to 600 seconds";
-        b.rewardDelay = seconds;
-        return {};
-    }
-    if (what == "available") {
-        if (!iRewarded) return "only network I decides by itself whether it has a rewarded video";
-        if (w[3] != "yes" && w[3] != "no") return usage;
-        s.settings.iRewardedAvailable = w[3] == "yes";
-        b.loadOk = s.settings.iRewardedAvailable;
-        if (s.settings.iRewardedAvailable) IOf(s).OfferRewarded(b.loadDelay);
-        else IOf(s).Withdraw();
-        return {};
-    }
-    return usage;
+    return {};
 }
 
 // ---- the dump ----

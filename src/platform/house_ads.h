@@ -13,11 +13,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/ad_networks.h"
+#include "core/data_file.h"
 #include "core/ui.h"
 #include "platform/house_ad_worker.h"
 
@@ -67,14 +67,9 @@ struct HouseAdSettings {
     std::vector<HouseAdCreative> creatives;
 };
 
-class HouseAdSettingsError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // The "house" section of the advert settings and network U's unit ids from its "U" section;
-// throws HouseAdSettingsError naming the file and the field.
-HouseAdSettings ReadHouseAdSettings(const nlohmann::json& json, const std::string& file);
+// throws core::DataError naming the file and the field.
+HouseAdSettings ReadHouseAdSettings(const core::DataFile& file);
 
 class HouseAds {
 public:

@@ -76,7 +76,7 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
                              !options.recordSession && !playback_;
     // Read as every data file is, with its size and nesting limits and syntax errors by line.
     const scenes::DataFile adsFile = scenes::LoadData("ads.json");
-    ads_ = std::make_unique<platform::HouseAds>(platform::ReadHouseAdSettings(adsFile.json(), adsFile.file()),
+    ads_ = std::make_unique<platform::HouseAds>(platform::ReadHouseAdSettings(adsFile),
                                                 freeRunning ? platform::HouseAdWorker::Pace::free
                                                             : platform::HouseAdWorker::Pace::stepped);
     ads_->Attach(e);
