@@ -116,7 +116,8 @@ struct ScriptFixture : ::testing::Test {
 
 TEST_F(ScriptFixture, BadLinesStopWithTheirNumber) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"jump 3", "unknown command \"jump\""},
+        {"jump 3", "unknown command \"jump\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, internet, "
+                   "review, opener, kill, screenshot, ads)"},
         {"frames", "usage: frames N"},
         {"frames -1", "usage: frames N"},
         {"frames 2.5", "usage: frames N"},
@@ -127,6 +128,11 @@ TEST_F(ScriptFixture, BadLinesStopWithTheirNumber) {
         {"touch down 1 1.5 0.5", "usage: touch"},
         {"touch down -4 0.5 0.5", "usage: touch"},
         {"key tap Space", "usage: key"},
+        {"key down", "usage: key"},
+        {"click", "usage: click NAME"},
+        {"screenshot", "usage: screenshot FILE.png"},
+        {"prefs get", "usage: prefs"},
+        {"prefs set Coins int", "usage: prefs"},
         {"prefs set Coins int 1.5", "not a 32-bit integer"},
         {"prefs set Coins int 3000000000", "not a 32-bit integer"},
         {"prefs set MagnetTime float nan", "not a finite 32-bit float"},
@@ -134,6 +140,7 @@ TEST_F(ScriptFixture, BadLinesStopWithTheirNumber) {
         {"dump nowhere", "bad path nowhere: no \"nowhere\" in the dump"},
         {"dump a b", "usage: dump"},
         {"expect frame = 1", "usage: expect"},
+        {"expect frame ==", "usage: expect"},
         {"expect nowhere == 1", "bad path nowhere"},
         {"click Missing", "no button named \"Missing\""},
         {"click \"open", "unclosed quote"},

@@ -1,3 +1,9 @@
+// The automation script's interpreter. In this file:
+//   reading lines and words     line bounds, words and quotes, numbers, `expect`'s comparisons
+//   the runner                  a script's lines, frames and the dump
+//   the commands                the table of commands with their word counts and usage lines, and
+//                               each command's step
+//   click, kill and expect      the commands with more to check
 #include "app/runner/script.h"
 
 #include <charconv>
@@ -21,6 +27,8 @@
 namespace app {
 
 namespace {
+
+// ---- reading lines and words ----
 
 // One line of a script is read whole before it is looked at, so it is bounded: a line past this is
 // refused rather than held in memory.
@@ -159,6 +167,8 @@ bool IsOp(const std::string& s) { return s == "==" || s == "!=" || s == "<" || s
 
 }  // namespace
 
+// ---- the runner ----
+
 ScriptRunner::ScriptRunner(Game& game, std::ostream& out, std::ostream& err, long frameLimit)
     : game_(game), out_(out), err_(err), frameLimit_(frameLimit) {
     game_.SetCommandRunner([this](const std::string& line) { RunLine(line, 0); });
@@ -252,6 +262,250 @@ nlohmann::json ScriptRunner::Dump(bool consumeLog) {
     return state;
 }
 
+// ---- the commands ----
+
+// What a command's step returns when its words do not fit: the table's usage line is shown.
+constexpr int kWrongWords = -1;
+
+struct ScriptCommands {
+    // One line as a command sees it: its words, the words after the command word joined by spaces
+    // (for names that hold spaces), the line as written and its number, for messages.
+    struct Line {
+        const std::vector<std::string>& w;
+        const std::string& rest;
+        const std::string& text;
+        int number;
+        std::size_t n() const { return w.size(); }
+    };
+    using Step = int (*)(ScriptRunner&, const Line&);
+    struct Entry {
+        const char* name;
+        std::size_t minWords, maxWords;  // counting the command word
+        const char* usage;               // after "usage: ", when the words do not fit (ads: its own messages)
+        bool presses;                    // a press: refused while an advert's card is up
+        Step run;
+    };
+    static const Entry kTable[];
+
+    static int Run(ScriptRunner& r, const Line& l);
+
+    static int Frames(ScriptRunner& r, const Line& l) {
+        long count = 0;
+        if (!ParseLong(l.w[1], count) || count < 0) return kWrongWords;
+        r.RunFrames(count);
+        return kExitOk;
+    }
+
+    static int Seconds(ScriptRunner& r, const Line& l) {
+        double s = 0;
+        if (!ParseReal(l.w[1], s) || s < 0) return kWrongWords;
+        core::Engine& engine = r.game_.engine();
+        double target = engine.clock().time + s;
+        while (!r.finished_ && engine.clock().time + 1e-9 < target) {
+            // Under an advert or the pause game time stands still: the step's real time counts
+            // towards S instead.
+            const bool background = r.game_.ads().showing() || engine.paused();
+            r.RunFrames(1);
+            if (background) {
+                target -= r.game_.options().dt;
+                continue;
+            }
+            if (!r.finished_ && engine.clock().deltaTime <= 0.0f) {
+                return r.Bad(l.number, l.text, "game time does not advance (the time scale is 0)");
+            }
+        }
+        return kExitOk;
+    }
+
+    static int Realtime(ScriptRunner& r, const Line& l) {
+        double s = 0;
+        if (!ParseReal(l.w[1], s) || s < 0) return kWrongWords;
+        r.game_.AdvanceRealTime(s);
+        return kExitOk;
+    }
+
+    static int Ads(ScriptRunner& r, const Line& l) {
+        const std::vector<std::string> words(l.w.begin() + 1, l.w.end());
+        if (const std::string bad = r.game_.ads().Configure(words); !bad.empty()) return r.Bad(l.number, l.text, bad);
+        return kExitOk;
+    }
+
+    static int Touch(ScriptRunner& r, const Line& l) {
+        const auto& w = l.w;
+        long id = 0;
+        double x = 0, y = 0;
+        const bool phaseOk = w[1] == "down" || w[1] == "move" || w[1] == "up";
+        if (!phaseOk || !ParseLong(w[2], id) || id < 0 || id > 1000 || !ParseReal(w[3], x) || !ParseReal(w[4], y) ||
+            x < 0 || x > 1 || y < 0 || y > 1) {
+            return kWrongWords;
+        }
+        core::Input& input = r.game_.engine().input();
+        core::InputEvent e{w[1] == "down" ? core::InputType::TouchDown
+                           : w[1] == "move" ? core::InputType::TouchMove
+                                            : core::InputType::TouchUp};
+        e.finger = static_cast<int>(id);
+        e.screen = core::Vec2(static_cast<float>(x) * input.screenSize.x, static_cast<float>(y) * input.screenSize.y);
+        input.Push(e);
+        return kExitOk;
+    }
+
+    static int Click(ScriptRunner& r, const Line& l) {
+        return r.Click(l.n() == 2 ? Unquote(l.w[1]) : l.rest, l.text, l.number);
+    }
+
+    static int Key(ScriptRunner& r, const Line& l) {
+        if (l.w[1] != "down" && l.w[1] != "up") return kWrongWords;
+        core::InputEvent e{l.w[1] == "down" ? core::InputType::KeyDown : core::InputType::KeyUp};
+        e.key = Unquote(l.w[2]);
+        r.game_.engine().input().Push(e);
+        return kExitOk;
+    }
+
+    static int Prefs(ScriptRunner& r, const Line& l) {
+        const auto& w = l.w;
+        const bool set = l.n() == 5 && w[1] == "set", get = l.n() == 3 && w[1] == "get";
+        if (!set && !get) return kWrongWords;
+        if (const std::string bad = core::PrefKeyProblem(Unquote(w[2])); !bad.empty()) {
+            return r.Bad(l.number, l.text, "bad key " + w[2] + ": " + bad);
+        }
+        core::PreferenceStore& prefs = r.game_.engine().prefs();
+        if (get) {
+            const auto value = prefs.Find(Unquote(w[2]));
+            nlohmann::json v = 0;
+            if (value) std::visit([&](auto x) { v = x; }, *value);
+            r.out_ << DumpText(v) << std::endl;
+            return kExitOk;
+        }
+        const std::string key = Unquote(w[2]);
+        if (w[3] == "int") {
+            long v = 0;
+            if (!ParseLong(w[4], v) || v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max()) {
+                return r.Bad(l.number, l.text, "\"" + w[4] + "\" is not a 32-bit integer");
+            }
+            prefs.SetInt(key, static_cast<std::int32_t>(v));
+            return Acknowledged(prefs);
+        }
+        if (w[3] == "float") {
+            double v = 0;
+            if (!ParseReal(w[4], v) || std::abs(v) > std::numeric_limits<float>::max()) {
+                return r.Bad(l.number, l.text, "\"" + w[4] + "\" is not a finite 32-bit float");
+            }
+            prefs.SetFloat(key, static_cast<float>(v));
+            return Acknowledged(prefs);
+        }
+        return kWrongWords;
+    }
+
+    static int Dump(ScriptRunner& r, const Line& l) {
+        const nlohmann::json state = r.Dump(true);
+        if (l.n() == 1) {
+            r.out_ << DumpText(state) << std::endl;
+            return kExitOk;
+        }
+        std::string error;
+        const auto path = ParsePath(l.w[1], error);
+        const nlohmann::json* v = path ? FindPath(state, *path, error) : nullptr;
+        if (!v) return r.Bad(l.number, l.text, "bad path " + l.w[1] + ": " + error);
+        r.out_ << DumpText(*v) << std::endl;
+        return kExitOk;
+    }
+
+    static int Expect(ScriptRunner& r, const Line& l) {
+        if (!IsOp(l.w[2])) return kWrongWords;
+        return r.Expect(l.w, l.text, l.number);
+    }
+
+    // The simulated device of a headless run, or null after saying it is not simulated.
+    static core::RecordingServices* Device(ScriptRunner& r, const Line& l) {
+        auto* device = dynamic_cast<core::RecordingServices*>(&r.game_.engine().services());
+        if (!device) r.Bad(l.number, l.text, "this run's device services are not simulated");
+        return device;
+    }
+
+    // `internet on|off` and `review card on|off`: the switch is the last word.
+    static int Switch(ScriptRunner& r, const Line& l, bool core::RecordingServices::*which) {
+        const std::string& value = l.w.back();
+        if (value != "on" && value != "off") return kWrongWords;
+        core::RecordingServices* device = Device(r, l);
+        if (!device) return kExitBadInput;
+        device->*which = value == "on";
+        return kExitOk;
+    }
+    static int Internet(ScriptRunner& r, const Line& l) { return Switch(r, l, &core::RecordingServices::internet); }
+    static int Review(ScriptRunner& r, const Line& l) {
+        if (l.w[1] != "card") return kWrongWords;
+        return Switch(r, l, &core::RecordingServices::reviewCard);
+    }
+
+    static int Opener(ScriptRunner& r, const Line& l) {
+        using State = core::RecordingServices::Opener;
+        const std::map<std::string, State> states = {{"works", State::Works}, {"missing", State::Missing}, {"fails", State::Fails}};
+        const auto state = states.find(l.w[1]);
+        if (state == states.end()) return kWrongWords;
+        core::RecordingServices* device = Device(r, l);
+        if (!device) return kExitBadInput;
+        device->opener = state->second;
+        return kExitOk;
+    }
+
+    static int Kill(ScriptRunner& r, const Line& l) { return r.Kill(l.w[1], l.text, l.number); }
+
+    static int Screenshot(ScriptRunner& r, const Line& l) {
+        if (!r.window_.arm) {
+            return r.Bad(l.number, l.text, "screenshot needs the window: run without --headless (--offscreen works anywhere)");
+        }
+        const std::string file = Unquote(l.w[1]);
+        if (const std::string bad = CheckPictureFile(file); !bad.empty()) return r.Bad(l.number, l.text, "screenshot: " + bad);
+        r.window_.arm(file);
+        r.RunFrames(1);
+        if (const std::string why = r.window_.problem(); !why.empty()) {
+            r.err_ << r.source_ << ":" << l.number << ": cannot write the screenshot " << file << ": " << why << std::endl;
+            return kExitNotWritten;
+        }
+        r.out_ << "Screenshot written to " << file << std::endl;
+        return kExitOk;
+    }
+};
+
+constexpr std::size_t kAnyWords = std::numeric_limits<std::size_t>::max();
+
+// In the order the unknown-command message lists them.
+const ScriptCommands::Entry ScriptCommands::kTable[] = {
+    {"frames", 2, 2, "frames N (N >= 0)", false, Frames},
+    {"seconds", 2, 2, "seconds S (S >= 0)", false, Seconds},
+    {"realtime", 2, 2, "realtime S (S >= 0)", false, Realtime},
+    {"touch", 5, 5, "touch down|move|up ID X Y (ID 0..1000, X and Y in 0..1 from the top left)", true, Touch},
+    {"click", 2, kAnyWords, "click NAME", false, Click},
+    {"key", 3, 3, "key down|up NAME", true, Key},
+    {"prefs", 3, 5, "prefs set KEY int|float VALUE, or prefs get KEY", false, Prefs},
+    {"dump", 1, 2, "dump [PATH]", false, Dump},
+    {"expect", 4, kAnyWords, "expect PATH OP VALUE (OP: == != < <= > >=)", false, Expect},
+    {"internet", 2, 2, "internet on|off", false, Internet},
+    {"review", 3, 3, "review card on|off", false, Review},
+    {"opener", 2, 2, "opener works|missing|fails", false, Opener},
+    {"kill", 2, 2, "kill player|ID (ID: a bot's snakeId)", false, Kill},
+    {"screenshot", 2, 2, "screenshot FILE.png", false, Screenshot},
+    {"ads", 1, kAnyWords, "", false, Ads},
+};
+
+int ScriptCommands::Run(ScriptRunner& r, const Line& l) {
+    const std::string& name = l.w[0];
+    const Entry* entry = nullptr;
+    std::string names;
+    for (const Entry& e : kTable) {
+        if (name == e.name) entry = &e;
+        names += (names.empty() ? "" : ", ") + std::string(e.name);
+    }
+    if (!entry) return r.Bad(l.number, l.text, "unknown command \"" + name + "\" (" + names + ")");
+    if (entry->presses && l.n() > 1 && l.w[1] == "down" && r.game_.ads().showing()) {
+        return r.Bad(l.number, l.text, "an advert is on screen: only its card takes input (click CloseAdvert)");
+    }
+    const bool fits = l.n() >= entry->minWords && l.n() <= entry->maxWords;
+    const int status = fits ? entry->run(r, l) : kWrongWords;
+    return status == kWrongWords ? r.Bad(l.number, l.text, std::string("usage: ") + entry->usage) : status;
+}
+
 int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
     std::vector<std::string> words;
     std::string error;
@@ -262,179 +516,12 @@ int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
     // Everything after the command word, for names that hold spaces.
     std::string rest;
     for (std::size_t i = 1; i < words.size(); ++i) rest += (i > 1 ? " " : "") + words[i];
-    const int status = Command(words, rest, line, lineNumber);
+    const int status = ScriptCommands::Run(*this, {words, rest, line, lineNumber});
     if (status == kExitOk && IsReplayCommand(line)) game_.RecordCommand(line);
     return status;
 }
 
-int ScriptRunner::Command(const std::vector<std::string>& w, const std::string& rest, const std::string& line,
-                          int lineNumber) {
-    core::Engine& engine = game_.engine();
-    const std::string& cmd = w[0];
-    const std::size_t n = w.size();
-    const auto usage = [&](const char* form) { return Bad(lineNumber, line, std::string("usage: ") + form); };
-
-    if (cmd == "frames") {
-        long count = 0;
-        if (n != 2 || !ParseLong(w[1], count) || count < 0) return usage("frames N (N >= 0)");
-        RunFrames(count);
-        return kExitOk;
-    }
-    if (cmd == "seconds") {
-        double s = 0;
-        if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("seconds S (S >= 0)");
-        double target = engine.clock().time + s;
-        while (!finished_ && engine.clock().time + 1e-9 < target) {
-            // Under an advert or the pause game time stands still: the step's real time counts
-            // towards S instead.
-            const bool background = game_.ads().showing() || engine.paused();
-            RunFrames(1);
-            if (background) {
-                target -= game_.options().dt;
-                continue;
-            }
-            if (!finished_ && engine.clock().deltaTime <= 0.0f) {
-                return Bad(lineNumber, line, "game time does not advance (the time scale is 0)");
-            }
-        }
-        return kExitOk;
-    }
-    if (cmd == "realtime") {
-        double s = 0;
-        if (n != 2 || !ParseReal(w[1], s) || s < 0) return usage("realtime S (S >= 0)");
-        game_.AdvanceRealTime(s);
-        return kExitOk;
-    }
-    if (cmd == "ads") {
-        const std::vector<std::string> words(w.begin() + 1, w.end());
-        if (const std::string bad = game_.ads().Configure(words); !bad.empty()) return Bad(lineNumber, line, bad);
-        return kExitOk;
-    }
-    if ((cmd == "touch" || cmd == "key") && n > 1 && w[1] == "down" && game_.ads().showing()) {
-        return Bad(lineNumber, line, "an advert is on screen: only its card takes input (click CloseAdvert)");
-    }
-    if (cmd == "touch") {
-        long id = 0;
-        double x = 0, y = 0;
-        const bool phaseOk = n == 5 && (w[1] == "down" || w[1] == "move" || w[1] == "up");
-        if (!phaseOk || !ParseLong(w[2], id) || id < 0 || id > 1000 || !ParseReal(w[3], x) || !ParseReal(w[4], y) ||
-            x < 0 || x > 1 || y < 0 || y > 1) {
-            return usage("touch down|move|up ID X Y (ID 0..1000, X and Y in 0..1 from the top left)");
-        }
-        const core::Vec2 size = engine.input().screenSize;
-        core::InputEvent e{w[1] == "down" ? core::InputType::TouchDown
-                           : w[1] == "move" ? core::InputType::TouchMove
-                                            : core::InputType::TouchUp};
-        e.finger = static_cast<int>(id);
-        e.screen = core::Vec2(static_cast<float>(x) * size.x, static_cast<float>(y) * size.y);
-        engine.input().Push(e);
-        return kExitOk;
-    }
-    if (cmd == "click") {
-        if (n < 2) return usage("click NAME");
-        return Click(n == 2 ? Unquote(w[1]) : rest, line, lineNumber);
-    }
-    if (cmd == "key") {
-        if (n != 3 || (w[1] != "down" && w[1] != "up")) return usage("key down|up NAME");
-        core::InputEvent e{w[1] == "down" ? core::InputType::KeyDown : core::InputType::KeyUp};
-        e.key = Unquote(w[2]);
-        engine.input().Push(e);
-        return kExitOk;
-    }
-    if (cmd == "prefs") {
-        core::PreferenceStore& prefs = engine.prefs();
-        if ((n == 5 && w[1] == "set") || (n == 3 && w[1] == "get")) {
-            if (const std::string bad = core::PrefKeyProblem(Unquote(w[2])); !bad.empty()) {
-                return Bad(lineNumber, line, "bad key " + w[2] + ": " + bad);
-            }
-        }
-        if (n == 5 && w[1] == "set") {
-            const std::string key = Unquote(w[2]);
-            if (w[3] == "int") {
-                long v = 0;
-                if (!ParseLong(w[4], v) || v < std::numeric_limits<std::int32_t>::min() ||
-                    v > std::numeric_limits<std::int32_t>::max()) {
-                    return Bad(lineNumber, line, "\"" + w[4] + "\" is not a 32-bit integer");
-                }
-                prefs.SetInt(key, static_cast<std::int32_t>(v));
-                return Acknowledged(prefs);
-            }
-            if (w[3] == "float") {
-                double v = 0;
-                if (!ParseReal(w[4], v) || std::abs(v) > std::numeric_limits<float>::max()) {
-                    return Bad(lineNumber, line, "\"" + w[4] + "\" is not a finite 32-bit float");
-                }
-                prefs.SetFloat(key, static_cast<float>(v));
-                return Acknowledged(prefs);
-            }
-        } else if (n == 3 && w[1] == "get") {
-            const auto value = prefs.Find(Unquote(w[2]));
-            nlohmann::json v = 0;
-            if (value) std::visit([&](auto x) { v = x; }, *value);
-            out_ << DumpText(v) << std::endl;
-            return kExitOk;
-        }
-        return usage("prefs set KEY int|float VALUE, or prefs get KEY");
-    }
-    if (cmd == "dump") {
-        if (n > 2) return usage("dump [PATH]");
-        const nlohmann::json state = Dump(true);
-        if (n == 1) {
-            out_ << DumpText(state) << std::endl;
-            return kExitOk;
-        }
-        std::string error;
-        const auto path = ParsePath(w[1], error);
-        const nlohmann::json* v = path ? FindPath(state, *path, error) : nullptr;
-        if (!v) return Bad(lineNumber, line, "bad path " + w[1] + ": " + error);
-        out_ << DumpText(*v) << std::endl;
-        return kExitOk;
-    }
-    if (cmd == "expect") return Expect(w, line, lineNumber);
-    if (cmd == "internet" || cmd == "review") {
-        const bool isReview = cmd == "review";
-        const std::size_t at = isReview ? 2 : 1;
-        if (n != at + 1 || (isReview && w[1] != "card") || (w[at] != "on" && w[at] != "off")) {
-            return usage(isReview ? "review card on|off" : "internet on|off");
-        }
-        auto* device = dynamic_cast<core::RecordingServices*>(&engine.services());
-        if (!device) return Bad(lineNumber, line, "this run's device services are not simulated");
-        (isReview ? device->reviewCard : device->internet) = w[at] == "on";
-        return kExitOk;
-    }
-    if (cmd == "opener") {
-        using Opener = core::RecordingServices::Opener;
-        const std::map<std::string, Opener> states = {
-            {"works", Opener::Works}, {"missing", Opener::Missing}, {"fails", Opener::Fails}};
-        const auto state = n == 2 ? states.find(w[1]) : states.end();
-        if (state == states.end()) return usage("opener works|missing|fails");
-        auto* device = dynamic_cast<core::RecordingServices*>(&engine.services());
-        if (!device) return Bad(lineNumber, line, "this run's device services are not simulated");
-        device->opener = state->second;
-        return kExitOk;
-    }
-    if (cmd == "kill") {
-        if (n != 2) return usage("kill player|ID (ID: a bot's snakeId)");
-        return Kill(w[1], line, lineNumber);
-    }
-    if (cmd == "screenshot") {
-        if (n != 2) return usage("screenshot FILE.png");
-        if (!window_.arm) return Bad(lineNumber, line, "screenshot needs the window: run without --headless (--offscreen works anywhere)");
-        const std::string file = Unquote(w[1]);
-        if (const std::string bad = CheckPictureFile(file); !bad.empty()) return Bad(lineNumber, line, "screenshot: " + bad);
-        window_.arm(file);
-        RunFrames(1);
-        if (const std::string why = window_.problem(); !why.empty()) {
-            err_ << source_ << ":" << lineNumber << ": cannot write the screenshot " << file << ": " << why << std::endl;
-            return kExitNotWritten;
-        }
-        out_ << "Screenshot written to " << file << std::endl;
-        return kExitOk;
-    }
-    return Bad(lineNumber, line, "unknown command \"" + cmd +
-                                     "\" (frames, seconds, realtime, touch, click, key, prefs, dump, expect, "
-                                     "internet, review, opener, kill, screenshot, ads)");
-}
+// ---- click, kill and expect ----
 
 int ScriptRunner::Click(const std::string& name, const std::string& line, int lineNumber) {
     core::Engine& engine = game_.engine();
@@ -513,7 +600,6 @@ int ScriptRunner::Kill(const std::string& who, const std::string& line, int line
 }
 
 int ScriptRunner::Expect(const std::vector<std::string>& w, const std::string& line, int lineNumber) {
-    if (w.size() < 4 || !IsOp(w[2])) return Bad(lineNumber, line, "usage: expect PATH OP VALUE (OP: == != < <= > >=)");
     std::string valueText = w[3];
     for (std::size_t i = 4; i < w.size(); ++i) valueText += " " + w[i];
     if (core::JsonNestingDepth(valueText) > kMaxValueDepth) {

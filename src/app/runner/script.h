@@ -58,9 +58,10 @@ public:
     static constexpr int kClickFinger = -100;
 
 private:
+    // The commands' table and their steps (script.cpp).
+    friend struct ScriptCommands;
+
     int Bad(int lineNumber, const std::string& line, const std::string& what);
-    int Command(const std::vector<std::string>& words, const std::string& rest, const std::string& line,
-                int lineNumber);
     int Click(const std::string& name, const std::string& line, int lineNumber);
     int Expect(const std::vector<std::string>& words, const std::string& line, int lineNumber);
     int Kill(const std::string& who, const std::string& line, int lineNumber);
