@@ -8,6 +8,7 @@
 #include "app/runner/game.h"
 #include "app/runner/script.h"
 #include "core/ui.h"
+#include "headless_game.h"
 #include "test_support.h"
 
 namespace {
@@ -76,28 +77,20 @@ TEST(DumpPath, FindsValuesAndNamesWhatIsMissing) {
     }
 }
 
-// A game on a throw-away profile, driven line by line.
-struct ScriptFixture : ::testing::Test {
-    TempDir profile;
-    app::Options options = [this] {
+// A game on a throw-away profile with a screen of 1000 x 500 pixels, driven line by line.
+class ScriptFixture : public testing_support::HeadlessGameTest {
+protected:
+    ScriptFixture() : HeadlessGameTest("test") {}
+    void SetUp() override {
         app::Options o;
-        o.profileDir = profile.path().string();
-        o.seedGiven = true;
         o.screenWidth = 1000;
         o.screenHeight = 500;
-        return o;
-    }();
-    app::Game game{options};
-    std::ostringstream out, err;
-    app::ScriptRunner runner{game, out, err};
-
-    int Run(const std::string& script) {
-        std::istringstream in(script);
-        return runner.Run(in, "test");
+        LaunchWith(o, "");
     }
+
     // A button on a canvas over the whole screen; `name` runs `action`.
     core::Button& AddButton(const std::string& name, const std::string& action) {
-        core::Engine& e = game.engine();
+        core::Engine& e = game_->engine();
         core::GameObject* canvas = e.FindByName("TestCanvas");
         if (!canvas) {
             canvas = &e.Create("TestCanvas");
@@ -147,15 +140,15 @@ TEST_F(ScriptFixture, BadLinesStopWithTheirNumber) {
     };
     for (const auto& [line, message] : cases) {
         SCOPED_TRACE(line);
-        err.str("");
-        EXPECT_EQ(Run("# a comment\n\nframes 1   # trailing comment\n" + line + "\nframes 1\n"), app::kExitBadInput);
-        EXPECT_EQ(err.str().rfind("test:4: ", 0), 0u) << err.str();
-        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+        err_.str("");
+        EXPECT_EQ(RunScript("# a comment\n\nframes 1   # trailing comment\n" + line + "\nframes 1\n"), app::kExitBadInput);
+        EXPECT_EQ(err_.str().rfind("test:4: ", 0), 0u) << err_.str();
+        EXPECT_NE(err_.str().find(message), std::string::npos) << err_.str();
     }
 }
 
 TEST_F(ScriptFixture, ExpectComparesAndReportsWhatItFound) {
-    ASSERT_EQ(Run("frames 3\nprefs set F float 0.1\nprefs set S int 7\n"), app::kExitOk);
+    ASSERT_EQ(RunScript("frames 3\nprefs set F float 0.1\nprefs set S int 7\n"), app::kExitOk);
     const std::vector<std::pair<std::string, bool>> cases = {
         {"expect frame == 3", true},  {"expect frame != 3", false}, {"expect frame < 4", true},
         {"expect frame <= 2", false}, {"expect frame > 2", true},   {"expect frame >= 4", false},
@@ -166,24 +159,24 @@ TEST_F(ScriptFixture, ExpectComparesAndReportsWhatItFound) {
     };
     for (const auto& [line, passes] : cases) {
         SCOPED_TRACE(line);
-        err.str("");
-        EXPECT_EQ(runner.RunLine(line, 9), passes ? app::kExitOk : app::kExitExpectFailed);
+        err_.str("");
+        EXPECT_EQ(runner_->RunLine(line, 9), passes ? app::kExitOk : app::kExitExpectFailed);
         if (!passes) {
-            EXPECT_NE(err.str().find("test:9: expect failed: " + line), std::string::npos) << err.str();
-            EXPECT_NE(err.str().find("actual:"), std::string::npos);
+            EXPECT_NE(err_.str().find("test:9: expect failed: " + line), std::string::npos) << err_.str();
+            EXPECT_NE(err_.str().find("actual:"), std::string::npos);
         }
     }
-    err.str("");
-    runner.RunLine("expect frame == 5", 10);
-    EXPECT_NE(err.str().find("expected: frame == 5\n    actual:   3"), std::string::npos) << err.str();
+    err_.str("");
+    runner_->RunLine("expect frame == 5", 10);
+    EXPECT_NE(err_.str().find("expected: frame == 5\n    actual:   3"), std::string::npos) << err_.str();
 }
 
 TEST_F(ScriptFixture, DumpHoldsTheClocksThePrefsAndTheNewLogLines) {
-    ASSERT_EQ(Run("frames 2\nrealtime 4\nprefs set Coins int 12\n"), app::kExitOk);
-    game.engine().log().Line("hello");
-    out.str("");
-    ASSERT_EQ(Run("dump\ndump log\nprefs get Coins\nprefs get Nothing\ndump prefs.Coins\n"), app::kExitOk);
-    std::istringstream lines(out.str());
+    ASSERT_EQ(RunScript("frames 2\nrealtime 4\nprefs set Coins int 12\n"), app::kExitOk);
+    game_->engine().log().Line("hello");
+    out_.str("");
+    ASSERT_EQ(RunScript("dump\ndump log\nprefs get Coins\nprefs get Nothing\ndump prefs.Coins\n"), app::kExitOk);
+    std::istringstream lines(out_.str());
     std::string first, second, third, fourth, fifth;
     std::getline(lines, first);
     std::getline(lines, second);
@@ -205,35 +198,35 @@ TEST_F(ScriptFixture, DumpHoldsTheClocksThePrefsAndTheNewLogLines) {
 }
 
 TEST_F(ScriptFixture, ClickPressesTheButtonThroughTheTouchPath) {
-    ASSERT_EQ(Run("frames 1\n"), app::kExitOk);
+    ASSERT_EQ(RunScript("frames 1\n"), app::kExitOk);
     int presses = 0;
     core::Button& play = AddButton("Play Button", "Test.Play");
     AddButton("Hidden", "Test.Play").object().SetActive(false);
-    core::GameObject& holder = game.engine().Spawn("Holder");
+    core::GameObject& holder = game_->engine().Spawn("Holder");
     struct Binder : core::Component {};
-    game.engine().BindAction("Test.Play", holder.AddComponent<Binder>(), [&] { ++presses; });
-    const auto frame = game.engine().clock().frame;
-    EXPECT_EQ(Run("click Play Button\n"), app::kExitOk);
+    game_->engine().BindAction("Test.Play", holder.AddComponent<Binder>(), [&] { ++presses; });
+    const auto frame = game_->engine().clock().frame;
+    EXPECT_EQ(RunScript("click Play Button\n"), app::kExitOk);
     EXPECT_EQ(presses, 1);
-    EXPECT_EQ(game.engine().clock().frame, frame + 1);
-    EXPECT_EQ(Run("click \"Play Button\"\n"), app::kExitOk);
+    EXPECT_EQ(game_->engine().clock().frame, frame + 1);
+    EXPECT_EQ(RunScript("click \"Play Button\"\n"), app::kExitOk);
     EXPECT_EQ(presses, 2);
     // A button that is not interactable takes the press and does nothing, as for a player.
     play.interactable = false;
-    EXPECT_EQ(Run("click Play Button\n"), app::kExitOk);
+    EXPECT_EQ(RunScript("click Play Button\n"), app::kExitOk);
     EXPECT_EQ(presses, 2);
-    EXPECT_EQ(Run("click Hidden\n"), app::kExitBadInput);
-    EXPECT_NE(err.str().find("the button \"Hidden\" is not active"), std::string::npos) << err.str();
+    EXPECT_EQ(RunScript("click Hidden\n"), app::kExitBadInput);
+    EXPECT_NE(err_.str().find("the button \"Hidden\" is not active"), std::string::npos) << err_.str();
     // Something drawn over the button takes the touch; the click says what.
     play.interactable = true;
     AddButton("Cover", "Test.Other");
-    EXPECT_EQ(Run("click Play Button\n"), app::kExitBadInput);
-    EXPECT_NE(err.str().find("covered by \"Cover\""), std::string::npos) << err.str();
+    EXPECT_EQ(RunScript("click Play Button\n"), app::kExitBadInput);
+    EXPECT_NE(err_.str().find("covered by \"Cover\""), std::string::npos) << err_.str();
     EXPECT_EQ(presses, 2);
 }
 
 TEST_F(ScriptFixture, TouchesLandInScreenPixelsOfTheVirtualScreen) {
-    ASSERT_EQ(Run("frames 1\n"), app::kExitOk);
+    ASSERT_EQ(RunScript("frames 1\n"), app::kExitOk);
     struct Pad : core::PointerTarget {
         std::vector<std::pair<int, core::Vec2>> downs;
         int lastCount = 0;
@@ -242,7 +235,7 @@ TEST_F(ScriptFixture, TouchesLandInScreenPixelsOfTheVirtualScreen) {
             lastCount = e.touchCount;
         }
     };
-    core::Engine& e = game.engine();
+    core::Engine& e = game_->engine();
     core::GameObject& canvas = e.Create("PadCanvas");
     canvas.AddComponent<core::Canvas>();
     core::GameObject& o = e.Create("Pad", &canvas);
@@ -251,7 +244,7 @@ TEST_F(ScriptFixture, TouchesLandInScreenPixelsOfTheVirtualScreen) {
     pad.anchorMax = {1, 1};
     pad.size = {0, 0};
     e.Place(canvas);
-    ASSERT_EQ(Run("touch down 0 0.25 0.5\ntouch down 3 0.99 0.99\nframes 1\n"), app::kExitOk);
+    ASSERT_EQ(RunScript("touch down 0 0.25 0.5\ntouch down 3 0.99 0.99\nframes 1\n"), app::kExitOk);
     ASSERT_EQ(pad.downs.size(), 2u);
     EXPECT_EQ(pad.downs[0].first, 0);
     EXPECT_FLOAT_EQ(pad.downs[0].second.x, 250.0f);

@@ -24,32 +24,16 @@ namespace {
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-class Leaving : public ::testing::Test {
+class Leaving : public testing_support::HeadlessGameTest {
 protected:
+    Leaving() : HeadlessGameTest("leaving") {}
     void Start(bool phone = false) {
-        // The last game lets go of the profile before the next one opens it.
-        runner.reset();
-        game.reset();
-        device.mobile = phone;
+        auto device = std::make_unique<core::RecordingServices>();
+        device->mobile = phone;
         app::Options o;
-        o.profileDir = profile.path().string();
-        o.seedGiven = true;
         o.seed = 9;
-        game = std::make_unique<app::Game>(o, &device);
-        runner = std::make_unique<app::ScriptRunner>(*game, out, err);
-        ASSERT_EQ(Run("seconds 0.6\nframes 2"), app::kExitOk) << err.str();
+        LaunchWith(o, "seconds 0.6\nframes 2", std::move(device));
     }
-    int Run(const std::string& script) {
-        std::istringstream in(script);
-        return runner->Run(in, "leaving");
-    }
-    nlohmann::json At(const std::string& path) { return testing_support::DumpAt(*runner, path); }
-
-    TempDir profile;
-    core::RecordingServices device;
-    std::ostringstream out, err;
-    std::unique_ptr<app::Game> game;
-    std::unique_ptr<app::ScriptRunner> runner;
 };
 
 std::string Key(const char* name) { return std::string("key down ") + name + "\nframes 1\nkey up " + name + "\nframes 1\n"; }
@@ -76,9 +60,9 @@ TEST_F(Leaving, EscapeOnTheMenuAsksAndOnlyYesQuits) {
         Start();
         const long frame = At("frame").get<long>();
         // Whatever follows a quit is not run.
-        EXPECT_EQ(Run(c.script + "frames 30\n"), app::kExitOk) << err.str();
-        EXPECT_EQ(runner->finished(), c.quit);
-        EXPECT_EQ(game->engine().quitRequested(), c.quit);
+        EXPECT_EQ(RunScript(c.script + "frames 30\n"), app::kExitOk) << err_.str();
+        EXPECT_EQ(runner_->finished(), c.quit);
+        EXPECT_EQ(game_->engine().quitRequested(), c.quit);
         if (c.quit) {
             EXPECT_LT(At("frame").get<long>(), frame + 30);
         }
@@ -91,7 +75,7 @@ TEST_F(Leaving, EscapeOnTheMenuAsksAndOnlyYesQuits) {
 TEST_F(Leaving, APhoneHasNoQuitOnItsMenu) {
     Start(true);
     EXPECT_EQ(At("buttons.OpenQuitDialog.on"), false);
-    ASSERT_EQ(Run(Key("Escape")), app::kExitOk) << err.str();
+    ASSERT_EQ(RunScript(Key("Escape")), app::kExitOk) << err_.str();
     EXPECT_EQ(At("screens.quitDialog"), false);
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
 }
@@ -100,7 +84,7 @@ TEST_F(Leaving, APhoneHasNoQuitOnItsMenu) {
 // and sprinting by the joystick's own rules.
 TEST_F(Leaving, APadPlaysAMatchFromTheMenu) {
     Start();
-    core::Engine& e = game->engine();
+    core::Engine& e = game_->engine();
     core::InputMapper pad(e.input());
     pad.SetJoystick(core::JoystickLink{[&e]() -> std::optional<core::Rect> {
                                            const SimpleJoystick* j = SimpleJoystick::instance;
@@ -111,7 +95,7 @@ TEST_F(Leaving, APadPlaysAMatchFromTheMenu) {
     const auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             pad.ApplyKeyAxes();
-            runner->RunFrames(1);
+            runner_->RunFrames(1);
         }
     };
     const auto tap = [&](core::PadButton b) {

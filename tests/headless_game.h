@@ -32,31 +32,46 @@ protected:
     // `source` names the script in failure messages.
     explicit HeadlessGameTest(std::string source) : source_(std::move(source)) {}
 
-    // (Re)starts the game on the test's profile with these options and runs `start`.
-    void LaunchWith(app::Options o, const std::string& start) {
+    // (Re)starts the game on the test's profile with these options and runs `start`. `device`
+    // stands in for the game's own simulated device services when given, for the game's life.
+    void LaunchWith(app::Options o, const std::string& start, std::unique_ptr<core::DeviceServices> device = nullptr) {
+        // The last game lets go of the profile before the next one opens it.
         runner_.reset();
         game_.reset();
+        device_ = std::move(device);
         o.profileDir = profile_.path().string();
         o.seedGiven = true;
-        game_ = std::make_unique<app::Game>(o);
+        game_ = std::make_unique<app::Game>(o, device_.get());
         runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
         Run(start);
     }
 
     void Run(const std::string& script) {
-        std::istringstream in(script);
         err_.str("");
-        ASSERT_EQ(runner_->Run(in, source_), app::kExitOk) << err_.str();
+        ASSERT_EQ(Execute(script), app::kExitOk) << err_.str();
+    }
+
+    // A script that may fail: its exit status, with only what it printed in out_ and err_.
+    int RunScript(const std::string& script) {
+        out_.str("");
+        err_.str("");
+        return Execute(script);
     }
 
     nlohmann::json At(const std::string& path) { return DumpAt(*runner_, path); }
 
     TempDir profile_;
     std::ostringstream out_, err_;
+    std::unique_ptr<core::DeviceServices> device_;
     std::unique_ptr<app::Game> game_;
     std::unique_ptr<app::ScriptRunner> runner_;
 
 private:
+    int Execute(const std::string& script) {
+        std::istringstream in(script);
+        return runner_->Run(in, source_);
+    }
+
     std::string source_;
 };
 

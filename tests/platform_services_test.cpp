@@ -17,6 +17,7 @@
 #include "flow/game_manager.h"
 #include "scenes/services_part.h"
 #include "snakes/snake.h"
+#include "headless_game.h"
 #include "test_support.h"
 #if SNAKE_HAS_WINDOW
 #include <SDL.h>
@@ -648,39 +649,31 @@ TEST(LogFile, OnlyVerboseRunsCopyTheLogToStandardErrorButStoreTroubleAlwaysGetsT
 
 // ---- the script commands ----
 
-struct ServiceScript : ::testing::Test {
-    TempDir profile;
-    app::Options options = [this] {
+class ServiceScript : public testing_support::HeadlessGameTest {
+protected:
+    ServiceScript() : HeadlessGameTest("services") {}
+    void SetUp() override {
         app::Options o;
-        o.profileDir = profile.path().string();
-        o.seedGiven = true;
         o.seed = 5;
-        return o;
-    }();
-    app::Game game{options};
-    std::ostringstream out, err;
-    app::ScriptRunner runner{game, out, err};
-    core::RecordingServices& device() { return dynamic_cast<core::RecordingServices&>(game.engine().services()); }
-    int Run(const std::string& line) {
-        err.str("");
-        return runner.RunLine(line, 4);
+        LaunchWith(o, "");
     }
+    core::RecordingServices& device() { return dynamic_cast<core::RecordingServices&>(game_->engine().services()); }
 };
 
 TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
     EXPECT_FALSE(device().InternetReachable());
-    EXPECT_EQ(Run("internet on"), app::kExitOk);
+    EXPECT_EQ(RunScript("internet on"), app::kExitOk);
     EXPECT_TRUE(device().InternetReachable());
-    EXPECT_EQ(Run("review card on"), app::kExitOk);
+    EXPECT_EQ(RunScript("review card on"), app::kExitOk);
     EXPECT_TRUE(device().reviewCard);
-    EXPECT_EQ(Run("internet off"), app::kExitOk);
-    EXPECT_EQ(Run("review card off"), app::kExitOk);
+    EXPECT_EQ(RunScript("internet off"), app::kExitOk);
+    EXPECT_EQ(RunScript("review card off"), app::kExitOk);
     EXPECT_FALSE(device().InternetReachable());
     EXPECT_FALSE(device().reviewCard);
     using Opener = core::RecordingServices::Opener;
     EXPECT_EQ(device().opener, Opener::Works);
     for (const auto& [word, state] : {std::pair{"missing", Opener::Missing}, {"fails", Opener::Fails}, {"works", Opener::Works}}) {
-        EXPECT_EQ(Run(std::string("opener ") + word), app::kExitOk);
+        EXPECT_EQ(RunScript(std::string("opener ") + word), app::kExitOk);
         EXPECT_EQ(device().opener, state) << word;
     }
 
@@ -701,22 +694,22 @@ TEST_F(ServiceScript, SwitchesTheSimulatedDeviceAndRefusesBadLines) {
     };
     for (const auto& [line, message] : bad) {
         SCOPED_TRACE(line);
-        EXPECT_EQ(Run(line), app::kExitBadInput);
-        EXPECT_EQ(err.str().rfind("script:4: ", 0), 0u) << err.str();
-        EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+        EXPECT_EQ(RunScript(line), app::kExitBadInput);
+        EXPECT_EQ(err_.str().rfind("services:1: ", 0), 0u) << err_.str();
+        EXPECT_NE(err_.str().find(message), std::string::npos) << err_.str();
     }
 }
 
 TEST_F(ServiceScript, ServiceSectionsOfTheDumpSurviveSceneLoads) {
-    ASSERT_EQ(Run("frames 1"), app::kExitOk);
+    ASSERT_EQ(RunScript("frames 1"), app::kExitOk);
     device().ShowToast("hello");
     device().OpenUrl("https://example.com/privacy");
     device().OpenUrl("http://example.com/terms");
     for (int load = 0; load < 2; ++load) {
-        game.engine().LoadScene("Splash");
-        runner.RunFrames(2);
+        game_->engine().LoadScene("Splash");
+        runner_->RunFrames(2);
     }
-    const nlohmann::json dump = runner.Dump(true);
+    const nlohmann::json dump = runner_->Dump(true);
     EXPECT_EQ(dump["toasts"], nlohmann::json::array({"hello"}));
     EXPECT_EQ(dump["pages"], nlohmann::json::array({"https://example.com/privacy"}));
     EXPECT_EQ(dump["review"], (nlohmann::json{{"requests", 0}, {"prompts", 0}}));
@@ -724,15 +717,15 @@ TEST_F(ServiceScript, ServiceSectionsOfTheDumpSurviveSceneLoads) {
 }
 
 TEST_F(ServiceScript, KillEndsASnakeAtOnceWithNoKillCredited) {
-    core::Engine& e = game.engine();
+    core::Engine& e = game_->engine();
     for (int i = 0; i < 600 && !(e.activeSceneName() == "Game" && e.HasAction("GameManager.OnPlayButton")); ++i) {
-        runner.RunFrames(1);
+        runner_->RunFrames(1);
     }
     ASSERT_TRUE(e.InvokeAction("GameManager.OnPlayButton"));
     // The player's snake switches on after a second; bots arrive within two.
     Snake* bot = nullptr;
     for (int i = 0; i < 600; ++i) {
-        runner.RunFrames(1);
+        runner_->RunFrames(1);
         bot = nullptr;
         for (const core::ObjectRef& ref : Population::instance->snakes) {
             Snake* s = ref ? ref->GetComponent<Snake>() : nullptr;
@@ -746,18 +739,18 @@ TEST_F(ServiceScript, KillEndsASnakeAtOnceWithNoKillCredited) {
     const int kills = GameManager::instance->totalKill;
     const std::string id = std::to_string(bot->snakeId);
 
-    EXPECT_EQ(Run("kill " + id), app::kExitOk) << err.str();
+    EXPECT_EQ(RunScript("kill " + id), app::kExitOk) << err_.str();
     EXPECT_TRUE(bot->dieing);
-    EXPECT_EQ(Run("kill " + id), app::kExitBadInput) << "its replacement is not in the arena yet";
-    EXPECT_NE(err.str().find("bot " + id + " has not entered the arena yet"), std::string::npos) << err.str();
-    EXPECT_EQ(Run("kill 99999"), app::kExitBadInput);
-    EXPECT_NE(err.str().find("no bot has snakeId 99999"), std::string::npos) << err.str();
+    EXPECT_EQ(RunScript("kill " + id), app::kExitBadInput) << "its replacement is not in the arena yet";
+    EXPECT_NE(err_.str().find("bot " + id + " has not entered the arena yet"), std::string::npos) << err_.str();
+    EXPECT_EQ(RunScript("kill 99999"), app::kExitBadInput);
+    EXPECT_NE(err_.str().find("no bot has snakeId 99999"), std::string::npos) << err_.str();
 
-    EXPECT_EQ(Run("kill player"), app::kExitOk) << err.str();
+    EXPECT_EQ(RunScript("kill player"), app::kExitOk) << err_.str();
     EXPECT_TRUE(Snake::player->dieing);
     EXPECT_TRUE(GameManager::instance->isDie);
-    EXPECT_EQ(Run("kill player"), app::kExitBadInput);
-    EXPECT_NE(err.str().find("the player's snake is already dying"), std::string::npos) << err.str();
+    EXPECT_EQ(RunScript("kill player"), app::kExitBadInput);
+    EXPECT_NE(err_.str().find("the player's snake is already dying"), std::string::npos) << err_.str();
     EXPECT_EQ(GameManager::instance->totalKill, kills);
 }
 

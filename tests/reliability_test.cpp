@@ -541,29 +541,15 @@ TEST(PrefKeys, OnlyShortPrintableTextCanBeAKey) {
 
 // ---- scripts ----
 
-struct ScriptRun : ::testing::Test {
-    TempDir profile;
-    app::Options options = [this] {
-        app::Options o;
-        o.profileDir = profile.path().string();
-        o.seedGiven = true;
-        return o;
-    }();
-    app::Game game{options};
-    std::ostringstream out, err;
-    app::ScriptRunner runner{game, out, err};
-
-    int Run(const std::string& script) {
-        std::istringstream in(script);
-        out.str("");
-        err.str("");
-        return runner.Run(in, "test");
-    }
+class ScriptRun : public testing_support::HeadlessGameTest {
+protected:
+    ScriptRun() : HeadlessGameTest("test") {}
+    void SetUp() override { LaunchWith({}, ""); }
 
     // Whether the HUD's save notice is on screen.
     bool NoticeShown() {
         bool shown = false;
-        game.engine().ForEachObject([&](core::GameObject& o) {
+        game_->engine().ForEachObject([&](core::GameObject& o) {
             if (o.name() == "SavingNotice") shown = o.activeInHierarchy();
         });
         return shown;
@@ -572,42 +558,42 @@ struct ScriptRun : ::testing::Test {
 
 // While another program holds the store the player sees a notice; it goes once the saves land.
 TEST_F(ScriptRun, SavesThatWaitShowANoticeUntilTheyLand) {
-    ASSERT_EQ(Run("seconds 0.6\nframes 2\n"), app::kExitOk) << err.str();
+    ASSERT_EQ(RunScript("seconds 0.6\nframes 2\n"), app::kExitOk) << err_.str();
     EXPECT_FALSE(NoticeShown());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((profile_ / "prefs.db").c_str(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 10000);  // the game may be saving the splash's writes
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(Run("prefs set Coins int 5\nframes 1\nexpect saving.failing == true\nexpect saving.notice == true\n"),
+    ASSERT_EQ(RunScript("prefs set Coins int 5\nframes 1\nexpect saving.failing == true\nexpect saving.notice == true\n"),
               app::kExitOk)
-        << err.str();
+        << err_.str();
     EXPECT_TRUE(NoticeShown());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    ASSERT_TRUE(game.prefs().WaitForSaves(10s));
-    ASSERT_EQ(Run("frames 1\nexpect saving == {\"failing\": false, \"notice\": false, \"pending\": 0}\n"), app::kExitOk)
-        << err.str();
+    ASSERT_TRUE(game_->prefs().WaitForSaves(10s));
+    ASSERT_EQ(RunScript("frames 1\nexpect saving == {\"failing\": false, \"notice\": false, \"pending\": 0}\n"), app::kExitOk)
+        << err_.str();
     EXPECT_FALSE(NoticeShown());
 }
 
 // A save that starts failing while the match is paused shows its notice over the pause card, though
 // no per-frame call runs then; it goes once the saves land, still paused.
 TEST_F(ScriptRun, TheNoticeFollowsTheSavesWhileTheMatchIsPaused) {
-    ASSERT_EQ(Run("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1\nclick Pause\nframes 2\nexpect paused == true\n"),
+    ASSERT_EQ(RunScript("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1\nclick Pause\nframes 2\nexpect paused == true\n"),
               app::kExitOk)
-        << err.str();
+        << err_.str();
     EXPECT_FALSE(NoticeShown());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((profile / "prefs.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((profile_ / "prefs.db").c_str(), &other), SQLITE_OK);
     sqlite3_busy_timeout(other, 10000);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(Run("prefs set Coins int 5\nframes 2\nexpect saving.notice == true\nexpect paused == true\n"), app::kExitOk)
-        << err.str();
+    ASSERT_EQ(RunScript("prefs set Coins int 5\nframes 2\nexpect saving.notice == true\nexpect paused == true\n"), app::kExitOk)
+        << err_.str();
     EXPECT_TRUE(NoticeShown());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    ASSERT_TRUE(game.prefs().WaitForSaves(10s));
-    ASSERT_EQ(Run("frames 2\nexpect saving.notice == false\nexpect paused == true\n"), app::kExitOk) << err.str();
+    ASSERT_TRUE(game_->prefs().WaitForSaves(10s));
+    ASSERT_EQ(RunScript("frames 2\nexpect saving.notice == false\nexpect paused == true\n"), app::kExitOk) << err_.str();
     EXPECT_FALSE(NoticeShown());
 }
 
@@ -628,14 +614,14 @@ TEST_F(ScriptRun, OverDeepOrOverLongLinesStopWithTheirNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Run("frames 1\n" + c.line + "\nprefs set after int 1\n"), app::kExitBadInput);
-        EXPECT_NE(err.str().find("test:2: "), std::string::npos) << err.str().substr(0, 300);
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str().substr(0, 300);
-        EXPECT_LT(err.str().size(), 1000u) << "the message quotes the line only in part";
-        EXPECT_FALSE(game.prefs().HasKey("after")) << "nothing after the bad line runs";
+        EXPECT_EQ(RunScript("frames 1\n" + c.line + "\nprefs set after int 1\n"), app::kExitBadInput);
+        EXPECT_NE(err_.str().find("test:2: "), std::string::npos) << err_.str().substr(0, 300);
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str().substr(0, 300);
+        EXPECT_LT(err_.str().size(), 1000u) << "the message quotes the line only in part";
+        EXPECT_FALSE(game_->prefs().HasKey("after")) << "nothing after the bad line runs";
     }
     // Nesting within the bound is an ordinary value.
-    EXPECT_EQ(Run("expect log != " + std::string(64, '[') + std::string(64, ']')), app::kExitOk) << err.str();
+    EXPECT_EQ(RunScript("expect log != " + std::string(64, '[') + std::string(64, ']')), app::kExitOk) << err_.str();
 }
 
 // Zero bytes for ever, as /dev/zero or /dev/full give them.
@@ -654,8 +640,8 @@ private:
 TEST_F(ScriptRun, AnInputWithNoEndStopsAtItsFirstOverLongLine) {
     EndlessZeros zeros;
     std::istream in(&zeros);
-    EXPECT_EQ(runner.Run(in, "zeros"), app::kExitBadInput);
-    EXPECT_NE(err.str().find("zeros:1: the line is longer than 65536 bytes"), std::string::npos) << err.str().substr(0, 300);
+    EXPECT_EQ(runner_->Run(in, "zeros"), app::kExitBadInput);
+    EXPECT_NE(err_.str().find("zeros:1: the line is longer than 65536 bytes"), std::string::npos) << err_.str().substr(0, 300);
 }
 
 TEST_F(ScriptRun, KeysThatCouldPoisonTheProfileAreRefused) {
@@ -673,24 +659,24 @@ TEST_F(ScriptRun, KeysThatCouldPoisonTheProfileAreRefused) {
         {"expect scene == \xc3\x28", "not valid UTF-8"},
         {"click \xff\xfe", "not valid UTF-8"},
     };
-    Run("prefs set Coins int 3");
+    RunScript("prefs set Coins int 3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(Run(c.line), app::kExitBadInput);
-        EXPECT_NE(err.str().find("test:1: "), std::string::npos) << err.str();
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(RunScript(c.line), app::kExitBadInput);
+        EXPECT_NE(err_.str().find("test:1: "), std::string::npos) << err_.str();
+        EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
     }
-    EXPECT_EQ(game.prefs().All(), (std::map<std::string, PrefValue>{{"Coins", 3}}));
-    EXPECT_EQ(Run("prefs get Coins\nexpect prefs.Coins == 3"), app::kExitOk) << err.str();
-    EXPECT_EQ(out.str(), "3\n");
+    EXPECT_EQ(game_->prefs().All(), (std::map<std::string, PrefValue>{{"Coins", 3}}));
+    EXPECT_EQ(RunScript("prefs get Coins\nexpect prefs.Coins == 3"), app::kExitOk) << err_.str();
+    EXPECT_EQ(out_.str(), "3\n");
 }
 
 TEST_F(ScriptRun, ADumpPrintsBytesThatAreNotTextWithoutFailing) {
     // What an older build could have left in memory or in a store: a key of raw bytes.
-    game.prefs().SetInt("bad\xff", 1);
-    EXPECT_EQ(Run("dump prefs\ndump"), app::kExitOk) << err.str();
-    EXPECT_NE(out.str().find("\"bad\xef\xbf\xbd\":1"), std::string::npos) << out.str();
-    EXPECT_EQ(Run("expect prefs.Coins == 1"), app::kExitExpectFailed);
+    game_->prefs().SetInt("bad\xff", 1);
+    EXPECT_EQ(RunScript("dump prefs\ndump"), app::kExitOk) << err_.str();
+    EXPECT_NE(out_.str().find("\"bad\xef\xbf\xbd\":1"), std::string::npos) << out_.str();
+    EXPECT_EQ(RunScript("expect prefs.Coins == 1"), app::kExitExpectFailed);
 }
 
 TEST(DumpPath, AVeryLongPathParsesIntoItsSegments) {
@@ -853,28 +839,19 @@ TEST(Saturation, AddingStopsAtTheThirtyTwoBitLimits) {
 }
 
 // A match under way, through the same game the player runs.
-class MatchAtTheLimit : public ::testing::Test {
+class MatchAtTheLimit : public testing_support::HeadlessGameTest {
 protected:
+    MatchAtTheLimit() : HeadlessGameTest("match") {}
     void SetUp() override {
         app::Options o;
-        o.profileDir = profile_.path().string();
-        o.seedGiven = true;
         o.seed = 9;
-        game_ = std::make_unique<app::Game>(o);
-        runner_ = std::make_unique<app::ScriptRunner>(*game_, out_, err_);
-        std::istringstream in("seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1.2");
-        ASSERT_EQ(runner_->Run(in, "match"), app::kExitOk) << err_.str();
+        LaunchWith(o, "seconds 0.6\nframes 2\nclick OnPlayButton\nseconds 1.2");
         ASSERT_NE(Snake::player.live(), nullptr);
     }
     void TearDown() override {
         runner_.reset();
         game_.reset();
     }
-
-    TempDir profile_;
-    std::unique_ptr<app::Game> game_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<app::ScriptRunner> runner_;
 };
 
 TEST_F(MatchAtTheLimit, EveryCoinAndPointAdditionStopsAtTheLimit) {
