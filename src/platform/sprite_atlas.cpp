@@ -106,6 +106,67 @@ Picture Half(const Picture& p) {
     return h;
 }
 
+// A picture under its name, with its half-size copies, largest first.
+struct Chain {
+    std::string name;
+    std::vector<Picture> levels;
+};
+
+Chain MakeChain(std::string name, Picture base) {
+    Chain c{std::move(name), {}};
+    c.levels.push_back(std::move(base));
+    while (c.levels.back().w >= kMinLevel * 2 && c.levels.back().h >= kMinLevel * 2 && c.levels.size() < 4) {
+        c.levels.push_back(Half(c.levels.back()));
+    }
+    for (Picture& p : c.levels) BleedColour(p, 3);
+    return c;
+}
+
+// Sprite 0 (no sprite) draws as plain white, sprite 1 is the placeholder, loud on purpose.
+constexpr int kWhite = 0, kPlaceholder = 1;
+
+std::vector<Chain> BuiltInChains() {
+    std::vector<Chain> chains;
+    chains.push_back(MakeChain("", Picture{4, 4, std::vector<std::uint8_t>(64, 255)}));
+    Picture magenta{16, 16, {}};
+    for (int i = 0; i < 256; ++i) {
+        const bool check = ((i % 16) / 4 + (i / 16) / 4) % 2;
+        magenta.px.insert(magenta.px.end(), {255, static_cast<std::uint8_t>(check ? 0 : 80), 255, 255});
+    }
+    chains.push_back(MakeChain("\x01placeholder", std::move(magenta)));
+    return chains;
+}
+
+// Every .png of `dir`, in name order; a picture that cannot be read is logged and left out.
+void LoadFolder(const std::filesystem::path& dir, LogSink& log, std::vector<Chain>& chains) {
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().extension() == ".png") files.push_back(e.path());
+    }
+    if (ec || files.empty()) log.Line("Sprites: no pictures found in " + dir.string() + " (the build draws them with -DSNAKE_ASSETS=ON)");
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        Picture p;
+        if (!LoadPicture(f, p)) {
+            log.Line("Sprites: cannot read " + f.string() + ": " + IMG_GetError());
+            continue;
+        }
+        p.tiles = IsTile(f.stem().string());
+        chains.push_back(MakeChain(f.stem().string(), std::move(p)));
+    }
+}
+
+// The side of a texture page: 4096 pixels, or less where the renderer's texture limit is lower.
+int PageSize(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    int pageSize = 4096;
+    if (info.max_texture_width > 0) pageSize = std::min(pageSize, info.max_texture_width);
+    if (info.max_texture_height > 0) pageSize = std::min(pageSize, info.max_texture_height);
+    return pageSize;
+}
+
 struct Placed {
     int entry;
     int level;
@@ -113,79 +174,26 @@ struct Placed {
     int page = 0, x = 0, y = 0;
 };
 
-}  // namespace
-
-namespace {
-std::filesystem::path& generatedAssetDir() {
-    static std::filesystem::path dir = "assets/gen";
-    return dir;
-}
-}  // namespace
-
-std::filesystem::path GeneratedAssetDir() { return generatedAssetDir(); }
-void SetGeneratedAssetDir(std::filesystem::path dir) { generatedAssetDir() = std::move(dir); }
-
-SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& dir, LogSink& log) : log_(log) {
-    std::vector<std::string> names;
-    std::vector<std::vector<Picture>> levels;
-
-    const auto add = [&](std::string name, Picture base) {
-        std::vector<Picture> chain;
-        chain.push_back(std::move(base));
-        while (chain.back().w >= kMinLevel * 2 && chain.back().h >= kMinLevel * 2 && chain.size() < 4) {
-            chain.push_back(Half(chain.back()));
-        }
-        for (Picture& p : chain) BleedColour(p, 3);
-        byName_[name] = static_cast<int>(names.size());
-        names.push_back(std::move(name));
-        levels.push_back(std::move(chain));
-    };
-
-    // Sprite 0 (no sprite) draws as plain white; the placeholder is loud on purpose.
-    Picture white{4, 4, std::vector<std::uint8_t>(64, 255)};
-    white_ = 0;
-    add("", white);
-    Picture magenta{16, 16, {}};
-    for (int i = 0; i < 256; ++i) {
-        const bool check = ((i % 16) / 4 + (i / 16) / 4) % 2;
-        magenta.px.insert(magenta.px.end(), {255, static_cast<std::uint8_t>(check ? 0 : 80), 255, 255});
-    }
-    placeholder_ = 1;
-    add("\x01placeholder", magenta);
-
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        if (e.path().extension() == ".png") files.push_back(e.path());
-    }
-    if (ec || files.empty()) log_.Line("Sprites: no pictures found in " + dir.string() + " (the build draws them with -DSNAKE_ASSETS=ON)");
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-        Picture p;
-        if (!LoadPicture(f, p)) {
-            log_.Line("Sprites: cannot read " + f.string() + ": " + IMG_GetError());
-            continue;
-        }
-        p.tiles = IsTile(f.stem().string());
-        add(f.stem().string(), std::move(p));
-    }
-
-    // Shelf packing, tallest first, into as few pages as the renderer's texture limit allows.
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(renderer, &info);
-    int pageSize = 4096;
-    if (info.max_texture_width > 0) pageSize = std::min(pageSize, info.max_texture_width);
-    if (info.max_texture_height > 0) pageSize = std::min(pageSize, info.max_texture_height);
+// Where every level lies: pages `size` wide, each as tall as what it holds.
+struct Packing {
+    int size = 0;
     std::vector<Placed> placed;
-    for (int e = 0; e < static_cast<int>(levels.size()); ++e) {
-        for (int l = 0; l < static_cast<int>(levels[static_cast<std::size_t>(e)].size()); ++l) {
-            placed.push_back(Placed{e, l, &levels[static_cast<std::size_t>(e)][static_cast<std::size_t>(l)]});
+    std::vector<int> pageHeights;
+};
+
+// Shelf packing, tallest first, into as few pages as the page size allows.
+Packing Pack(const std::vector<Chain>& chains, int pageSize) {
+    Packing k;
+    k.size = pageSize;
+    for (int e = 0; e < static_cast<int>(chains.size()); ++e) {
+        const std::vector<Picture>& levels = chains[static_cast<std::size_t>(e)].levels;
+        for (int l = 0; l < static_cast<int>(levels.size()); ++l) {
+            k.placed.push_back(Placed{e, l, &levels[static_cast<std::size_t>(l)]});
         }
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.picture->h > b.picture->h; });
+    std::stable_sort(k.placed.begin(), k.placed.end(), [](const Placed& a, const Placed& b) { return a.picture->h > b.picture->h; });
     int page = 0, x = 0, y = 0, shelf = 0, usedHeight = 0;
-    std::vector<int> pageHeights;
-    for (Placed& p : placed) {
+    for (Placed& p : k.placed) {
         const int w = p.picture->w + 2 * kPad, h = p.picture->h + 2 * kPad;
         if (x + w > pageSize) {
             x = 0;
@@ -193,7 +201,7 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& di
             shelf = 0;
         }
         if (y + h > pageSize) {
-            pageHeights.push_back(usedHeight);
+            k.pageHeights.push_back(usedHeight);
             ++page;
             x = y = shelf = usedHeight = 0;
         }
@@ -204,13 +212,15 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& di
         shelf = std::max(shelf, h);
         usedHeight = std::max(usedHeight, y + shelf);
     }
-    pageHeights.push_back(usedHeight);
+    k.pageHeights.push_back(usedHeight);
+    return k;
+}
 
-    std::vector<std::vector<std::uint8_t>> pixels(pageHeights.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i].assign(static_cast<std::size_t>(pageSize * pageHeights[i] * 4), 0);
-    entries_.resize(names.size());
-    for (std::size_t e = 0; e < names.size(); ++e) entries_[e].levels.resize(levels[e].size());
-    for (const Placed& p : placed) {
+// The pages' pixels, every level copied to its place with its border.
+std::vector<std::vector<std::uint8_t>> Paint(const Packing& k) {
+    std::vector<std::vector<std::uint8_t>> pixels(k.pageHeights.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i].assign(static_cast<std::size_t>(k.size * k.pageHeights[i] * 4), 0);
+    for (const Placed& p : k.placed) {
         const Picture& pic = *p.picture;
         auto& dst = pixels[static_cast<std::size_t>(p.page)];
         // The border repeats the edge, or wraps for tiles so neighbouring tiles blend seamlessly.
@@ -218,32 +228,72 @@ SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& di
             for (int xx = -kPad; xx < pic.w + kPad; ++xx) {
                 const int sx = pic.tiles ? (xx + pic.w) % pic.w : std::clamp(xx, 0, pic.w - 1);
                 const int sy = pic.tiles ? (yy + pic.h) % pic.h : std::clamp(yy, 0, pic.h - 1);
-                std::memcpy(&dst[static_cast<std::size_t>(((p.y + yy) * pageSize + p.x + xx) * 4)], pic.at(sx, sy), 4);
+                std::memcpy(&dst[static_cast<std::size_t>(((p.y + yy) * k.size + p.x + xx) * 4)], pic.at(sx, sy), 4);
             }
         }
-        const float ph = static_cast<float>(pageHeights[static_cast<std::size_t>(p.page)]);
-        const float pw = static_cast<float>(pageSize);
-        core::SpriteFrame f;
-        f.page = static_cast<std::uint32_t>(p.page);
-        f.u0 = static_cast<float>(p.x) / pw;
-        f.v0 = static_cast<float>(p.y) / ph;
-        f.u1 = static_cast<float>(p.x + pic.w) / pw;
-        f.v1 = static_cast<float>(p.y + pic.h) / ph;
-        f.pixels = {static_cast<float>(pic.w), static_cast<float>(pic.h)};
-        entries_[static_cast<std::size_t>(p.entry)].levels[static_cast<std::size_t>(p.level)].frame = f;
     }
+    return pixels;
+}
+
+// A placed level as the renderer draws it: its page and its corners on the page.
+core::SpriteFrame FrameOf(const Placed& p, const Packing& k) {
+    const Picture& pic = *p.picture;
+    const float ph = static_cast<float>(k.pageHeights[static_cast<std::size_t>(p.page)]);
+    const float pw = static_cast<float>(k.size);
+    core::SpriteFrame f;
+    f.page = static_cast<std::uint32_t>(p.page);
+    f.u0 = static_cast<float>(p.x) / pw;
+    f.v0 = static_cast<float>(p.y) / ph;
+    f.u1 = static_cast<float>(p.x + pic.w) / pw;
+    f.v1 = static_cast<float>(p.y + pic.h) / ph;
+    f.pixels = {static_cast<float>(pic.w), static_cast<float>(pic.h)};
+    return f;
+}
+
+// One texture per page; a page the renderer will not make is logged and left out.
+std::vector<SDL_Texture*> Upload(SDL_Renderer* renderer, const std::vector<std::vector<std::uint8_t>>& pixels, const Packing& k,
+                                 LogSink& log) {
+    std::vector<SDL_Texture*> pages;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pageSize, pageHeights[i]);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, k.size, k.pageHeights[i]);
         if (!t) {
-            log_.Line(std::string("Sprites: cannot create a texture page: ") + SDL_GetError());
+            log.Line(std::string("Sprites: cannot create a texture page: ") + SDL_GetError());
             continue;
         }
-        SDL_UpdateTexture(t, nullptr, pixels[i].data(), pageSize * 4);
+        SDL_UpdateTexture(t, nullptr, pixels[i].data(), k.size * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        pages_.push_back(t);
+        pages.push_back(t);
     }
+    return pages;
+}
+
+std::filesystem::path& generatedAssetDir() {
+    static std::filesystem::path dir = "assets/gen";
+    return dir;
+}
+
+}  // namespace
+
+std::filesystem::path GeneratedAssetDir() { return generatedAssetDir(); }
+void SetGeneratedAssetDir(std::filesystem::path dir) { generatedAssetDir() = std::move(dir); }
+
+SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer, const std::filesystem::path& dir, LogSink& log) : log_(log) {
+    std::vector<Chain> chains = BuiltInChains();
+    white_ = kWhite;
+    placeholder_ = kPlaceholder;
+    LoadFolder(dir, log_, chains);
+    const Packing packing = Pack(chains, PageSize(renderer));
+    entries_.resize(chains.size());
+    for (std::size_t e = 0; e < chains.size(); ++e) {
+        byName_[chains[e].name] = static_cast<int>(e);
+        entries_[e].levels.resize(chains[e].levels.size());
+    }
+    for (const Placed& p : packing.placed) {
+        entries_[static_cast<std::size_t>(p.entry)].levels[static_cast<std::size_t>(p.level)].frame = FrameOf(p, packing);
+    }
+    pages_ = Upload(renderer, Paint(packing), packing, log_);
 }
 
 SpriteAtlas::~SpriteAtlas() {
