@@ -1,5 +1,10 @@
 // The window runner: the same Game as the headless runner, drawn by SDL, fed by the player's
-// mouse, keyboard and touches through the input mapper, with real frame times.
+// mouse, keyboard and touches through the input mapper, with real frame times. In this file:
+//   helpers           key names, the back key, mouse buttons, the joystick's link, --stats
+//   scripts, replays  a script run in the window, and a replay watched at its pace
+//   WindowLoop        everything a player's window run holds, on the heap: opening, one pass
+//                     of the loop (events, then a frame), the events by kind, and the finish
+//   RunWindow         the loop handed to the platform's main loop (the browser's frame callback)
 
 #include "app/window.h"
 
@@ -269,46 +274,61 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT: running_ = false; break;
+            case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;
+            case SDL_KEYDOWN: KeyDown(e.key); break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym != SDLK_F11) mapper_->KeyUp(KeyName(e.key.keysym.sym));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: Pointer(e); break;
+            default: pads_->Handle(e); break;
+        }
+    }
+
+    void WindowEvent(Uint8 event) {
+        // In the browser a tab that is hidden (visibilitychange) or loses the focus comes as the
+        // same window events.
+        const bool away = event == SDL_WINDOWEVENT_MINIMIZED || event == SDL_WINDOWEVENT_HIDDEN;
+        if (pausesWhenLeft_ && (event == SDL_WINDOWEVENT_FOCUS_LOST || away)) game_->Pause();
+        if (away) {
+            if (!hidden_) hiddenSince_ = SDL_GetPerformanceCounter();
+            hidden_ = true;
+            game_->prefs().SyncSoon();  // the player may not come back: saved progress is synced now
+        } else if ((event == SDL_WINDOWEVENT_RESTORED || event == SDL_WINDOWEVENT_SHOWN) && hidden_) {
+            // Real time went on while we were away; the next frame's step stays small.
+            hidden_ = false;
+            last_ = SDL_GetPerformanceCounter();
+            game_->AdvanceRealTime(WholeMicroseconds(static_cast<double>(last_ - hiddenSince_) / Tick()));
+        }
+    }
+
+    void KeyDown(const SDL_KeyboardEvent& key) {
+        if (key.repeat) return;
+        // F11 is the Settings switch, so the choice is kept for the next launch too.
+        if (key.keysym.sym == SDLK_F11) {
+            if (SettingsManager::instance) SettingsManager::instance->ClickFullScreenButton();
+            else display_.ToggleFullscreen();
+            return;
+        }
+        // Under an advert only its card listens; Escape is the phone's back key.
+        if (key.keysym.sym == SDLK_ESCAPE ? Back(*game_, services_) : game_->ads().showing()) return;
+        mapper_->KeyDown(KeyName(key.keysym.sym));
+    }
+
+    // The mouse and touches: the cards first, then the input mapper. The mouse's presses that SDL
+    // makes up from touches are left out, as the touches themselves come too.
+    void Pointer(const SDL_Event& e) {
         core::InputMapper& mapper = *mapper_;
         const core::Vec2 screen = display_.pixelSize();
         const auto mouseAt = [this](int x, int y) { return display_.ToPixels(static_cast<float>(x), static_cast<float>(y)); };
         const auto fingerAt = [&e, screen] { return core::Vec2{e.tfinger.x * screen.x, e.tfinger.y * screen.y}; };
         switch (e.type) {
-            case SDL_QUIT: running_ = false; break;
-            case SDL_WINDOWEVENT:
-                // In the browser a tab that is hidden (visibilitychange) or loses the focus comes
-                // as the same window events.
-                if (pausesWhenLeft_ && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                        e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                                        e.window.event == SDL_WINDOWEVENT_HIDDEN)) {
-                    game_->Pause();
-                }
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                    if (!hidden_) hiddenSince_ = SDL_GetPerformanceCounter();
-                    hidden_ = true;
-                    game_->prefs().SyncSoon();  // the player may not come back: saved progress is synced now
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) &&
-                           hidden_) {
-                    // Real time went on while we were away; the next frame's step stays small.
-                    hidden_ = false;
-                    last_ = SDL_GetPerformanceCounter();
-                    game_->AdvanceRealTime(WholeMicroseconds(static_cast<double>(last_ - hiddenSince_) / Tick()));
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                // F11 is the Settings switch, so the choice is kept for the next launch too.
-                if (e.key.keysym.sym == SDLK_F11) {
-                    if (SettingsManager::instance) SettingsManager::instance->ClickFullScreenButton();
-                    else display_.ToggleFullscreen();
-                }
-                // Under an advert only its card listens; Escape is the phone's back key.
-                else if (e.key.keysym.sym == SDLK_ESCAPE ? Back(*game_, services_) : game_->ads().showing()) break;
-                else mapper.KeyDown(KeyName(e.key.keysym.sym));
-                break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym != SDLK_F11) mapper.KeyUp(KeyName(e.key.keysym.sym));
-                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
                 if (!ToCard(Card::Down, -1 - e.button.button, mouseAt(e.button.x, e.button.y)))
@@ -336,7 +356,7 @@ private:
             case SDL_FINGERUP:
                 if (!ToCard(Card::Up, e.tfinger.fingerId, fingerAt())) mapper.TouchUp(e.tfinger.fingerId, fingerAt());
                 break;
-            default: pads_->Handle(e); break;
+            default: break;
         }
     }
 
