@@ -1,3 +1,6 @@
+// The engine (engine.h). In this file, in order: the frame and its phases (engine.md), then
+// objects (creation, tags, lookup), components (activation and the per-frame phases), removal,
+// scenes, and actions and inspection.
 #include "core/engine.h"
 
 #include <algorithm>

@@ -1,3 +1,8 @@
+// The draw list (render_list.h): what a frame draws, built from the scene. In this file, in order:
+//   the list           clearing it, and where a particle of an effect is at an age
+//   the builder        vertices and quads, then Build's passes: objects and parts collected,
+//                      the ground, the world's sprites, the flash and the vignette, the rings
+//   widgets            screen widgets: images, focus frames, nine-slices and radial fills
 #include "core/render_list.h"
 
 #include <algorithm>

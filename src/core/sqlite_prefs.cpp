@@ -1,3 +1,9 @@
+// The progress store's SQLite file (sqlite_prefs.h). In this file, in order:
+//   the schema and its problems   classifying SQLite's codes, the integrity check, reading rows
+//   the file                      moving a damaged file aside, the profile lock, claiming the file
+//                                 for writing, the write-ahead log, read-only snapshots
+//   the store                     a session that saves nothing, the store's writes and syncs,
+//                                 and opening the file, step by step
 #include "core/sqlite_prefs.h"
 
 #include <fcntl.h>

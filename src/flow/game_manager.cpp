@@ -1,3 +1,6 @@
+// The match controller (game_manager.h). In this file, in order: the match's life (start,
+// play, game over, restarts, the player's effects and skin), continue offers, the pause, and
+// menus and links.
 #include "flow/game_manager.h"
 
 #include <limits>

@@ -1,3 +1,10 @@
+// The house networks G, I and U (house_ads.h). In this file, in order:
+//   what the three networks share   the clock, the main loop's timeline, the card and the counts
+//   network G                       its adverts, answering from the worker thread
+//   network I, network U            answering on the main loop's timeline
+//   HouseAds                        the posting point, the card's layout and its pointer input
+//   the script's settings           `ads` lines, checked and applied in house_ad_settings.cpp
+//   the dump                        the automation dump's `ads` section
 #include "platform/house_ads.h"
 
 #include <algorithm>
@@ -712,7 +719,7 @@ bool HouseAds::CardBack() {
     return true;
 }
 
-// ---- the automation script's settings ----
+// ---- the script's settings ----
 
 std::string HouseAds::Configure(const std::vector<std::string>& words) {
     State& s = *state_;

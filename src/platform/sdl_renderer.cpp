@@ -1,3 +1,11 @@
+// The window's renderer (sdl_renderer.h). In this file, in order:
+//   helpers            PNG writing, texel rectangles of atlas frames
+//   the frame          Render and Submit: the draw list's triangles and copies, scaled copies
+//   the ground         the tiled floor, its vignette and the arena's rings
+//   text               cached lines of text and text runs
+//   the platform's     sprites and lines for the store's review card, the advert's card and
+//   cards              the toast, drawn over the game
+//   capture and caches screenshots of the next frame, and evicting cached text
 #include "platform/sdl_renderer.h"
 
 #include <SDL_image.h>

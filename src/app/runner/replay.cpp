@@ -1,3 +1,9 @@
+// Replays (replay.h): the file's encoding and reading. In this file, in order:
+//   numbers            bit casts, whole microseconds, zig-zag varints, the writer and the
+//                      checked reader, the FNV digest
+//   events             one event written and read, positions delta-coded against the last
+//   the file           which script lines are recorded, encoding and decoding a whole replay,
+//                      reading and writing its file, and what makes a replay not this build's
 #include "app/runner/replay.h"
 
 #include <fcntl.h>
