@@ -262,6 +262,35 @@ TEST(SceneBounds, ABrokenFileStopsEveryKindOfRunWithTheSameLine) {
 }
 #endif
 
+// The reader's steps into lists, its word lists and its doubles, which the advert settings read.
+TEST(DataFile, ListStepsWordsAndSecondsAreReadAsWrittenOrNameTheField) {
+    const core::DataFile f("test.json", nlohmann::json::parse(R"({"a": {"list": [{"s": 0.1, "w": "ok"}, {"w": "maybe"}]}})"));
+    EXPECT_EQ(f.Real("a.list.0.s", 0.0, 1.0), 0.1) << "kept at double precision";
+    EXPECT_EQ(f.Word("a.list.0.w", {"ok", "fail"}), "ok");
+    const struct {
+        const char* what;
+        std::function<void()> read;
+        const char* message;
+    } bad[] = {
+        {"an index past the end", [&] { f.Real("a.list.2.s", 0.0, 1.0); }, "test.json: field \"a.list.2.s\": missing"},
+        {"an index too long for a number", [&] { f.Real("a.list.99999999999999999999.s", 0.0, 1.0); }, "missing"},
+        {"a name on a list", [&] { f.Word("a.list.w", {"ok"}); }, "field \"a.list.w\": missing"},
+        {"a step into a word", [&] { f.Word("a.list.0.w.x", {"ok"}); }, "field \"a.list.0.w.x\": missing"},
+        {"a word not listed", [&] { f.Word("a.list.1.w", {"ok", "fail"}); },
+         "field \"a.list.1.w\": expected one of ok, fail, not \"maybe\""},
+        {"seconds out of range", [&] { f.Real("a.list.0.s", 0.2, 600.0); }, "must be from 0.2 to 600, not 0.1"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.read();
+            ADD_FAILURE() << "read without an error";
+        } catch (const core::DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 // ---- the grids ----
 
 // Every disc whose circle meets disc i's, by checking them all.
