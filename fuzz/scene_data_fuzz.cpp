@@ -1,5 +1,6 @@
-// Fuzzes the scene-data reader: an input's first byte picks one of the game's data files and the
-// rest replaces that file in a scratch copy of assets/. The scene that reads it is built, runs a few
+// Fuzzes the data reader: an input's first byte picks one of the game's data files and the rest
+// replaces that file in a scratch copy of assets/ (ads.json is read as the house networks' settings
+// first). The scene that reads it is built, runs a few
 // frames on the menu, starts a match and runs a few more. The data may be refused only with a
 // DataError (which names the file and field); a crash, a sanitizer report, running out of memory
 // or time, or any other exception is a finding.
@@ -15,6 +16,7 @@
 #include "core/engine.h"
 #include "core/prefs.h"
 #include "fuzz_support.h"
+#include "platform/house_ads.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
 
@@ -28,7 +30,7 @@ const char* const kFiles[] = {
     "snake.json",           "art/foods.json",       "art/skins.json",     "screens/ability.json",
     "screens/dialogs.json", "screens/doordie.json", "screens/gameover.json", "screens/ingame.json",
     "screens/menu.json",    "screens/settings.json", "screens/shop.json",  "screens/splash.json",
-    "screens/pause.json",
+    "screens/pause.json",   "ads.json",
 };
 constexpr std::size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
@@ -52,6 +54,8 @@ void Play(std::size_t which) {
     core::PreferenceStore store;
     core::PlayerPrefs::Use(&store);
     {
+        // The house networks' settings are read through the same reader when a game starts.
+        if (std::string(kFiles[which]) == "ads.json") platform::ReadHouseAdSettings(scenes::LoadData("ads.json"));
         core::Engine engine;
         scenes::RegisterScenes(engine);
         const bool splash = std::string(kFiles[which]) == "screens/splash.json";
