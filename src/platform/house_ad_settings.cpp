@@ -156,47 +156,61 @@ std::string EditLoad(HouseAdSettings& s, HouseAdBehaviour& b, bool iRewarded, co
     return kUsage;
 }
 
-// `ads NETWORK KIND WHAT VALUE` for the settings that take one value.
-std::string EditBehaviour(HouseAdSettings& s, HouseAdBehaviour& b, char network, AdKind kind, const Words& w,
-                          AdsLineFollowUp& then) {
-    const std::string& what = w[2];
-    const std::string& value = w[3];
-    double seconds = 0.0;
-    if (what == "show") {
-        const OutcomeWord* o = FindOutcome(value);
-        if (!o) return kUsage;
-        if (!Reports(network, *o)) return "only network U reports a show as " + value;
-        b.show = o->outcome;
-        return {};
-    }
-    if (what == "length") {
-        if (!ParseSeconds(value, kLength, seconds)) return "\"" + value + "\" is not an advert length above 0 and at most 30 seconds";
-        b.length = seconds;
-        return {};
-    }
-    if (what == "close-after") {
-        if (value == "never") {
-            b.closeAfter = -1.0;
-            return {};
-        }
-        if (!ParseSeconds(value, kCloseAfter, seconds)) return "\"" + value + "\" is not 0 to 30 seconds, or never";
-        b.closeAfter = seconds;
-        return {};
-    }
-    if (what == "reward-delay") {
-        if (!PaysReward(kind)) return "only a rewarded advert pays a reward";
-        if (!ParseSeconds(value, kDelay, seconds)) return NotADelay(value);
-        b.rewardDelay = seconds;
-        return {};
-    }
-    if (what == "available") {
-        if (LoadsOnRequest(network, kind)) return "only network I decides by itself whether it has a rewarded video";
-        if (value != "yes" && value != "no") return kUsage;
-        then = OfferIRewarded(s, value == "yes");
-        return {};
-    }
-    return kUsage;
+// `ads NETWORK KIND WHAT VALUE` for the settings that take one value: one step per WHAT.
+struct OneValue {
+    HouseAdSettings& s;
+    HouseAdBehaviour& b;
+    char network;
+    AdKind kind;
+    const std::string& value;
+    AdsLineFollowUp& then;
+};
+
+std::string EditShow(const OneValue& v) {
+    const OutcomeWord* o = FindOutcome(v.value);
+    if (!o) return kUsage;
+    if (!Reports(v.network, *o)) return "only network U reports a show as " + v.value;
+    v.b.show = o->outcome;
+    return {};
 }
+
+std::string EditLength(const OneValue& v) {
+    double seconds = 0.0;
+    if (!ParseSeconds(v.value, kLength, seconds)) return "\"" + v.value + "\" is not an advert length above 0 and at most 30 seconds";
+    v.b.length = seconds;
+    return {};
+}
+
+std::string EditCloseAfter(const OneValue& v) {
+    double seconds = -1.0;
+    if (v.value != "never" && !ParseSeconds(v.value, kCloseAfter, seconds)) return "\"" + v.value + "\" is not 0 to 30 seconds, or never";
+    v.b.closeAfter = seconds;
+    return {};
+}
+
+std::string EditRewardDelay(const OneValue& v) {
+    if (!PaysReward(v.kind)) return "only a rewarded advert pays a reward";
+    double seconds = 0.0;
+    if (!ParseSeconds(v.value, kDelay, seconds)) return NotADelay(v.value);
+    v.b.rewardDelay = seconds;
+    return {};
+}
+
+std::string EditAvailable(const OneValue& v) {
+    if (LoadsOnRequest(v.network, v.kind)) return "only network I decides by itself whether it has a rewarded video";
+    if (v.value != "yes" && v.value != "no") return kUsage;
+    v.then = OfferIRewarded(v.s, v.value == "yes");
+    return {};
+}
+
+const struct {
+    const char* what;
+    std::string (*edit)(const OneValue&);
+} kOneValueEdits[] = {{"show", EditShow},
+                      {"length", EditLength},
+                      {"close-after", EditCloseAfter},
+                      {"reward-delay", EditRewardDelay},
+                      {"available", EditAvailable}};
 
 }  // namespace
 
@@ -241,7 +255,10 @@ std::string EditHouseAdSettings(HouseAdSettings& s, const std::vector<std::strin
     const AdKind kind = w[1] == "rewarded" ? AdKind::rewarded : AdKind::interstitial;
     if (w[2] == "load") return EditLoad(s, n[kind], !LoadsOnRequest(network, kind), w, then);
     if (w.size() != 4) return kUsage;
-    return EditBehaviour(s, n[kind], network, kind, w, then);
+    for (const auto& e : kOneValueEdits) {
+        if (w[2] == e.what) return e.edit(OneValue{s, n[kind], network, kind, w[3], then});
+    }
+    return kUsage;
 }
 
 }  // namespace platform
