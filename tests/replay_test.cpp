@@ -384,19 +384,34 @@ TEST_F(ReplaySessionTest, BadReplayFilesAreOneLineAndStatus2) {
 
 #if SNAKE_HAS_WINDOW
 // The window keeps the last match's replay in the profile as matches start and end; it plays back
-// to where the window was, and the setting turns it off.
-TEST(LastReplay, TheWindowKeepsItUnlessTheSettingIsOff) {
-    for (const bool off : {false, true}) {
-        SCOPED_TRACE(off ? "off" : "on");
+// to where the window was. The Settings switch (or its preference) turns it off from the next match
+// on: switched during a match, that match is still kept whole.
+TEST(LastReplay, TheWindowKeepsItUnlessTheSwitchWasOffWhenTheMatchBegan) {
+    const std::string play = "frames 40\nclick OnPlayButton\nframes 90\n";
+    const std::string die = "kill player\nseconds 8\nexpect screens.gameOverCanvas == true\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on", play + die, true},
+        {"the preference off", "prefs set NoLastReplay int 1\n" + play + die, false},
+        {"switched off in Settings",
+         "frames 40\nclick OpenSettingPanel\nclick ClickLastReplayButton\nexpect settings.keepLastReplay == 0\n"
+         "click CloseSettingPanel\n" + play + die,
+         false},
+        {"switched off during the match", play + "prefs set NoLastReplay int 1\n" + die, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir profile, scratch;
         const std::string dir = "'" + profile.path().string() + "'";
-        const std::string script = std::string(off ? "prefs set NoLastReplay int 1\n" : "") +
-                                   "frames 40\nclick OnPlayButton\nframes 90\nkill player\nseconds 8\nexpect screens.gameOverCanvas == true\n";
-        const auto r = RunSnake("--offscreen --seed 6 --profile " + dir + " --script -", scratch, script);
+        const auto r = RunSnake("--offscreen --seed 6 --profile " + dir + " --script -", scratch, c.script);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::filesystem::path last = profile.path() / "replays" / "last.replay";
-        ASSERT_EQ(std::filesystem::exists(last), !off);
-        if (off) continue;
+        ASSERT_EQ(std::filesystem::exists(last), c.kept);
+        if (!c.kept) continue;
         // Written last as the game-over screen came up: played to its end, it shows that screen.
         std::string error;
         const std::optional<Replay> replay = app::ReadReplayFile(last.string(), error);

@@ -150,6 +150,7 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         recording_->autoplay = options_.autoplay;
         recording_->dt = options_.dt;
         recording_->prefs = prefs_->All();
+        keepLastReplay_ = prefs_->GetInt(PlayerSettings::kNoLastReplayKey) != 1;
         screenSeen_ = e.input().screenSize;
         internetSeen_ = e.services().InternetReachable();
         if (internetSeen_) Record(InternetEvent(true));
@@ -239,11 +240,13 @@ void Game::KeepLastReplay() {
                          (gm && gm->doOrDieCanvas && gm->doOrDieCanvas->activeInHierarchy());
     const bool changed = onMatch != onMatchScreen_;
     onMatchScreen_ = onMatch;
+    // The Settings switch applies from the next match on, never to half of one.
+    if (changed && onMatch) keepLastReplay_ = prefs_->GetInt(PlayerSettings::kNoLastReplayKey) != 1;
     if (changed) SaveLastReplay();
 }
 
 void Game::SaveLastReplay() {
-    if (options_.lastReplay.empty() || !recording_ || prefs_->GetInt(kNoLastReplayKey) == 1) return;
+    if (options_.lastReplay.empty() || !recording_ || !keepLastReplay_) return;
     const std::filesystem::path file(options_.lastReplay);
     std::string why = core::MakePrivateFolder(file.parent_path());
     if (why.empty()) why = SaveRecording(file.string());
