@@ -75,6 +75,9 @@ private:
     void Record(ReplayEvent event);
     void Apply(const ReplayEvent& event);
     void RecordStepInputs();
+    // The device's answers since the last look, as events; those of a frame go with its step.
+    void RecordAnswers(std::vector<ReplayEvent>& into);
+    void RecordFrameAnswers();
     void KeepLastReplay();
     void SaveLastReplay();
     void CheckReplayEnd();
