@@ -9,6 +9,12 @@
 
 #include "app/runner/replay.h"
 #include "headless_game.h"
+#if SNAKE_HAS_WINDOW
+#include <chrono>
+#include <thread>
+
+#include "platform/desktop_services.h"
+#endif
 
 namespace {
 
@@ -63,6 +69,14 @@ std::vector<EventCase> EventCases() {
     pointer.phase = 2;
     ReplayEvent command{K::Command};
     command.text = "ads G rewarded load fail";
+    ReplayEvent reviewWaits{K::ReviewWaits};
+    reviewWaits.flag = true;
+    const auto answer = [](core::DeviceAnswer::Kind kind, std::string url, std::string why) {
+        ReplayEvent e{K::Answer};
+        e.answer = {kind, std::move(url), std::move(why)};
+        return e;
+    };
+    using A = core::DeviceAnswer::Kind;
     return {
         {"touch down (finger id)", Input(core::InputType::TouchDown, 100, {12.0f, 700.0f})},
         {"touch move (fractional)", Input(core::InputType::TouchMove, 101, {12.25f, 699.75f})},
@@ -83,6 +97,10 @@ std::vector<EventCase> EventCases() {
         {"advert back key", Of(K::AdBack)},
         {"advert close", Of(K::AdClose, {}, {1280.0f, 720.0f})},
         {"script line", command},
+        {"review prompt waits for the player", reviewWaits},
+        {"review card closed", answer(A::ReviewClosed, {}, {})},
+        {"opener did not start", answer(A::PageNotStarted, "https://example.com/a", "cannot start xdg-open (No such file)")},
+        {"opener failed", answer(A::PageFailed, "https://example.com/b?q=1", "xdg-open ended with status 4")},
     };
 }
 
@@ -185,13 +203,24 @@ TEST(ReplayFormat, HostileFieldsAreRefusedByName) {
     badKey.prefs.emplace(std::string("a\nb"), std::int32_t{1});
     Replay badDt = base;
     badDt.dt = 5.0;
+    Replay badAddress = base;
+    ReplayEvent opened{K::Answer};
+    opened.answer = {core::DeviceAnswer::Kind::PageFailed, "file:relative", "no"};
+    badAddress.steps[0].events.push_back(opened);
+    Replay closed = base;
+    closed.steps[0].events.push_back(ReplayEvent{K::Answer});
+    std::string badAnswer = encoded(closed);
+    badAnswer.back() = '\x03';  // the answer's kind, one there is not
     // No steps: the file ends in the step count 0, which becomes a count of billions.
     std::string hugeCount = app::EncodeReplay(Sample());
     hugeCount.back() = '\xff';
     hugeCount += std::string("\xff\xff\xff\x0f", 4);
     const Case cases[] = {
         {"another program's file", "PK\x03\x04 not ours", "not a replay of this game"},
-        {"a later format", good.substr(0, header) + "\x02" + good.substr(header + 1), "format 2"},
+        {"an earlier format", good.substr(0, header) + "\x01" + good.substr(header + 1), "format 1"},
+        {"a later format", good.substr(0, header) + "\x03" + good.substr(header + 1), "format 3"},
+        {"an answer of no known kind", badAnswer, "an unknown answer of the device"},
+        {"a page's answer with an address the game would not open", encoded(badAddress), "an address the game would not open"},
         {"a script line that writes files", encoded(badCommand), "a script line a replay may not carry"},
         {"a screen size out of range", encoded(badScreen), "screen size"},
         {"axes that are not numbers", encoded(nanAxes), "not finite"},
@@ -362,7 +391,7 @@ TEST_F(ReplaySessionTest, APlaybackThatEndsElsewhereSaysSoWithStatus1) {
 TEST_F(ReplaySessionTest, BadReplayFilesAreOneLineAndStatus2) {
     TempDir scratch;
     WriteFile(scratch / "text.replay", "hello\n");
-    WriteFile(scratch / "cut.replay", std::string("SNKR\x01\x05", 6) + "1.0");
+    WriteFile(scratch / "cut.replay", std::string("SNKR\x02\x05", 6) + "1.0");
     Replay foreign = Sample();
     WriteFile(scratch / "foreign.replay", app::EncodeReplay(foreign));
     struct Case {
@@ -383,20 +412,106 @@ TEST_F(ReplaySessionTest, BadReplayFilesAreOneLineAndStatus2) {
 }
 
 #if SNAKE_HAS_WINDOW
+// The window's device answers on its own time: the player closes the rate card when they like, and
+// the program that opens pages cannot start, or fails at its own pace. The recording keeps those
+// answers, and a headless playback, whose device answers nothing by itself, has the recorded dump
+// after every frame.
+TEST_F(ReplaySessionTest, TheWindowDevicesOwnAnswersPlayBackAtTheirFrames) {
+    struct Case {
+        const char* name;
+        const char* opener;  // empty: the rate card, closed by the player
+    };
+    const Case cases[] = {{"the rate card", ""}, {"an opener that cannot start", "/nonexistent/opener"}, {"an opener that fails", "false"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir profile;
+        app::Options o = Headless(profile);
+        o.recordSession = true;
+        platform::DesktopServices desktop;
+        desktop.opener = c.opener;
+        std::vector<nlohmann::json> recorded;
+        Replay replay;
+        {
+            app::Game game(o, &desktop);
+            std::ostringstream out, err;
+            app::ScriptRunner runner(game, out, err);
+            const auto frame = [&] {
+                runner.RunFrames(1);
+                recorded.push_back(runner.Dump(false));
+            };
+            // The eleventh start of the game scene asks for the store's review.
+            ASSERT_EQ(runner.RunLine("prefs set Review int 10", 1), app::kExitOk);
+            for (int i = 0; i < 40; ++i) frame();
+            if (c.opener[0] == '\0') {
+                for (int i = 0; i < 200 && !desktop.cardShown(); ++i) frame();
+                ASSERT_TRUE(desktop.cardShown());
+                for (int i = 0; i < 7; ++i) frame();
+                ASSERT_TRUE(desktop.CardCancel());
+            } else {
+                ASSERT_EQ(runner.RunLine("click OpenPrivacyPolicy", 2), app::kExitOk);
+                for (int i = 0; i < 2000 && desktop.journal().toasts.empty(); ++i) {
+                    frame();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+                ASSERT_EQ(desktop.journal().toasts.size(), 1u);
+            }
+            for (int i = 0; i < 30; ++i) frame();
+            replay = *game.recording();
+        }
+        TempDir elsewhere;
+        app::Options p = Headless(elsewhere);
+        p.playback = std::make_shared<const Replay>(replay);
+        app::Game game(p);
+        std::ostringstream out, err;
+        app::ScriptRunner runner(game, out, err);
+        // A click runs a frame of its own, undumped: the dumps are matched by their frame.
+        for (nlohmann::json want : recorded) {
+            nlohmann::json now = runner.Dump(false);
+            while (now["frame"] != want["frame"] && !game.replayEnded()) {
+                runner.RunFrames(1);
+                now = runner.Dump(false);
+            }
+            // The desktop's motor and its analytics worker (answering when its thread gets to it,
+            // where the headless device answers at once) are the platform's, not the game's.
+            for (const char* platformOnly : {"vibrations", "analytics"}) {
+                want.erase(platformOnly);
+                now.erase(platformOnly);
+            }
+            ASSERT_EQ(DifferentSections(want, now), "") << "at frame " << now["frame"];
+        }
+        EXPECT_TRUE(game.replayEnded());
+    }
+}
+
 // The window keeps the last match's replay in the profile as matches start and end; it plays back
-// to where the window was, and the setting turns it off.
-TEST(LastReplay, TheWindowKeepsItUnlessTheSettingIsOff) {
-    for (const bool off : {false, true}) {
-        SCOPED_TRACE(off ? "off" : "on");
+// to where the window was. The Settings switch (or its preference) turns it off from the next match
+// on: switched during a match, that match is still kept whole.
+TEST(LastReplay, TheWindowKeepsItUnlessTheSwitchWasOffWhenTheMatchBegan) {
+    const std::string play = "frames 40\nclick OnPlayButton\nframes 90\n";
+    const std::string die = "kill player\nseconds 8\nexpect screens.gameOverCanvas == true\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on", play + die, true},
+        {"the preference off", "prefs set NoLastReplay int 1\n" + play + die, false},
+        {"switched off in Settings",
+         "frames 40\nclick OpenSettingPanel\nclick ClickLastReplayButton\nexpect settings.keepLastReplay == 0\n"
+         "click CloseSettingPanel\n" + play + die,
+         false},
+        {"switched off during the match", play + "prefs set NoLastReplay int 1\n" + die, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir profile, scratch;
         const std::string dir = "'" + profile.path().string() + "'";
-        const std::string script = std::string(off ? "prefs set NoLastReplay int 1\n" : "") +
-                                   "frames 40\nclick OnPlayButton\nframes 90\nkill player\nseconds 8\nexpect screens.gameOverCanvas == true\n";
-        const auto r = RunSnake("--offscreen --seed 6 --profile " + dir + " --script -", scratch, script);
+        const auto r = RunSnake("--offscreen --seed 6 --profile " + dir + " --script -", scratch, c.script);
         ASSERT_EQ(r.status, 0) << r.err;
         const std::filesystem::path last = profile.path() / "replays" / "last.replay";
-        ASSERT_EQ(std::filesystem::exists(last), !off);
-        if (off) continue;
+        ASSERT_EQ(std::filesystem::exists(last), c.kept);
+        if (!c.kept) continue;
         // Written last as the game-over screen came up: played to its end, it shows that screen.
         std::string error;
         const std::optional<Replay> replay = app::ReadReplayFile(last.string(), error);

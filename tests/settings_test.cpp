@@ -1,6 +1,6 @@
 // Settings beyond the sound and vibration toggles, through the player's paths: the language, the
-// volumes, full screen, reduce flashing and the Controls page; what each stores, that it applies
-// at once and at the next launch, and that keys reach every control.
+// volumes, full screen, reduce flashing, the last match's replay and the Controls page; what each
+// stores, that it applies at once and at the next launch, and that keys reach every control.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +81,7 @@ TEST_F(Settings, StoredValuesTheGameNeverWritesReadAsDefaultsWithOneLogLineEach)
         {"Language", "int 7", "language", "system"},     {"Language", "float 1.0", "language", "system"},
         {"MusicVolume", "float 2.5", "musicVolume", 1.0}, {"EffectsVolume", "int 1", "effectsVolume", 1.0},
         {"FullScreen", "int -1", "fullScreen", 0},        {"ReduceFlashing", "int 2", "reduceFlashing", 0},
+        {"NoLastReplay", "float 1.0", "keepLastReplay", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.stored);
@@ -156,6 +157,20 @@ TEST_F(Settings, FullScreenAndReduceFlashingApplyAtOnceAndAreKept) {
     EXPECT_EQ(At("labels.ReduceFlashingValue"), "ON");
 }
 
+// The switch shows "keep", the store holds "don't keep": the two must not be crossed.
+TEST_F(Settings, TheLastReplaySwitchIsOnByDefaultStoresItsOppositeAndIsKept) {
+    EXPECT_EQ(At("settings.keepLastReplay"), 1);
+    EXPECT_EQ(At("labels.LastReplayValue"), "ON");
+    Run("click ClickLastReplayButton");
+    EXPECT_EQ(At("prefs.NoLastReplay"), 1);
+    Launch();
+    EXPECT_EQ(At("settings.keepLastReplay"), 0);
+    EXPECT_EQ(At("labels.LastReplayValue"), "OFF");
+    Run("click ClickLastReplayButton");
+    EXPECT_EQ(At("prefs.NoLastReplay"), 0);
+    EXPECT_EQ(At("labels.LastReplayValue"), "ON");
+}
+
 TEST_F(Settings, TheControlsPageOpensOverTheSettingsAndEscapeClosesItFirst) {
     Run("click OpenControls");
     EXPECT_EQ(At("settings.controlsOpen"), true);
@@ -190,14 +205,14 @@ TEST_F(Settings, ArrowKeysReachEveryControlAndSpacePressesIt) {
         const core::Button* b = engine.buttonFocus().focused(engine);
         path += std::string(key) + "->" + (b ? b->object().name() : "none") + " ";
     }
-    for (const char* name : {"ClickSoundButton", "ClickVibrationButton", "ClickFullScreenButton", "ClickReduceFlashingButton",
-                             "ClickLanguageButton", "MusicVolumeDown", "MusicVolumeUp", "EffectsVolumeDown",
-                             "EffectsVolumeUp", "OpenControls"}) {
+    for (const char* name : {"ClickSoundButton", "ClickVibrationButton", "ClickFullScreenButton",
+                             "ClickReduceFlashingButton", "ClickLastReplayButton", "ClickLanguageButton", "MusicVolumeDown",
+                             "MusicVolumeUp", "EffectsVolumeDown", "EffectsVolumeUp", "OpenControls"}) {
         EXPECT_EQ(reached.count(name), 1u) << name << " is never focused: " << path;
     }
-    // From the sound toggle, right is the language button beside it; Space presses it.
-    for (int i = 0; i < 6 && engine.buttonFocus().focused(engine)->object().name() != "ClickSoundButton"; ++i) {
-        press("Left");
+    // The walk ends in the left column; up it leads to the sound toggle, and right of that is the
+    // language button beside it; Space presses it.
+    for (int i = 0; i < 8 && engine.buttonFocus().focused(engine)->object().name() != "ClickSoundButton"; ++i) {
         press("Up");
     }
     press("Right");

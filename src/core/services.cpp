@@ -193,6 +193,25 @@ void DeviceServices::PageNotOpened(const std::string& url, const std::string& wh
     ShowToast(Tr(kPageNotOpenedToast));
 }
 
+bool DeviceServices::ReplayedNotStarted(const std::string& url) {
+    const auto told = std::find_if(notStarted_.begin(), notStarted_.end(), [&](const DeviceAnswer& a) { return a.url == url; });
+    if (told == notStarted_.end()) return false;
+    const std::string why = told->why;
+    notStarted_.erase(told);
+    PageNotOpened(url, why);
+    return true;
+}
+
+void DeviceServices::PlayAnswer(const DeviceAnswer& answer) {
+    switch (answer.kind) {
+        case DeviceAnswer::Kind::ReviewClosed: CloseReviewPrompt(); break;
+        case DeviceAnswer::Kind::PageNotStarted: notStarted_.push_back(answer); break;
+        case DeviceAnswer::Kind::PageFailed:
+            Later([this, answer] { PageNotOpened(answer.url, answer.why); });
+            break;
+    }
+}
+
 void DeviceServices::Later(std::function<void()> task) {
     if (engine_) engine_->Post(std::move(task));
     else task();

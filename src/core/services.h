@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/catalogue.h"
@@ -55,6 +56,16 @@ struct ServiceJournal {
     int reviewRequests = 0;           // review flows requested
     int reviewPrompts = 0;            // launches the store answered with a prompt
     std::string analyticsStatus = "pending";  // until a dependency check has finished
+};
+
+// What the device answered on its own, outside the game's control: the player closed the review
+// card, or the program that opens pages could not start (nothing was handed over) or ended in
+// failure. A replay records each with the step it belongs to and a playback gives it back there.
+struct DeviceAnswer {
+    enum class Kind : std::uint8_t { ReviewClosed, PageNotStarted, PageFailed };
+    Kind kind = Kind::ReviewClosed;
+    std::string url, why;  // the pages': the address and the reason the log gives
+    bool operator==(const DeviceAnswer&) const = default;
 };
 
 // Outside addresses the game may hand to the system: https pages, and file addresses
@@ -117,6 +128,21 @@ public:
     // Main loop only.
     ServiceJournal journal() const;
 
+    // The answers heard since the last call, in order; each has had its effect already.
+    std::vector<DeviceAnswer> TakeAnswers() { return std::exchange(answers_, {}); }
+    // Whether a review prompt stays up until the player closes it (the window's card) rather than
+    // closing by itself.
+    virtual bool ReviewWaitsForPlayer() const { return false; }
+    // A playback from here on: the device gives no answers of its own, only the recorded ones
+    // (PlayAnswer), and prompts for reviews as the recording's device did (`reviewWaits`).
+    virtual void AnswerFromReplay(bool reviewWaits) {
+        (void)reviewWaits;
+        replaying_ = true;
+    }
+    // A recorded answer: a closed review card at once; a page's, for the OpenUrl of this frame that
+    // did not start, or in the frame's posted phase for one that failed later.
+    void PlayAnswer(const DeviceAnswer& answer);
+
     // The engine these services answer on: store answers go to its main loop, refusals to its log.
     // Engine::SetServices calls it.
     void Attach(Engine* engine) { engine_ = engine; }
@@ -130,6 +156,16 @@ protected:
     bool AcceptAddress(const std::string& url);
     // OpenUrl's answer when the address could not be opened: the toast, and `why` in the log.
     void PageNotOpened(const std::string& url, const std::string& why);
+    // OpenUrl in a playback: true when the recording said that `url`'s opener could not start, which
+    // is then told as it was.
+    bool ReplayedNotStarted(const std::string& url);
+    // Closes the review prompt that is up, as the player did (PlayAnswer).
+    virtual void CloseReviewPrompt() {}
+    // Kept for TakeAnswers, unless this is a playback (which records nothing).
+    void Heard(DeviceAnswer answer) {
+        if (!replaying_) answers_.push_back(std::move(answer));
+    }
+    bool replaying() const { return replaying_; }
     // Whether an engine is attached, so Later waits for its main loop rather than running at once.
     bool Attached() const { return engine_ != nullptr; }
     // Runs `task` on the attached engine's main loop in its next Posted phase (at once without one).
@@ -150,6 +186,9 @@ private:
     std::uint64_t lastReviewToken_ = 0;
     std::vector<std::uint64_t> openReviewTokens_;  // requested, not launched yet
     std::unique_ptr<Analytics> analytics_;
+    std::vector<DeviceAnswer> answers_;
+    std::vector<DeviceAnswer> notStarted_;  // a playback's, for the OpenUrl calls of the coming frame
+    bool replaying_ = false;
 };
 
 // Records every request and acts on none: the headless runner's and the tests' platform.
@@ -158,7 +197,7 @@ public:
     RecordingServices() { analyticsAnswersAtOnce_ = true; }
 
     void OpenUrl(const std::string& url) override {
-        if (!AcceptAddress(url)) return;
+        if (!AcceptAddress(url) || ReplayedNotStarted(url)) return;
         if (opener == Opener::Missing) return PageNotOpened(url, "no program to open pages is installed");
         journal_.pages.push_back(url);
         if (opener == Opener::Fails) PageNotOpened(url, "the program that opens pages failed");
@@ -173,6 +212,11 @@ public:
     void SetInternetReachable(bool reachable) override { internet = reachable; }
     void InitVibration() override { vibrationInitialised = true; }
     bool CanFullScreen() const override { return !mobile; }
+    bool ReviewWaitsForPlayer() const override { return reviewWaits_; }
+    void AnswerFromReplay(bool reviewWaits) override {
+        DeviceServices::AnswerFromReplay(reviewWaits);
+        reviewWaits_ = reviewWaits;
+    }
     void SetFullScreen(bool on) override { fullScreen = on; }
     void Vibrate(int milliseconds) override {
         // A desktop has no motor; only a (simulated) mobile device records the pulse.
@@ -194,10 +238,23 @@ public:
 
 protected:
     bool ShowReviewPrompt(std::function<void()> closed) override {
+        // A playback of the window's card: up until the recorded close, one at a time as there.
+        if (reviewWaits_) {
+            if (heldReview_) return false;
+            heldReview_ = std::move(closed);
+            return true;
+        }
         if (!reviewCard) return false;
         Later(std::move(closed));
         return true;
     }
+    void CloseReviewPrompt() override {
+        if (const std::function<void()> closed = std::exchange(heldReview_, {})) closed();
+    }
+
+private:
+    bool reviewWaits_ = false;
+    std::function<void()> heldReview_;
 };
 
 class SilentAudio : public AudioDevice {

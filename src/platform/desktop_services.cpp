@@ -107,6 +107,7 @@ bool DesktopServices::CardCancel() {
 }
 
 void DesktopServices::CloseCard() {
+    Heard({core::DeviceAnswer::Kind::ReviewClosed, {}, {}});
     const std::function<void()> closed = std::exchange(cardClosed_, {});
     hoverStars_ = 0;
     pressedPart_ = kNowhere;

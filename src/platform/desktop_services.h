@@ -36,6 +36,7 @@ public:
     void InitVibration() override {}
     void Vibrate(int milliseconds) override;
     bool CanFullScreen() const override { return true; }
+    bool ReviewWaitsForPlayer() const override { return true; }
     void SetFullScreen(bool on) override {
         if (fullScreenSwitch) fullScreenSwitch(on);
     }
@@ -84,6 +85,9 @@ public:
 
 protected:
     bool ShowReviewPrompt(std::function<void()> closed) override;
+    void CloseReviewPrompt() override {
+        if (cardShown()) CloseCard();
+    }
 
 private:
     struct QueuedToast {

@@ -38,7 +38,12 @@ bool DesktopServices::IsMobile() const { return false; }
 void DesktopServices::Vibrate(int) {}
 
 void DesktopServices::OpenUrl(const std::string& url) {
-    if (!AcceptAddress(url)) return;
+    if (!AcceptAddress(url) || ReplayedNotStarted(url)) return;
+    // A playback opens no pages: the recording's answers come back instead.
+    if (replaying()) {
+        journal_.pages.push_back(url);
+        return;
+    }
     // No shell: the address is one argument of the opener, which runs in a session of its own so
     // the browser it starts outlives the game and its terminal.
     const char* argv[] = {opener.c_str(), url.c_str(), nullptr};
@@ -52,7 +57,9 @@ void DesktopServices::OpenUrl(const std::string& url) {
     const int error = posix_spawnp(&child, opener.c_str(), nullptr, &attributes, const_cast<char* const*>(argv), environ);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        PageNotOpened(url, "cannot start " + opener + " (" + std::strerror(error) + ")");
+        const std::string why = "cannot start " + opener + " (" + std::strerror(error) + ")";
+        Heard({core::DeviceAnswer::Kind::PageNotStarted, url, why});
+        PageNotOpened(url, why);
         return;
     }
     journal_.pages.push_back(url);
@@ -69,7 +76,9 @@ void DesktopServices::WatchOpener(int child, std::string url) {
         if (ended == 0) return WatchOpener(child, url);
         // A negative answer: someone else reaped it, and its status is gone.
         if (ended < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
-        PageNotOpened(url, OpenerFailure(opener, status));
+        const std::string why = OpenerFailure(opener, status);
+        Heard({core::DeviceAnswer::Kind::PageFailed, url, why});
+        PageNotOpened(url, why);
     });
 }
 

@@ -87,6 +87,8 @@ int GetFullScreen() { return ReadChoice(kFullScreenKey, 2, "0 or 1"); }
 void SetFullScreen(int on) { core::PlayerPrefs::Get().SetInt(kFullScreenKey, on ? 1 : 0); }
 int GetReduceFlashing() { return ReadChoice(kReduceFlashingKey, 2, "0 or 1"); }
 void SetReduceFlashing(int on) { core::PlayerPrefs::Get().SetInt(kReduceFlashingKey, on ? 1 : 0); }
+int GetNoLastReplay() { return ReadChoice(kNoLastReplayKey, 2, "0 or 1"); }
+void SetNoLastReplay(int off) { core::PlayerPrefs::Get().SetInt(kNoLastReplayKey, off ? 1 : 0); }
 
 std::string LanguageCode(int choice, const std::string& system) {
     const auto& languages = core::Languages();

@@ -7,6 +7,7 @@
 //   "EffectsVolume"  float  0 ... 1, default 1 (every other source)
 //   "FullScreen"     int    0 or 1, default 0 (the desktop's window)
 //   "ReduceFlashing" int    0 or 1, default 0 (the sprint's full-screen glow softened)
+//   "NoLastReplay"   int    0 or 1, default 0 (1: the window keeps no replays/last.replay)
 
 #include <string>
 
@@ -19,6 +20,7 @@ inline constexpr const char* kMusicVolumeKey = "MusicVolume";
 inline constexpr const char* kEffectsVolumeKey = "EffectsVolume";
 inline constexpr const char* kFullScreenKey = "FullScreen";
 inline constexpr const char* kReduceFlashingKey = "ReduceFlashing";
+inline constexpr const char* kNoLastReplayKey = "NoLastReplay";
 // The sliders move in tenths.
 inline constexpr float kVolumeStep = 0.1f;
 
@@ -35,6 +37,8 @@ int GetFullScreen();
 void SetFullScreen(int on);
 int GetReduceFlashing();
 void SetReduceFlashing(int on);
+int GetNoLastReplay();
+void SetNoLastReplay(int off);
 
 // The language a choice of "Language" stands for; 0 (follow the system) gives `system`.
 std::string LanguageCode(int choice, const std::string& system);

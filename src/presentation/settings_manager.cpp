@@ -24,6 +24,7 @@ void SettingsManager::Awake() {
         {"EffectsVolumeUp", &SettingsManager::EffectsVolumeUp},
         {"ClickFullScreenButton", &SettingsManager::ClickFullScreenButton},
         {"ClickReduceFlashingButton", &SettingsManager::ClickReduceFlashingButton},
+        {"ClickLastReplayButton", &SettingsManager::ClickLastReplayButton},
         {"OpenControls", &SettingsManager::OpenControls},
         {"CloseControls", &SettingsManager::CloseControls},
     };
@@ -95,6 +96,11 @@ void SettingsManager::ClickReduceFlashingButton() {
     Show();
 }
 
+void SettingsManager::ClickLastReplayButton() {
+    PlayerSettings::SetNoLastReplay(PlayerSettings::GetNoLastReplay() ? 0 : 1);
+    Show();
+}
+
 void SettingsManager::OpenControls() {
     if (controlsPage) controlsPage->SetActive(true);
 }
@@ -123,6 +129,7 @@ void SettingsManager::Show() {
     slider(effectsFill, effectsValue, PlayerSettings::GetEffectsVolume());
     if (fullScreenValue) fullScreenValue->text = PlayerSettings::GetFullScreen() ? N_("ON") : N_("OFF");
     if (reduceFlashingValue) reduceFlashingValue->text = PlayerSettings::GetReduceFlashing() ? N_("ON") : N_("OFF");
+    if (lastReplayValue) lastReplayValue->text = PlayerSettings::GetNoLastReplay() ? N_("OFF") : N_("ON");
 }
 
 // A stored 0.7f reads 0.699999988 as a double; scripts compare the volume the slider shows.
@@ -138,6 +145,7 @@ nlohmann::json SettingsManager::Inspect() const {
         {"fullScreen", PlayerSettings::GetFullScreen()},
         {"fullScreenOffered", fullScreenRow ? fullScreenRow->activeSelf() : false},
         {"reduceFlashing", PlayerSettings::GetReduceFlashing()},
+        {"keepLastReplay", PlayerSettings::GetNoLastReplay() ? 0 : 1},
         {"controlsOpen", controlsPage ? controlsPage->activeSelf() : false},
     };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel beyond its sound and vibration toggles: the language, the music and effects
-// volumes (sliders), full screen (where the device has a window), reduce flashing and the Controls
-// page. Every change is stored (presentation/player_settings.h) and applies at once.
+// volumes (sliders), full screen (where the device has a window), reduce flashing, keeping the last
+// match's replay and the Controls page. Every change is stored (presentation/player_settings.h) and applies at once.
 
 #include <functional>
 
@@ -33,6 +33,7 @@ public:
     core::Label* effectsValue = nullptr;
     core::Label* fullScreenValue = nullptr;  // "ON" / "OFF"
     core::Label* reduceFlashingValue = nullptr;
+    core::Label* lastReplayValue = nullptr;  // ON while the window keeps replays/last.replay
     core::GameObject* fullScreenRow = nullptr;  // hidden where there is no window to fill the screen
     core::GameObject* controlsPage = nullptr;
 
@@ -46,6 +47,8 @@ public:
     void SetEffectsVolume(float volume);
     void ClickFullScreenButton();
     void ClickReduceFlashingButton();
+    // Whether the window keeps the last match's replay; the recorder reads it when a match starts.
+    void ClickLastReplayButton();
     void OpenControls();
     void CloseControls();
 

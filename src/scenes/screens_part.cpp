@@ -203,10 +203,11 @@ void BindSettingsManager(core::Engine& engine, const Screens& s, ScreenDirectory
     settings.effectsValue = &s.Get<core::Label>("EffectsVolumeValue");
     settings.fullScreenValue = &s.Get<core::Label>("FullScreenValue");
     settings.reduceFlashingValue = &s.Get<core::Label>("ReduceFlashingValue");
+    settings.lastReplayValue = &s.Get<core::Label>("LastReplayValue");
     settings.fullScreenRow = &s.Object("FullScreenRow");
     settings.controlsPage = &s.Object("ControlsCard");
     for (core::Label* l : {settings.languageValue, settings.musicValue, settings.effectsValue, settings.fullScreenValue,
-                           settings.reduceFlashingValue}) {
+                           settings.reduceFlashingValue, settings.lastReplayValue}) {
         dir.labels[l->object().name()] = l;
     }
     engine.Place(object);

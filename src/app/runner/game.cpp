@@ -140,6 +140,8 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
     // game of this process did (a replay's playback must start where its recording did).
     Snake::player = PlayerSnakeRef{};
 
+    // A playback's device answers only as the recording's did.
+    if (playback_) e.services().AnswerFromReplay(false);
     if (options_.recordSession && !playback_) {
         recording_ = std::make_unique<Replay>();
         recording_->version = SNAKE_VERSION;
@@ -150,9 +152,15 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         recording_->autoplay = options_.autoplay;
         recording_->dt = options_.dt;
         recording_->prefs = prefs_->All();
+        keepLastReplay_ = prefs_->GetInt(PlayerSettings::kNoLastReplayKey) != 1;
         screenSeen_ = e.input().screenSize;
         internetSeen_ = e.services().InternetReachable();
         if (internetSeen_) Record(InternetEvent(true));
+        if (e.services().ReviewWaitsForPlayer()) {
+            ReplayEvent waits{ReplayEvent::Kind::ReviewWaits};
+            waits.flag = true;
+            Record(std::move(waits));
+        }
     }
 
     core::AdNetworks::Use(&ads_->networks());
@@ -191,6 +199,21 @@ void Game::RecordStepInputs() {
     const bool internet = engine_->services().InternetReachable();
     if (internet != internetSeen_) Record(InternetEvent(internet));
     internetSeen_ = internet;
+    RecordAnswers(pending_);
+}
+
+void Game::RecordAnswers(std::vector<ReplayEvent>& into) {
+    for (core::DeviceAnswer& answer : engine_->services().TakeAnswers()) {
+        ReplayEvent event{ReplayEvent::Kind::Answer};
+        event.answer = std::move(answer);
+        into.push_back(std::move(event));
+    }
+}
+
+void Game::RecordFrameAnswers() {
+    // What the device answered during the frame belongs to its step: a playback gives it back
+    // before (an opener that did not start) or in (one that failed) that step's frame.
+    if (recording_ && !recording_->steps.empty()) RecordAnswers(recording_->steps.back().events);
 }
 
 bool Game::Frame(double realElapsed) {
@@ -209,6 +232,7 @@ bool Game::Frame(double realElapsed) {
         if (!inBackground_) prefs_->SyncSoon();
         inBackground_ = true;
         engine_->AdvanceRealTime(realElapsed);
+        RecordFrameAnswers();
         CheckReplayEnd();
         return false;
     }
@@ -218,6 +242,7 @@ bool Game::Frame(double realElapsed) {
     engine_->Frame(realElapsed);
     queuedSeen_ = 0;  // the input phase took the queue
     engine_->services().SetMatchRunning(MatchRunning(*engine_));
+    RecordFrameAnswers();
     KeepLastReplay();
     CheckReplayEnd();
     return true;
@@ -239,11 +264,13 @@ void Game::KeepLastReplay() {
                          (gm && gm->doOrDieCanvas && gm->doOrDieCanvas->activeInHierarchy());
     const bool changed = onMatch != onMatchScreen_;
     onMatchScreen_ = onMatch;
+    // The Settings switch applies from the next match on, never to half of one.
+    if (changed && onMatch) keepLastReplay_ = prefs_->GetInt(PlayerSettings::kNoLastReplayKey) != 1;
     if (changed) SaveLastReplay();
 }
 
 void Game::SaveLastReplay() {
-    if (options_.lastReplay.empty() || !recording_ || prefs_->GetInt(kNoLastReplayKey) == 1) return;
+    if (options_.lastReplay.empty() || !recording_ || !keepLastReplay_) return;
     const std::filesystem::path file(options_.lastReplay);
     std::string why = core::MakePrivateFolder(file.parent_path());
     if (why.empty()) why = SaveRecording(file.string());
@@ -316,6 +343,8 @@ void Game::Apply(const ReplayEvent& event) {
         case K::Command:
             if (commands_) commands_(event.text);
             break;
+        case K::ReviewWaits: e.services().AnswerFromReplay(event.flag); break;
+        case K::Answer: e.services().PlayAnswer(event.answer); break;
     }
 }
 

@@ -75,6 +75,9 @@ private:
     void Record(ReplayEvent event);
     void Apply(const ReplayEvent& event);
     void RecordStepInputs();
+    // The device's answers since the last look, as events; those of a frame go with its step.
+    void RecordAnswers(std::vector<ReplayEvent>& into);
+    void RecordFrameAnswers();
     void KeepLastReplay();
     void SaveLastReplay();
     void CheckReplayEnd();
@@ -97,10 +100,8 @@ private:
     std::string diverged_;
     bool onMatchScreen_ = false;       // the in-game or continue screen was up after the last frame
     bool lastReplayFailed_ = false;    // said once
+    bool keepLastReplay_ = true;       // the preference as the current (or last) match began
 };
-
-// The preference that turns the window's replays/last.replay off (1) or on (0, the default).
-inline constexpr const char* kNoLastReplayKey = "NoLastReplay";
 
 // The options of a playback: the replay's seed, screen, frame time and autoplay in place of the
 // command line's.

@@ -51,7 +51,12 @@ enum Tag : std::uint8_t {
     kTagAdBack,
     kTagAdClose,
     kTagCommand,
+    kTagReviewWaits,
+    kTagAnswer,
 };
+// The longest texts of a page's answer: an address as the opener allows it, and a reason.
+constexpr std::size_t kMaxAddressBytes = 2048;
+constexpr std::size_t kMaxReasonBytes = 1024;
 constexpr int kInputTypes = static_cast<int>(core::InputType::FocusPress) + 1;
 // After the last step: the digest of the state the recording ended in.
 constexpr std::uint8_t kEndState = 1;
@@ -313,6 +318,17 @@ void WriteEvent(Writer& w, const ReplayEvent& e, Previous& p) {
             w.Byte(kTagCommand);
             w.Text(e.text);
             break;
+        case K::ReviewWaits:
+            w.Byte(kTagReviewWaits);
+            w.Byte(e.flag ? 1 : 0);
+            break;
+        case K::Answer:
+            w.Byte(kTagAnswer);
+            w.Byte(static_cast<std::uint8_t>(e.answer.kind));
+            if (e.answer.kind == core::DeviceAnswer::Kind::ReviewClosed) break;
+            w.Text(e.answer.url);
+            w.Text(e.answer.why);
+            break;
     }
 }
 
@@ -321,6 +337,13 @@ core::Vec2 ReadScreen(Reader& r) {
     const float y = r.F32();
     if (r.ok() && !(x >= 16.0f && x <= 8192.0f && y >= 16.0f && y <= 8192.0f)) r.Fail("a screen size outside 16 ... 8192");
     return {x, y};
+}
+
+// A byte that is 0 or 1.
+bool ReadFlag(Reader& r, const std::string& what) {
+    const std::uint8_t b = r.Byte();
+    if (b > 1) r.Fail(what + " that is neither 0 nor 1");
+    return b == 1;
 }
 
 ReplayEvent ReadEvent(Reader& r, Previous& p) {
@@ -382,13 +405,10 @@ ReplayEvent ReadEvent(Reader& r, Previous& p) {
             e.kind = K::Screen;
             e.a = ReadScreen(r);
             break;
-        case kTagInternet: {
+        case kTagInternet:
             e.kind = K::Internet;
-            const std::uint8_t b = r.Byte();
-            if (b > 1) r.Fail("an internet state that is neither 0 nor 1");
-            e.flag = b == 1;
+            e.flag = ReadFlag(r, "an internet state");
             break;
-        }
         case kTagRealTime: {
             e.kind = K::RealTime;
             double none = -1.0;
@@ -416,6 +436,22 @@ ReplayEvent ReadEvent(Reader& r, Previous& p) {
             if (r.ok() && (e.text.find_first_of("\r\n") != std::string::npos || !IsReplayCommand(e.text)))
                 r.Fail("a script line a replay may not carry");
             break;
+        case kTagReviewWaits:
+            e.kind = K::ReviewWaits;
+            e.flag = ReadFlag(r, "a review prompt's kind");
+            break;
+        case kTagAnswer: {
+            using A = core::DeviceAnswer::Kind;
+            e.kind = K::Answer;
+            const std::uint8_t kind = r.Byte();
+            if (kind > static_cast<std::uint8_t>(A::PageFailed)) r.Fail("an unknown answer of the device");
+            e.answer.kind = static_cast<A>(kind);
+            if (!r.ok() || e.answer.kind == A::ReviewClosed) break;
+            e.answer.url = r.Text(kMaxAddressBytes);
+            e.answer.why = r.Text(kMaxReasonBytes);
+            if (r.ok() && !core::IsOpenableAddress(e.answer.url)) r.Fail("an address the game would not open");
+            break;
+        }
         default: r.Fail("an unknown event kind " + std::to_string(tag));
     }
     return e;
@@ -437,7 +473,8 @@ bool ReplayEvent::operator==(const ReplayEvent& o) const {
     const auto same = [](core::Vec2 x, core::Vec2 y) { return x.x == y.x && x.y == y.y; };
     return kind == o.kind && input.type == o.input.type && input.finger == o.input.finger &&
            same(input.screen, o.input.screen) && input.key == o.input.key && same(a, o.a) && same(b, o.b) &&
-           seconds == o.seconds && pointer == o.pointer && phase == o.phase && flag == o.flag && text == o.text;
+           seconds == o.seconds && pointer == o.pointer && phase == o.phase && flag == o.flag && text == o.text &&
+           answer == o.answer;
 }
 
 std::string EncodeReplay(const Replay& replay) {

@@ -12,10 +12,11 @@
 
 #include "core/input.h"
 #include "core/prefs.h"
+#include "core/services.h"
 
 namespace app {
 
-inline constexpr std::uint32_t kReplayFormat = 1;
+inline constexpr std::uint32_t kReplayFormat = 2;
 // The largest replay file read: about ten hours of play, far beyond any report.
 inline constexpr std::size_t kMaxReplayBytes = 64u << 20;
 // The longest script line a replay carries, as the script reader allows.
@@ -35,6 +36,8 @@ struct ReplayEvent {
         AdBack,       // the back key, which the advert's card takes first
         AdClose,      // the advert's close button pressed at its centre: `b` (screen)
         Command,      // a script line that changes the game (prefs set, ads, kill, ...): `text`
+        ReviewWaits,  // the device's review prompt stays up until the player closes it: `flag`
+        Answer,       // what the device answered on its own (a closed review card, a page): `answer`
     };
     Kind kind = Kind::Input;
     core::InputEvent input{core::InputType::TouchDown, 0, core::Vec2{0.0f}, {}};
@@ -44,6 +47,7 @@ struct ReplayEvent {
     std::uint8_t phase = 0;
     bool flag = false;
     std::string text;
+    core::DeviceAnswer answer;
 
     bool operator==(const ReplayEvent& o) const;
 };
