@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Counts the folders of src/ that include each other, so a cycle between two of them is measured.
 
-Usage: scripts/include-graph.py [--sources-only] [--edges]
+Usage: scripts/include-graph.py [--sources-only] [--edges] [--against docs/architecture.dot]
 Prints each pair of folders that include each other in both directions, with the files that do it,
 then the number of pairs. --sources-only counts includes from .cpp files alone; --edges also lists
-every folder-to-folder edge with its number of includes.
+every folder-to-folder edge with its number of includes. --against fails when a folder includes one
+its library does not link in the given graph (scripts/library-graph.sh writes it): an edge that a
+header alone makes links without complaint, so this is where it shows.
 """
 import argparse
 import pathlib
@@ -12,6 +14,8 @@ import re
 import sys
 from collections import defaultdict
 
+LINK = re.compile(r'"snake_([a-z_]+)" -> "snake_([a-z_]+)"')
+FOLDER_OF_LIBRARY = {"platform_headless": "platform"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]*"', re.MULTILINE)
 
 
@@ -23,6 +27,7 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sources-only", action="store_true", help="count includes from .cpp files only")
     parser.add_argument("--edges", action="store_true", help="list every edge too")
+    parser.add_argument("--against", metavar="DOT", help="the libraries' graph every include edge must be in")
     args = parser.parse_args()
 
     src = pathlib.Path(__file__).resolve().parent.parent / "src"
@@ -46,6 +51,18 @@ def main() -> int:
         print(f"  {a} -> {b}: " + ", ".join(sorted(set(edges[(a, b)]))))
         print(f"  {b} -> {a}: " + ", ".join(sorted(set(edges[(b, a)]))))
     print(f"pairs: {len(pairs)}")
+
+    if args.against:
+        # A library is snake_<folder>; the platform's SDL-free half counts as the platform. The
+        # programs in app/ may include anything below them.
+        linked = set()
+        for a, b in LINK.findall(pathlib.Path(args.against).read_text(encoding="utf-8")):
+            linked.add((FOLDER_OF_LIBRARY.get(a, a), FOLDER_OF_LIBRARY.get(b, b)))
+        missing = sorted(e for e in edges if e[0] != "app" and e not in linked)
+        for a, b in missing:
+            print(f"{a} includes {b} but its library does not link it: " + ", ".join(sorted(set(edges[(a, b)]))))
+        if missing:
+            return 1
     return 0
 
 
