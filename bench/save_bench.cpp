@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/sqlite_prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "flow/the_game_controller.h"
 #include "match.h"
 
@@ -75,8 +75,8 @@ void BM_MatchWhileTheDiskIsBusy(benchmark::State& state) {
         replaced = std::make_unique<core::PreferenceStore>(core::PlayerPrefs::Get().All());
     } else if (store == kDiskMainLoop) {
         fs::create_directories(folder / "main-loop");
-        replaced = core::OpenPrefsFile(folder / "main-loop" / core::kPrefsFileName, {}, core::kProfileWait,
-                                       core::SaveMode::Frame).store;
+        replaced = platform::OpenPrefsFile(folder / "main-loop" / platform::kPrefsFileName, {}, platform::kProfileWait,
+                                           core::SaveMode::Frame).store;
     }
     if (replaced) core::PlayerPrefs::Use(replaced.get());
     BusyDisk busy(folder);

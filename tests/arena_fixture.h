@@ -9,11 +9,11 @@
 #include "core/engine.h"
 #include "flow/game_manager.h"
 #include "pickups/arena_scan.h"
+#include "pickups/counters.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
-#include "snakes/counters.h"
 
 namespace arena_test {
 

@@ -9,8 +9,8 @@
 #include "arena_fixture.h"
 #include "core/ui.h"
 #include "flow/the_game_controller.h"
-#include "pickups/power_progress.h"
 #include "presentation/camera_manager.h"
+#include "presentation/power_progress.h"
 #include "snakes/snake.h"
 #include "test_support.h"
 

@@ -72,6 +72,22 @@ TEST(FoodField, SpawnRangeIsTheArenaRadiusWhenTheFieldIsCreated) {
     EXPECT_FLOAT_EQ(a.power->spawnRange, 123.0f);
 }
 
+// The fields read the radius through the population's registration: once the population is gone, a
+// new field must not read it.
+TEST(FoodField, AFieldMadeAfterThePopulationIsGoneHasNoRadius) {
+    Arena a(true, 123.0f);
+    a.engine.Remove(a.population->object());
+    a.Frames(1);
+    core::GameObject& f = a.engine.Create("FoodManager");
+    FoodManager& food = f.AddComponent<FoodManager>();
+    a.engine.Place(f);
+    core::GameObject& p = a.engine.Create("PowerManager");
+    PowerManager& power = p.AddComponent<PowerManager>();
+    a.engine.Place(p);
+    EXPECT_EQ(food.spawnRange, 0.0f);
+    EXPECT_EQ(power.spawnRange, 0.0f);
+}
+
 TEST(FoodField, UnusableStoredThemeFallsBackToThemeZeroWithOneLogLine) {
     const core::SpriteId a0 = core::Sprites::Intern("food_0_0"), b0 = core::Sprites::Intern("food_1_0");
     struct Case {

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "core/engine.h"
-#include "core/sqlite_prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "flow/the_game_controller.h"
 #include "scenes/game_scene.h"
 #include "test_support.h"
@@ -20,6 +20,7 @@
 namespace {
 
 using namespace core;
+using namespace platform;
 using testing_support::RangeReports;
 using testing_support::TempDir;
 namespace fs = std::filesystem;

@@ -22,7 +22,7 @@
 #include "app/runner/game.h"
 #include "app/runner/script.h"
 #include "headless_game.h"
-#include "core/sqlite_prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"
 #include "presentation/ability_manager.h"
@@ -32,6 +32,7 @@
 namespace {
 
 using namespace core;
+using namespace platform;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -1,8 +1,8 @@
 // Eating and power-ups as they change the snake and the match.
 
 #include "core/ui.h"
-#include "pickups/power_progress.h"
 #include "presentation/camera_manager.h"
+#include "presentation/power_progress.h"
 #include "presentation/sound_manager.h"
 #include "snake_fixture.h"
 

@@ -5,24 +5,23 @@
 #include "ads/ad_net_u.h"
 #include "core/ad_networks.h"
 #include "core/prefs.h"
-#include "flow/game_manager.h"
-#include "presentation/ability_manager.h"
 
 namespace ads {
 
 namespace {
 
+AdOutcomes* outcomes_ = nullptr;
+
 void Log(const std::string& line) {
-    if (GameManager* gm = GameManager::instance) gm->engine().log().Line(line);
+    if (outcomes_) outcomes_->Log(line);
 }
 
 }  // namespace
 
+void SetOutcomes(AdOutcomes* outcomes) { outcomes_ = outcomes; }
+
 void ClearRewardedRequest() {
-    if (GameManager* gm = GameManager::instance) {
-        gm->isClaimClick = false;
-        gm->isResumeGame = false;
-    }
+    if (outcomes_) outcomes_->RewardedFailed();
 }
 
 bool NetworkIRewardedAvailable() { return core::AdNetworks::I().IsRewardedVideoAvailable(); }
@@ -105,30 +104,11 @@ void InterstitialStepI() {
 // ---- rewards and the continuation ----
 
 void RouteReward() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    // A continue only while the player still waits on the continue screen for this advert: one that
-    // pays after a coin continue, the game-over screen or a new match would bring a second snake, so
-    // it is paid like any reward that no continue waits for.
-    if (gm->isResumeGame && gm->isWatchVideoToRespawn) {
-        gm->WatchVideoToRespawn();
-        return;
-    }
-    if (gm->isClaimClick) gm->GetClaimIntoDoubleReward();
-    else if (AbilityManager::instance) AbilityManager::instance->WatchVideoToGetCoin();
-    // Both show the bank; during play the coin label counts the match's coins.
-    if (gm->InGameCanvas && gm->InGameCanvas->activeSelf()) gm->ShowMatchCoins();
+    if (outcomes_) outcomes_->Rewarded();
 }
 
 void InterstitialContinuation() {
-    GameManager* gm = GameManager::instance;
-    if (!gm) return;
-    if (gm->pressHome) {
-        gm->pressHome = false;
-        gm->engine().LoadScene(gm->engine().activeSceneName());
-    } else if (gm->pressRestart) {
-        gm->RestartGameFromGameOver();
-    }
+    if (outcomes_) outcomes_->InterstitialClosed();
 }
 
 // ---- preload points ----

@@ -4,7 +4,24 @@
 // in the continuation. The adapters live in the game scene; a step whose adapter is missing goes on
 // as if that network had nothing, so no screen ever waits for an advert.
 
+#include <string>
+
 namespace ads {
+
+// What the game does when an advert ends. The match controller answers, so the adverts call
+// nothing above them; with no answer set nothing is logged or paid, as with no match controller.
+class AdOutcomes {
+public:
+    virtual ~AdOutcomes() = default;
+    virtual void Log(const std::string& line) = 0;
+    // RouteReward's choice and payment.
+    virtual void Rewarded() = 0;
+    // ClearRewardedRequest's clearing of the request flags.
+    virtual void RewardedFailed() = 0;
+    // InterstitialContinuation's way back to the menu or into a restart.
+    virtual void InterstitialClosed() = 0;
+};
+void SetOutcomes(AdOutcomes* outcomes);
 
 // Rewarded request: ends in one reward call of RouteReward, or in the failure path, which clears
 // the match controller's isResumeGame and isClaimClick and pays nothing.

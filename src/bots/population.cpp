@@ -8,10 +8,14 @@
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
-void Population::Awake() { instance = this; }
+void Population::Awake() {
+    instance = this;
+    ArenaBounds::owner = this;
+}
 
 void Population::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (ArenaBounds::owner == this) ArenaBounds::owner = nullptr;
 }
 
 void Population::SpawnPopulation() {

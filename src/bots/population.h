@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "pickups/arena_bounds.h"
 
-class Population : public core::Component {
+class Population : public core::Component, public ArenaBounds {
 public:
     static inline Population* instance = nullptr;
 
@@ -28,6 +29,8 @@ public:
     void SpawnSnakeAfterDie(int points, int snakeId);
     // Creates the player's snake, switched on one second later.
     void SpawnPlayerSnack(int points);
+
+    float ArenaRadius() const override { return spawnCircleLenght; }
 
 protected:
     void Awake() override;

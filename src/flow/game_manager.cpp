@@ -25,6 +25,54 @@
 
 using core::SetActive;
 
+namespace {
+
+// What an advert's end does to the live match controller; nothing while there is none.
+class MatchAdOutcomes final : public ads::AdOutcomes {
+public:
+    void Log(const std::string& line) override {
+        if (GameManager* gm = GameManager::instance) gm->engine().log().Line(line);
+    }
+
+    void Rewarded() override {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return;
+        // A continue only while the player still waits on the continue screen for this advert: one
+        // that pays after a coin continue, the game-over screen or a new match would bring a second
+        // snake, so it is paid like any reward that no continue waits for.
+        if (gm->isResumeGame && gm->isWatchVideoToRespawn) {
+            gm->WatchVideoToRespawn();
+            return;
+        }
+        if (gm->isClaimClick) gm->GetClaimIntoDoubleReward();
+        else if (AbilityManager::instance) AbilityManager::instance->WatchVideoToGetCoin();
+        // Both show the bank; during play the coin label counts the match's coins.
+        if (gm->InGameCanvas && gm->InGameCanvas->activeSelf()) gm->ShowMatchCoins();
+    }
+
+    void RewardedFailed() override {
+        if (GameManager* gm = GameManager::instance) {
+            gm->isClaimClick = false;
+            gm->isResumeGame = false;
+        }
+    }
+
+    void InterstitialClosed() override {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return;
+        if (gm->pressHome) {
+            gm->pressHome = false;
+            gm->engine().LoadScene(gm->engine().activeSceneName());
+        } else if (gm->pressRestart) {
+            gm->RestartGameFromGameOver();
+        }
+    }
+};
+
+MatchAdOutcomes matchAdOutcomes;
+
+}  // namespace
+
 void GameManager::Awake() {
     instance = this;
     const std::pair<const char*, void (GameManager::*)()> operations[] = {
@@ -54,6 +102,7 @@ void GameManager::Awake() {
         engine().BindAction(std::string("GameManager.") + name, *this, [this, op = operation] { (this->*op)(); });
     }
     engine().BindAction("GameManager.Pause", *this, [this] { Pause(); });
+    ads::SetOutcomes(&matchAdOutcomes);
 }
 
 void GameManager::OnDestroy() {

@@ -1,8 +1,8 @@
 #include "pickups/food.h"
 
 #include "pickups/arena_scan.h"
+#include "pickups/counters.h"
 #include "pickups/food_manager.h"
-#include "snakes/counters.h"
 
 void Food::SetSize(float value) {
     foodValue = value;

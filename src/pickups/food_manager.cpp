@@ -1,13 +1,13 @@
 #include "pickups/food_manager.h"
 
-#include "bots/population.h"
+#include "pickups/arena_bounds.h"
 #include "pickups/food.h"
 
 // Copied when the field is created rather than at its first frame: match start may lay out the
 // field in the same frame, before this component's first frame.
 void FoodManager::Awake() {
     instance = this;
-    if (Population::instance) spawnRange = Population::instance->spawnCircleLenght;
+    if (ArenaBounds::owner) spawnRange = ArenaBounds::owner->ArenaRadius();
 }
 
 void FoodManager::OnDestroy() {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "pickups/arena_scan.h"
+#include "pickups/counters.h"
 #include "pickups/power_manager.h"
-#include "snakes/counters.h"
 
 const std::string& Power::NameOf(powerType kind) {
     static const std::array<std::string, 5> names{"Coin", "Visibility", "Magnet", "5x", "Accelarator"};

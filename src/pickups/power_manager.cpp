@@ -1,13 +1,13 @@
 #include "pickups/power_manager.h"
 
-#include "bots/population.h"
+#include "pickups/arena_bounds.h"
 #include "pickups/power.h"
 
 // Copied when the field is created rather than at its first frame: match start may lay out the
 // field in the same frame, before this component's first frame.
 void PowerManager::Awake() {
     instance = this;
-    if (Population::instance) spawnRange = Population::instance->spawnCircleLenght;
+    if (ArenaBounds::owner) spawnRange = ArenaBounds::owner->ArenaRadius();
 }
 
 void PowerManager::OnDestroy() {

@@ -11,7 +11,7 @@
 #include "pickups/food_manager.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
-#include "pickups/power_progress.h"
+#include "presentation/power_progress.h"
 #include "presentation/sound_manager.h"
 #include "scenes/data.h"
 #include "scenes/scene_parts.h"

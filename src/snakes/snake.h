@@ -7,7 +7,7 @@
 
 #include "core/engine.h"
 #include "core/render.h"
-#include "snakes/counters.h"
+#include "pickups/counters.h"
 #include "snakes/piece.h"
 
 class AI;

@@ -9,7 +9,7 @@
 #include "core/catalogue.h"
 #include "app/runner/script.h"
 #include "core/profile_files.h"
-#include "core/sqlite_prefs.h"
+#include "platform/sqlite_prefs.h"
 #include "flow/game_manager.h"
 #include "presentation/player_settings.h"
 #include "presentation/settings_manager.h"
@@ -108,7 +108,8 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
         report("Preferences: no home folder is known (HOME is not set); progress will not be saved this session.");
         prefs_ = std::make_unique<core::PreferenceStore>();
     } else {
-        core::OpenedPrefs opened = core::OpenPrefsFile(std::filesystem::path(dir) / core::kPrefsFileName, report);
+        platform::OpenedPrefs opened =
+            platform::OpenPrefsFile(std::filesystem::path(dir) / platform::kPrefsFileName, report);
         profileInUse = opened.inUse;
         prefs_ = std::move(opened.store);
     }

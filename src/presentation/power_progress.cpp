@@ -1,4 +1,4 @@
-#include "pickups/power_progress.h"
+#include "presentation/power_progress.h"
 
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"

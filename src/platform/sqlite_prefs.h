@@ -33,30 +33,30 @@
 
 struct sqlite3;
 
-namespace core {
+namespace platform {
 
-class SqlitePrefs : public PrefBackend {
+class SqlitePrefs : public core::PrefBackend {
 public:
     ~SqlitePrefs() override;
 
-    std::map<std::string, PrefValue> Load() override;
-    PrefWriteResult Write(const PrefChanges& changes) override;
+    std::map<std::string, core::PrefValue> Load() override;
+    core::PrefWriteResult Write(const core::PrefChanges& changes) override;
     std::string Sync() override;
     std::string Describe() const override { return path_.string(); }
 
 private:
     friend struct PrefsOpener;
-    SqlitePrefs(sqlite3* db, std::filesystem::path path, std::map<std::string, PrefValue> values, int lockFd);
+    SqlitePrefs(sqlite3* db, std::filesystem::path path, std::map<std::string, core::PrefValue> values, int lockFd);
 
     sqlite3* db_;
     int lockFd_;  // the profile's lock, released when the store closes
     std::filesystem::path path_;
-    std::map<std::string, PrefValue> loaded_;
+    std::map<std::string, core::PrefValue> loaded_;
     std::set<std::string> refused_;  // keys already named as refused, so a retry does not name them again
 };
 
 struct OpenedPrefs {
-    std::unique_ptr<PreferenceStore> store;
+    std::unique_ptr<core::PreferenceStore> store;
     bool persistent = false;  // false: memory only, nothing will be saved
     bool inUse = false;       // another copy of the game holds the profile, or its lock could not be taken
     std::filesystem::path movedAside;  // where a damaged file went, if one was found
@@ -71,10 +71,10 @@ inline constexpr std::chrono::milliseconds kSaveBusyWait{500};
 
 // Opens (creating when needed) the store file at `file`, recovering as described above. Never
 // throws for a bad file; `report` gets one message for the opening at most, plus one per skipped row.
-OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const PrefReport& report,
-                          std::chrono::milliseconds waitForProfile = kProfileWait, SaveMode mode = kDefaultSaveMode);
+OpenedPrefs OpenPrefsFile(const std::filesystem::path& file, const core::PrefReport& report,
+                          std::chrono::milliseconds waitForProfile = kProfileWait, core::SaveMode mode = core::kDefaultSaveMode);
 
 inline constexpr const char* kPrefsFileName = "prefs.db";
 inline constexpr const char* kPrefsLockSuffix = ".lock";
 
-}  // namespace core
+}  // namespace platform

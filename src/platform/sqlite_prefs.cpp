@@ -4,7 +4,7 @@
 //                                 for writing, the write-ahead log, read-only snapshots
 //   the store                     a session that saves nothing, the store's writes and syncs,
 //                                 and opening the file, step by step
-#include "core/sqlite_prefs.h"
+#include "platform/sqlite_prefs.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -27,7 +27,7 @@
 #include "core/profile_files.h"
 #include "core/text.h"
 
-namespace core {
+namespace platform {
 
 namespace fs = std::filesystem;
 
@@ -99,7 +99,7 @@ Problem CheckIntegrity(sqlite3* db) {
         if (rc == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             const std::string result = text ? text : "";
-            if (result != "ok") p = {Fault::Damaged, "integrity check: " + Printable(result)};
+            if (result != "ok") p = {Fault::Damaged, "integrity check: " + core::Printable(result)};
         } else {
             p = Classify(rc, db);
         }
@@ -111,12 +111,12 @@ Problem CheckIntegrity(sqlite3* db) {
 }
 
 // One row as stored; empty `why` when it is a value the game can use.
-std::string ReadRow(sqlite3_stmt* st, std::string& key, PrefValue& value) {
+std::string ReadRow(sqlite3_stmt* st, std::string& key, core::PrefValue& value) {
     if (sqlite3_column_type(st, 0) != SQLITE_TEXT) return "a key that is not text";
     // The full length, so a key with a NUL inside is seen whole rather than cut at the NUL.
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     key.assign(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-    if (const std::string bad = PrefKeyProblem(key); !bad.empty()) return "a key that cannot be used (" + bad + ")";
+    if (const std::string bad = core::PrefKeyProblem(key); !bad.empty()) return "a key that cannot be used (" + bad + ")";
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     const std::string type = t ? t : "";
     const int valueType = sqlite3_column_type(st, 2);
@@ -141,7 +141,7 @@ std::string ReadRow(sqlite3_stmt* st, std::string& key, PrefValue& value) {
 
 // Reads every row; a row the game cannot use is left in the file, skipped, and described in
 // `skipped`. A failure of the query itself is the returned problem.
-Problem ReadAll(sqlite3* db, std::map<std::string, PrefValue>& out, std::vector<std::string>& skipped) {
+Problem ReadAll(sqlite3* db, std::map<std::string, core::PrefValue>& out, std::vector<std::string>& skipped) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
     if (rc != SQLITE_OK) {
@@ -152,12 +152,12 @@ Problem ReadAll(sqlite3* db, std::map<std::string, PrefValue>& out, std::vector<
     }
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string key;
-        PrefValue value;
+        core::PrefValue value;
         const std::string why = ReadRow(st, key, value);
         if (why.empty()) {
             out[key] = value;
         } else {
-            skipped.push_back("key \"" + Printable(key) + "\" holds " + why);
+            skipped.push_back("key \"" + core::Printable(key) + "\" holds " + why);
         }
     }
     Problem p;
@@ -168,7 +168,7 @@ Problem ReadAll(sqlite3* db, std::map<std::string, PrefValue>& out, std::vector<
 
 // Checks the file's layout and reads it; a brand-new empty file gets the layout when `create` is set
 // and otherwise reads as a store with nothing in it.
-Problem Prepare(sqlite3* db, std::map<std::string, PrefValue>& values, std::vector<std::string>& skipped,
+Problem Prepare(sqlite3* db, std::map<std::string, core::PrefValue>& values, std::vector<std::string>& skipped,
                 bool create) {
     if (Problem p = CheckIntegrity(db); p.fault != Fault::None) return p;
     Problem p;
@@ -241,7 +241,7 @@ struct ProfileLock {
 
 ProfileLock LockProfile(const fs::path& file, std::chrono::milliseconds wait) {
     ProfileLock lock;
-    const int fd = OpenPrivateFile(file.string() + kPrefsLockSuffix, O_RDWR | O_CREAT, lock.why);
+    const int fd = core::OpenPrivateFile(file.string() + kPrefsLockSuffix, O_RDWR | O_CREAT, lock.why);
     if (fd < 0) return lock;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
@@ -324,11 +324,11 @@ std::string FileUri(const fs::path& file, const char* query) {
 // What the file holds, read without writing anything: through SQLite's locks first, then, while
 // another program holds it locked, as it lies on disk (SQLite then takes no lock and reads no
 // journal). Nullopt when it cannot be read either way or is not a store of ours.
-std::optional<std::map<std::string, PrefValue>> ReadSnapshot(const fs::path& file, std::chrono::milliseconds wait) {
+std::optional<std::map<std::string, core::PrefValue>> ReadSnapshot(const fs::path& file, std::chrono::milliseconds wait) {
     for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(FileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        std::map<std::string, PrefValue> values;
+        std::map<std::string, core::PrefValue> values;
         std::vector<std::string> skipped;
         Problem p = Classify(rc, db);
         if (rc == SQLITE_OK) {
@@ -352,8 +352,8 @@ bool HoldsSomething(const fs::path& file) {
 
 // A session that saves nothing, with its one line: `why` first, then what the player will see.
 // `values` is what could be read from the file; nullopt when nothing could be read.
-OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<std::map<std::string, PrefValue>> values,
-                    const PrefReport& report) {
+OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<std::map<std::string, core::PrefValue>> values,
+                    const core::PrefReport& report) {
     std::string line = "Preferences: " + why;
     if (values && !values->empty()) {
         line += "; this copy plays on with the progress it read, and progress will not be saved this session.";
@@ -367,20 +367,20 @@ OpenedPrefs Unsaved(const fs::path& file, const std::string& why, std::optional<
     OpenedPrefs out;
     // Values read from a file the game may not write: the player keeps their progress on screen,
     // but nothing is saved.
-    out.store = std::make_unique<PreferenceStore>(values.value_or(std::map<std::string, PrefValue>{}));
+    out.store = std::make_unique<core::PreferenceStore>(values.value_or(std::map<std::string, core::PrefValue>{}));
     return out;
 }
 
 }  // namespace
 
 struct PrefsOpener {
-    static std::unique_ptr<SqlitePrefs> Make(sqlite3* db, const fs::path& file, std::map<std::string, PrefValue> v,
+    static std::unique_ptr<SqlitePrefs> Make(sqlite3* db, const fs::path& file, std::map<std::string, core::PrefValue> v,
                                              int lockFd) {
         return std::unique_ptr<SqlitePrefs>(new SqlitePrefs(db, file, std::move(v), lockFd));
     }
 };
 
-SqlitePrefs::SqlitePrefs(sqlite3* db, fs::path path, std::map<std::string, PrefValue> values, int lockFd)
+SqlitePrefs::SqlitePrefs(sqlite3* db, fs::path path, std::map<std::string, core::PrefValue> values, int lockFd)
     : db_(db), lockFd_(lockFd), path_(std::move(path)), loaded_(std::move(values)) {}
 
 SqlitePrefs::~SqlitePrefs() {
@@ -388,19 +388,19 @@ SqlitePrefs::~SqlitePrefs() {
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
-std::map<std::string, PrefValue> SqlitePrefs::Load() { return std::move(loaded_); }
+std::map<std::string, core::PrefValue> SqlitePrefs::Load() { return std::move(loaded_); }
 
-PrefWriteResult SqlitePrefs::Write(const PrefChanges& changes) {
-    PrefWriteResult result;
+core::PrefWriteResult SqlitePrefs::Write(const core::PrefChanges& changes) {
+    core::PrefWriteResult result;
     const auto refuse = [&](const std::string& key, const std::string& line) {
         if (refused_.insert(key).second) result.notes.push_back(line);
     };
-    std::vector<const PrefChanges::value_type*> rows;
+    std::vector<const core::PrefChanges::value_type*> rows;
     for (const auto& entry : changes) {
         const auto& [key, value] = entry;
-        if (const std::string bad = PrefKeyProblem(key); !bad.empty()) {
+        if (const std::string bad = core::PrefKeyProblem(key); !bad.empty()) {
             // Such a key would read back as another key, or not at all; it stays in memory only.
-            refuse(key, "Preferences: refused to save the key \"" + Printable(key) + "\": " + bad + ".");
+            refuse(key, "Preferences: refused to save the key \"" + core::Printable(key) + "\": " + bad + ".");
         } else if (const auto* f = std::get_if<float>(&value); f && std::isnan(*f)) {
             // SQLite would store NaN as NULL; keep the file valid and say which key was refused.
             refuse(key, "Preferences: refused to save \"" + key + "\" = NaN to " + path_.string() + ".");
@@ -445,21 +445,21 @@ std::string SqlitePrefs::Sync() {
     return rc == SQLITE_OK || rc == SQLITE_BUSY ? std::string() : Errmsg(db_);
 }
 
-OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::chrono::milliseconds waitForProfile,
-                          SaveMode mode) {
+OpenedPrefs OpenPrefsFile(const fs::path& file, const core::PrefReport& report, std::chrono::milliseconds waitForProfile,
+                          core::SaveMode mode) {
     const auto say = [&](const std::string& text) {
         if (report) report(text);
     };
     const auto cannotWrite = [&](const std::string& why) { return "cannot write " + file.string() + " (" + why + ")"; };
 
     if (file.has_parent_path()) {
-        if (const std::string why = MakePrivateFolder(file.parent_path()); !why.empty()) {
-            return Unsaved(file, cannotWrite("cannot create its folder: " + why), std::map<std::string, PrefValue>{},
+        if (const std::string why = core::MakePrivateFolder(file.parent_path()); !why.empty()) {
+            return Unsaved(file, cannotWrite("cannot create its folder: " + why), std::map<std::string, core::PrefValue>{},
                            report);
         }
     }
     // A link, and whatever it points at, is left alone; so is a FIFO, which SQLite would wait on for ever.
-    if (const std::string why = UnsafeToOpen(file); !why.empty()) {
+    if (const std::string why = core::UnsafeToOpen(file); !why.empty()) {
         return Unsaved(file, "cannot use " + file.string() + " (" + why + ")", {}, report);
     }
 
@@ -491,11 +491,11 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
         // Made here rather than by SQLite, so the file, and the journals SQLite gives the same mode,
         // are the player's alone. A failure is left for the opening below to name.
         std::string ignored;
-        if (const int fd = OpenPrivateFile(file, O_RDONLY | O_CREAT, ignored); fd >= 0) ::close(fd);
+        if (const int fd = core::OpenPrivateFile(file, O_RDONLY | O_CREAT, ignored); fd >= 0) ::close(fd);
         sqlite3* db = nullptr;
         const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         Problem p;
-        std::map<std::string, PrefValue> values;
+        std::map<std::string, core::PrefValue> values;
         std::vector<std::string> skipped;
         bool read = false;
         if (rc != SQLITE_OK) {
@@ -526,7 +526,7 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
                 say("Preferences: skipped a row of " + file.string() + ": " + row + "; the rest is kept.");
             }
             OpenedPrefs out;
-            out.store = std::make_unique<PreferenceStore>(
+            out.store = std::make_unique<core::PreferenceStore>(
                 PrefsOpener::Make(db, file, std::move(values), std::exchange(lock.fd, -1)), report, mode);
             out.persistent = true;
             out.movedAside = movedAside;
@@ -552,4 +552,4 @@ OpenedPrefs OpenPrefsFile(const fs::path& file, const PrefReport& report, std::c
     return Unsaved(file, cannotWrite("unreachable"), {}, report);
 }
 
-}  // namespace core
+}  // namespace platform
