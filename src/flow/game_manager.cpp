@@ -110,7 +110,7 @@ int GameManager::DeathsSinceInterstitial() const {
 
 void GameManager::OnPlayButton() {
     Population* population = Population::instance;
-    if (population) population->spawnCircleLenght = 400.0f;
+    if (population) population->spawnCircleLenght = kArenaRadius;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
     ShowCoinCount(0, false);
     SetActive(InGameJoystickCanvas, true);
@@ -125,7 +125,7 @@ void GameManager::OnPlayButton() {
 }
 
 void GameManager::UpdateCoinInGamePlay() {
-    _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, 5);
+    _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, power_table::kCoinValue);
     ShowMatchCoins();
 }
 
@@ -239,13 +239,13 @@ void GameManager::RestartGameFromGameOver() {
 }
 
 void GameManager::ResetPlayerEffects() {
-    foodPickupDistance = 15.0f;
+    foodPickupDistance = power_table::kReach.normal;
     SetActive(_magnetPowerProgress, false);
     SetActive(_fiveXPowerProgress, false);
-    fiveXPowerValue = 5;
+    fiveXPowerValue = power_table::kScoreFactor.normal;
     SetActive(_visibilityPowerProgress, false);
 
-    if (core::Camera* cam = engine().mainCamera()) cam->orthographicSize = 30.0f;
+    if (core::Camera* cam = engine().mainCamera()) cam->orthographicSize = kRespawnViewSize;
     if (CameraManager* camera = CameraManager::instance) {
         camera->DisableEffect();
         camera->isOnPower = false;
@@ -253,7 +253,7 @@ void GameManager::ResetPlayerEffects() {
 
     SetActive(_accelarationPowerProgress, false);
     if (core::GameObject* player = playerSnake.get()) {
-        if (Snake* snake = player->GetComponent<Snake>()) snake->speed = 30.0f;
+        if (Snake* snake = player->GetComponent<Snake>()) snake->speed = power_table::kSpeed.normal;
     }
     if (SimpleJoystick::instance) SimpleJoystick::instance->ResetData();
 }

@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "core/ui.h"
+#include "flow/power_table.h"
 
 class GameManager : public core::Component {
 public:
@@ -36,8 +37,8 @@ public:
     bool isResumeGame = false;
     bool isWatchVideoToRespawn = false;
     bool isClaimClick = false;
-    float foodPickupDistance = 15.0f;
-    int fiveXPowerValue = 5;
+    float foodPickupDistance = power_table::kReach.normal;
+    int fiveXPowerValue = power_table::kScoreFactor.normal;
     core::GameObject* _magnetPowerProgress = nullptr;
     core::GameObject* _fiveXPowerProgress = nullptr;
     core::GameObject* _visibilityPowerProgress = nullptr;
@@ -132,6 +133,11 @@ protected:
 private:
     // Every this many starts of the game scene ask for the store's review prompt.
     static constexpr int kReviewEvery = 11;
+    // The arena radius of a match, written over the scene data's at every match start.
+    static constexpr float kArenaRadius = 400.0f;
+    // The camera's view size after a continue or a restart, from which the zoom eases again. It
+    // is fixed here, whatever size the camera data gives the camera before the first match.
+    static constexpr float kRespawnViewSize = 30.0f;
 
     void ResetPlayerEffects();
     void Respawn();

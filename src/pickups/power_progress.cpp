@@ -1,6 +1,7 @@
 #include "pickups/power_progress.h"
 
 #include "flow/game_manager.h"
+#include "flow/power_table.h"
 #include "flow/the_game_controller.h"
 #include "presentation/camera_manager.h"
 #include "snakes/snake.h"
@@ -37,7 +38,7 @@ void PowerProgress::EndEffect() {
     };
     switch (pwr) {
         case powers::magnet:
-            gm->foodPickupDistance = 15.0f;
+            gm->foodPickupDistance = power_table::kReach.normal;
             off(gm->_magnetPowerProgress);
             break;
         case powers::visibility:
@@ -48,12 +49,12 @@ void PowerProgress::EndEffect() {
             break;
         case powers::fiveX:
             off(gm->_fiveXPowerProgress);
-            gm->fiveXPowerValue = 5;
+            gm->fiveXPowerValue = power_table::kScoreFactor.normal;
             break;
         case powers::accelarator:
             off(gm->_accelarationPowerProgress);
             if (core::GameObject* snake = gm->playerSnake.get()) {
-                if (auto* s = snake->GetComponent<Snake>()) s->speed = 30.0f;
+                if (auto* s = snake->GetComponent<Snake>()) s->speed = power_table::kSpeed.normal;
             }
             break;
     }
