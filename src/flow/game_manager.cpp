@@ -59,8 +59,8 @@ void GameManager::OnDestroy() {
     if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }
 
-void GameManager::SetLabel(core::Label* label, int value) {
-    if (label) label->text = std::to_string(value);
+void GameManager::SetLabel(const core::Ref<core::Label>& label, int value) {
+    if (core::Label* l = label.get()) l->text = std::to_string(value);
 }
 
 void GameManager::ShowCoinCount(int value, bool bank) {
@@ -154,13 +154,15 @@ void GameManager::OnGameOver_Event() {
 }
 
 core::Routine GameManager::waitforTimeroff() {
-    if (_progressBar) {
-        _progressBar->SetFillAmount(1.0f);
-        core::Image* bar = _progressBar;
+    if (core::Image* bar = _progressBar.get()) {
+        bar->SetFillAmount(1.0f);
         const std::uint32_t match = match_;
+        // The tween belongs to the bar's object, so it goes with the bar; the controller may go first.
         engine().tweens().Value(
             bar->object(), 1.0f, 0.0f, 5.0f, [bar](float v) { bar->SetFillAmount(v); },
-            [this, match] { OnCountdownBarEmpty(match); });
+            [self = core::Ref<GameManager>(this), match] {
+                if (GameManager* gm = self.get()) gm->OnCountdownBarEmpty(match);
+            });
     }
     // The digits step on real time and stop at "1"; the bar alone decides, two seconds later.
     for (const char* digit : {"4", "3", "2", "1"}) {

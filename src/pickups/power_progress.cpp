@@ -33,26 +33,23 @@ void PowerProgress::Update() {
 void PowerProgress::EndEffect() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    auto off = [](core::GameObject* bar) {
-        if (bar) bar->SetActive(false);
-    };
     switch (pwr) {
         case powers::magnet:
             gm->foodPickupDistance = power_table::kReach.normal;
-            off(gm->_magnetPowerProgress);
+            core::SetActive(gm->_magnetPowerProgress, false);
             break;
         case powers::visibility:
-            off(gm->_visibilityPowerProgress);
+            core::SetActive(gm->_visibilityPowerProgress, false);
             if (core::Camera* cam = engine().mainCamera()) {
                 if (auto* cm = cam->object().GetComponent<CameraManager>()) cm->isOnPower = false;
             }
             break;
         case powers::fiveX:
-            off(gm->_fiveXPowerProgress);
+            core::SetActive(gm->_fiveXPowerProgress, false);
             gm->fiveXPowerValue = power_table::kScoreFactor.normal;
             break;
         case powers::accelarator:
-            off(gm->_accelarationPowerProgress);
+            core::SetActive(gm->_accelarationPowerProgress, false);
             if (core::GameObject* snake = gm->playerSnake.get()) {
                 if (auto* s = snake->GetComponent<Snake>()) s->speed = power_table::kSpeed.normal;
             }

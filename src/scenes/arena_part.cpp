@@ -235,10 +235,10 @@ void AddInspectors(core::Engine& engine) {
         nlohmann::json out = nlohmann::json::object();
         const GameManager* gm = GameManager::instance;
         if (!gm) return out;
-        const std::pair<const char*, core::GameObject*> bars[] = {{"magnet", gm->_magnetPowerProgress},
-                                                                  {"fiveX", gm->_fiveXPowerProgress},
-                                                                  {"visibility", gm->_visibilityPowerProgress},
-                                                                  {"accelarator", gm->_accelarationPowerProgress}};
+        const std::pair<const char*, core::GameObject*> bars[] = {{"magnet", gm->_magnetPowerProgress.get()},
+                                                                  {"fiveX", gm->_fiveXPowerProgress.get()},
+                                                                  {"visibility", gm->_visibilityPowerProgress.get()},
+                                                                  {"accelarator", gm->_accelarationPowerProgress.get()}};
         for (const auto& [name, bar] : bars) {
             const PowerProgress* p = bar ? bar->GetComponent<PowerProgress>() : nullptr;
             out[name] = {{"on", bar && bar->activeInHierarchy()},

@@ -247,15 +247,15 @@ void Snake::PowerCount(const std::string& powerName) {
         gm->UpdateCoinInGamePlay();
     } else if (powerName == pt::kMagnet) {
         gm->foodPickupDistance = pt::kReach.powered;
-        StartBar(gm->_magnetPowerProgress);
+        StartBar(gm->_magnetPowerProgress.get());
     } else if (powerName == pt::kFiveX) {
-        StartBar(gm->_fiveXPowerProgress);
+        StartBar(gm->_fiveXPowerProgress.get());
         gm->fiveXPowerValue = pt::kScoreFactor.powered;
     } else if (powerName == pt::kAccelarator) {
-        StartBar(gm->_accelarationPowerProgress);
+        StartBar(gm->_accelarationPowerProgress.get());
         speed = pt::kSpeed.powered;
     } else {
-        StartBar(gm->_visibilityPowerProgress);
+        StartBar(gm->_visibilityPowerProgress.get());
         if (CameraManager* cam = MainCameraManager(engine())) cam->isOnPower = true;
     }
 }
