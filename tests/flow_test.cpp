@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "app/runner/script.h"
 #include "flow/game_manager.h"
 #include "headless_game.h"
+#include "snakes/snake.h"
 #include "test_support.h"
 
 namespace {
@@ -379,6 +381,50 @@ TEST_F(Flow, TheDoubledRewardPaysOnTopOfTheBankedCoins) {
         ads::RouteReward();
         EXPECT_EQ(At("prefs.Coins"), 1000 + paid);
         EXPECT_EQ(At("labels._totalCoin_text"), std::to_string(1000 + paid));
+    }
+}
+
+// Every way back into play ends the powers the dead snake had running: the new snake starts with a
+// fresh match's reach, food factor, view and speed, and no bar on the screen.
+TEST_F(Flow, EveryWayBackIntoPlayEndsThePowersThatWereRunning) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"coin continue", [this] { Run("click CoinToRespawn"); }},
+        {"advert continue",
+         [this] {
+             gm().isResumeGame = true;
+             gm().isWatchVideoToRespawn = true;
+             ads::RouteReward();
+         }},
+        {"play again",
+         [this] {
+             WaitForGameOver();
+             Run("click RestartGame");
+         }},
+    };
+    for (const auto& [way, back] : ways) {
+        SCOPED_TRACE(way);
+        Launch();
+        Run("prefs set Coins int 1000\nprefs set adscount int 0\nclick OnPlayButton\nseconds 1.2");
+        Snake* player = Snake::player.live();
+        ASSERT_NE(player, nullptr);
+        for (const char* power : {"Magnet", "5x", "Accelarator", "Visibility"}) player->PowerCount(power);
+        // Long enough for the wide view to open well past the size a respawn starts from.
+        Run("seconds 2");
+        ASSERT_EQ(At("gameManager.foodPickupDistance"), 30.0);
+        ASSERT_GT(At("camera.orthographicSize").get<float>(), 35.0f);
+        Die();
+        back();
+        // The new snake is switched on a second after it is made.
+        Run("seconds 1.2");
+        ASSERT_EQ(At("snakes.player.dieing"), false);
+        EXPECT_EQ(At("gameManager.foodPickupDistance"), 15.0);
+        EXPECT_EQ(At("gameManager.fiveXPowerValue"), 5);
+        for (const char* bar : {"magnet", "fiveX", "visibility", "accelarator"}) {
+            EXPECT_EQ(At(std::string("bars.") + bar + ".on"), false) << bar;
+        }
+        EXPECT_EQ(At("camera.isOnPower"), false);
+        EXPECT_LE(At("camera.orthographicSize").get<float>(), 30.0f);
+        EXPECT_EQ(At("snakes.player.speed"), 30.0);
     }
 }
 

@@ -31,8 +31,8 @@ struct Bars : Arena {
         snake.SetActive(false);  // a record to write the speed into, not a live snake
         engine.Place(snake);
         gm->playerSnake = &snake;
-        core::GameObject** slots[] = {&gm->_magnetPowerProgress, &gm->_visibilityPowerProgress, &gm->_fiveXPowerProgress,
-                                      &gm->_accelarationPowerProgress};
+        core::ObjectRef* slots[] = {&gm->_magnetPowerProgress, &gm->_visibilityPowerProgress, &gm->_fiveXPowerProgress,
+                                    &gm->_accelarationPowerProgress};
         for (int k = 0; k < 4; ++k) {
             core::GameObject& bar = engine.Create("Bar");
             auto& image = bar.AddComponent<core::Image>();
@@ -47,9 +47,9 @@ struct Bars : Arena {
         for (const char* key : {"MagnetTime", "FiveXTime", "VisibilityTime", "AccelaratorTime"}) prefs.store.SetFloat(key, 15.0f);
     }
     core::GameObject* Bar(Kind k) {
-        core::GameObject* bars[] = {gm->_magnetPowerProgress, gm->_visibilityPowerProgress, gm->_fiveXPowerProgress,
-                                    gm->_accelarationPowerProgress};
-        return bars[static_cast<int>(k)];
+        const core::ObjectRef bars[] = {gm->_magnetPowerProgress, gm->_visibilityPowerProgress, gm->_fiveXPowerProgress,
+                                        gm->_accelarationPowerProgress};
+        return bars[static_cast<int>(k)].get();
     }
     void Start(Kind k) {
         Bar(k)->SetActive(true);

@@ -77,7 +77,7 @@ TEST(SnakeEating, ScoreTextFliesTenUnitsUpTheArenaAndIsGoneAfterHalfASecond) {
     EXPECT_FALSE(ref);
 }
 
-PowerProgress& Bar(core::GameObject* bar) { return *bar->GetComponent<PowerProgress>(); }
+PowerProgress& Bar(const core::ObjectRef& bar) { return *bar->GetComponent<PowerProgress>(); }
 
 TEST(SnakePowers, EachPowerStartsItsEffectAndBar) {
     Arena a;
@@ -99,7 +99,7 @@ TEST(SnakePowers, EachPowerStartsItsEffectAndBar) {
     s.PowerCount("Visibility");
     EXPECT_TRUE(cam.isOnPower);
     EXPECT_TRUE(gm._visibilityPowerProgress->activeSelf());
-    for (core::GameObject* bar : {gm._magnetPowerProgress, gm._fiveXPowerProgress, gm._accelarationPowerProgress,
+    for (const core::ObjectRef& bar : {gm._magnetPowerProgress, gm._fiveXPowerProgress, gm._accelarationPowerProgress,
                                   gm._visibilityPowerProgress}) {
         EXPECT_FLOAT_EQ(Bar(bar)._Progress->fillAmount(), 1.0f);
     }

@@ -292,4 +292,6 @@ inline ObjectRef::ObjectRef(GameObject* object) {
 
 inline GameObject* ObjectRef::get() const { return engine_ && engine_->Get(handle_) ? ptr_ : nullptr; }
 
+inline void SetActive(const ObjectRef& object, bool active) { SetActive(object.get(), active); }
+
 }  // namespace core

@@ -111,8 +111,8 @@ void GameManager::OnDestroy() {
     if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }
 
-void GameManager::SetLabel(core::Label* label, int value) {
-    if (label) label->text = std::to_string(value);
+void GameManager::SetLabel(const core::Ref<core::Label>& label, int value) {
+    if (core::Label* l = label.get()) l->text = std::to_string(value);
 }
 
 void GameManager::ShowCoinCount(int value, bool bank) {
@@ -162,7 +162,7 @@ int GameManager::DeathsSinceInterstitial() const {
 
 void GameManager::OnPlayButton() {
     Population* population = Population::instance;
-    if (population) population->spawnCircleLenght = 400.0f;
+    if (population) population->spawnCircleLenght = kArenaRadius;
     if (core::GameObject* showcase = playerSnake.get()) showcase->SetActive(false);
     ShowCoinCount(0, false);
     SetActive(InGameJoystickCanvas, true);
@@ -177,7 +177,7 @@ void GameManager::OnPlayButton() {
 }
 
 void GameManager::UpdateCoinInGamePlay() {
-    _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, 5);
+    _inGameCoinCounter = core::AddSaturated(_inGameCoinCounter, power_table::kCoinValue);
     ShowMatchCoins();
 }
 
@@ -206,13 +206,15 @@ void GameManager::OnGameOver_Event() {
 }
 
 core::Routine GameManager::waitforTimeroff() {
-    if (_progressBar) {
-        _progressBar->SetFillAmount(1.0f);
-        core::Image* bar = _progressBar;
+    if (core::Image* bar = _progressBar.get()) {
+        bar->SetFillAmount(1.0f);
         const std::uint32_t match = match_;
+        // The tween belongs to the bar's object, so it goes with the bar; the controller may go first.
         engine().tweens().Value(
             bar->object(), 1.0f, 0.0f, 5.0f, [bar](float v) { bar->SetFillAmount(v); },
-            [this, match] { OnCountdownBarEmpty(match); });
+            [self = core::Ref<GameManager>(this), match] {
+                if (GameManager* gm = self.get()) gm->OnCountdownBarEmpty(match);
+            });
     }
     // The digits step on real time and stop at "1"; the bar alone decides, two seconds later.
     for (const char* digit : {"4", "3", "2", "1"}) {
@@ -291,13 +293,13 @@ void GameManager::RestartGameFromGameOver() {
 }
 
 void GameManager::ResetPlayerEffects() {
-    foodPickupDistance = 15.0f;
+    foodPickupDistance = power_table::kReach.normal;
     SetActive(_magnetPowerProgress, false);
     SetActive(_fiveXPowerProgress, false);
-    fiveXPowerValue = 5;
+    fiveXPowerValue = power_table::kScoreFactor.normal;
     SetActive(_visibilityPowerProgress, false);
 
-    if (core::Camera* cam = engine().mainCamera()) cam->orthographicSize = 30.0f;
+    if (core::Camera* cam = engine().mainCamera()) cam->orthographicSize = kRespawnViewSize;
     if (CameraManager* camera = CameraManager::instance) {
         camera->DisableEffect();
         camera->isOnPower = false;
@@ -305,7 +307,7 @@ void GameManager::ResetPlayerEffects() {
 
     SetActive(_accelarationPowerProgress, false);
     if (core::GameObject* player = playerSnake.get()) {
-        if (Snake* snake = player->GetComponent<Snake>()) snake->speed = 30.0f;
+        if (Snake* snake = player->GetComponent<Snake>()) snake->speed = power_table::kSpeed.normal;
     }
     if (SimpleJoystick::instance) SimpleJoystick::instance->ResetData();
 }

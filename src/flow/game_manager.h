@@ -7,68 +7,71 @@
 
 #include "core/engine.h"
 #include "core/ui.h"
+#include "flow/power_table.h"
 
 class GameManager : public core::Component {
 public:
     static inline GameManager* instance = nullptr;
 
     core::ObjectRef playerSnake;  // the showcase snake until the first match starts
-    core::GameObject* mainMenuCanvas = nullptr;
-    core::GameObject* InGameCanvas = nullptr;
-    core::GameObject* InGameJoystickCanvas = nullptr;
-    core::GameObject* gameOverCanvas = nullptr;
-    core::GameObject* doOrDieCanvas = nullptr;
-    core::GameObject* coinHolder = nullptr;
-    core::Label* InGameLenghtText = nullptr;
-    core::Label* GameOverLenghtText = nullptr;
-    core::Label* GameOverCoinText = nullptr;
-    core::Label* GameOverClaimDoubleText = nullptr;
-    core::Label* GamoverRankText = nullptr;
-    core::Label* doOrDieWeightText = nullptr;
-    core::Label* doOrDieRankText = nullptr;
-    core::Label* doOrDieCoinText = nullptr;
-    core::Label* coinRespawnText = nullptr;
-    core::Button* watchVideoToRespawn_Btn = nullptr;
-    core::Button* claimIntoDouble_Btn = nullptr;
-    core::Label* gameOverKillText = nullptr;
+    // The screens' objects are scene objects like any other, so they are held by checked handles:
+    // one the scene has removed reads as missing, as one the scene data left out does.
+    core::ObjectRef mainMenuCanvas;
+    core::ObjectRef InGameCanvas;
+    core::ObjectRef InGameJoystickCanvas;
+    core::ObjectRef gameOverCanvas;
+    core::ObjectRef doOrDieCanvas;
+    core::ObjectRef coinHolder;
+    core::Ref<core::Label> InGameLenghtText;
+    core::Ref<core::Label> GameOverLenghtText;
+    core::Ref<core::Label> GameOverCoinText;
+    core::Ref<core::Label> GameOverClaimDoubleText;
+    core::Ref<core::Label> GamoverRankText;
+    core::Ref<core::Label> doOrDieWeightText;
+    core::Ref<core::Label> doOrDieRankText;
+    core::Ref<core::Label> doOrDieCoinText;
+    core::Ref<core::Label> coinRespawnText;
+    core::Ref<core::Button> watchVideoToRespawn_Btn;
+    core::Ref<core::Button> claimIntoDouble_Btn;
+    core::Ref<core::Label> gameOverKillText;
     int totalKill = 0;
     bool isDie = false;
     bool isResumeGame = false;
     bool isWatchVideoToRespawn = false;
     bool isClaimClick = false;
-    float foodPickupDistance = 15.0f;
-    int fiveXPowerValue = 5;
-    core::GameObject* _magnetPowerProgress = nullptr;
-    core::GameObject* _fiveXPowerProgress = nullptr;
-    core::GameObject* _visibilityPowerProgress = nullptr;
-    core::GameObject* _accelarationPowerProgress = nullptr;
-    core::GameObject* _abilityPanel = nullptr;
-    core::GameObject* _shopPanel = nullptr;
-    core::GameObject* _settingPanel = nullptr;
+    float foodPickupDistance = power_table::kReach.normal;
+    int fiveXPowerValue = power_table::kScoreFactor.normal;
+    core::ObjectRef _magnetPowerProgress;
+    core::ObjectRef _fiveXPowerProgress;
+    core::ObjectRef _visibilityPowerProgress;
+    core::ObjectRef _accelarationPowerProgress;
+    core::ObjectRef _abilityPanel;
+    core::ObjectRef _shopPanel;
+    core::ObjectRef _settingPanel;
     // Desktop only: the menu's QUIT button and the "Quit?" dialog it opens (a phone has neither).
-    core::GameObject* quit_Btn = nullptr;
-    core::GameObject* quitDialog = nullptr;
-    core::Label* _inGameCoinCounter_text = nullptr;
-    core::Label* _totalCoin_text = nullptr;
+    core::ObjectRef quit_Btn;
+    core::ObjectRef quitDialog;
+    core::Ref<core::Label> _inGameCoinCounter_text;
+    core::Ref<core::Label> _totalCoin_text;
     // Says which count the coin label holds, the bank or the match's coins, in these words.
-    core::Label* _totalCoin_caption = nullptr;
+    core::Ref<core::Label> _totalCoin_caption;
     std::string coinBankCaption = "BANK", coinMatchCaption = "THIS MATCH";
     int _inGameCoinCounter = 0;
     int leveladscounter = 0;
     int inAppReviewCounter = 0;
     int playerRank = 0;
-    core::Label* _timerText = nullptr;
-    core::Image* _progressBar = nullptr;
+    core::Ref<core::Label> _timerText;
+    core::Ref<core::Image> _progressBar;
     int coinToRespawnAmount = 0;
     bool pressHome = false;
     bool pressRestart = false;
     // The continue screen's coin button: it looks unaffordable while the bank is short of the price.
-    core::Button* coinRespawn_Btn = nullptr;
+    core::Ref<core::Button> coinRespawn_Btn;
     // The "Paused" card and the figures of the match it shows.
-    core::GameObject* pauseCanvas = nullptr;
-    core::Label* pauseWeightText = nullptr;
-    core::Label* pauseRankText = nullptr;
-    core::Label* pauseCoinText = nullptr;
+    core::ObjectRef pauseCanvas;
+    core::Ref<core::Label> pauseWeightText;
+    core::Ref<core::Label> pauseRankText;
+    core::Ref<core::Label> pauseCoinText;
 
     // The four outside pages (build settings); opened as they stand.
     std::string privacyPolicyAddress, termsAddress, moreGamesAddress, rateUsAddress;
@@ -132,6 +135,11 @@ protected:
 private:
     // Every this many starts of the game scene ask for the store's review prompt.
     static constexpr int kReviewEvery = 11;
+    // The arena radius of a match, written over the scene data's at every match start.
+    static constexpr float kArenaRadius = 400.0f;
+    // The camera's view size after a continue or a restart, from which the zoom eases again. It
+    // is fixed here, whatever size the camera data gives the camera before the first match.
+    static constexpr float kRespawnViewSize = 30.0f;
 
     void ResetPlayerEffects();
     void Respawn();
@@ -142,7 +150,7 @@ private:
     int DoubledReward() const;
     // "adscount", never below 0; raising it stops at the 32-bit limit.
     int DeathsSinceInterstitial() const;
-    static void SetLabel(core::Label* label, int value);
+    static void SetLabel(const core::Ref<core::Label>& label, int value);
     // The coin label and its caption: the bank, or the match's coins.
     void ShowCoinCount(int value, bool bank);
 

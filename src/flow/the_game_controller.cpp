@@ -2,14 +2,16 @@
 
 #include <limits>
 
+#include "flow/power_table.h"
+
 namespace {
 core::PreferenceStore& Store() { return core::PlayerPrefs::Get(); }
 
 constexpr int kMost = std::numeric_limits<int>::max();
 
 int Count(const char* key) { return Store().GetIntWithin(key, 0, kMost); }
-int Level(const char* key) { return Store().GetIntWithin(key, 0, TheGameController::kTopUpgradeLevel); }
-float Seconds(const char* key) { return Store().GetFloatWithin(key, 0.0f, TheGameController::kLongestPowerSeconds); }
+int Level(const char* key) { return Store().GetIntWithin(key, 0, power_table::kTopLevel); }
+float Seconds(const char* key) { return Store().GetFloatWithin(key, 0.0f, power_table::kLongestSeconds); }
 int Switch(const char* key) { return Store().GetIntWithin(key, 0, 1); }
 }  // namespace
 
@@ -69,14 +71,14 @@ void TheGameController::Start() {
     auto& prefs = Store();
     if (prefs.GetInt("GameStartFirstTime") != 0) return;
     prefs.SetInt("GameStartFirstTime", 1);
-    prefs.SetInt("MagnetUpgradePrize", 100);
-    prefs.SetInt("AccelarationUpgradePrize", 100);
-    prefs.SetInt("FiveXUpgradePrize", 100);
-    prefs.SetInt("VisibilityUpgradePrize", 100);
-    prefs.SetFloat("MagnetTime", kPowerSeconds);
-    prefs.SetFloat("FiveXTime", kPowerSeconds);
-    prefs.SetFloat("VisibilityTime", kPowerSeconds);
-    prefs.SetFloat("AccelaratorTime", kPowerSeconds);
+    prefs.SetInt("MagnetUpgradePrize", power_table::kFirstPrice);
+    prefs.SetInt("AccelarationUpgradePrize", power_table::kFirstPrice);
+    prefs.SetInt("FiveXUpgradePrize", power_table::kFirstPrice);
+    prefs.SetInt("VisibilityUpgradePrize", power_table::kFirstPrice);
+    prefs.SetFloat("MagnetTime", power_table::kSeconds);
+    prefs.SetFloat("FiveXTime", power_table::kSeconds);
+    prefs.SetFloat("VisibilityTime", power_table::kSeconds);
+    prefs.SetFloat("AccelaratorTime", power_table::kSeconds);
     prefs.SetInt("Sound", 1);
     prefs.SetInt("Vibration", 1);
 }

@@ -9,12 +9,6 @@ public:
     // The surviving copy; later copies recognise it and destroy themselves.
     static inline TheGameController* instance = nullptr;
 
-    // Each power starts at kPowerSeconds and each of its kTopUpgradeLevel upgrades adds kUpgradeSeconds.
-    static constexpr int kTopUpgradeLevel = 8;
-    static constexpr float kPowerSeconds = 15.0f;
-    static constexpr float kUpgradeSeconds = 3.0f;
-    static constexpr float kLongestPowerSeconds = kPowerSeconds + kUpgradeSeconds * kTopUpgradeLevel;
-
     // The getters read the store into the range the game can use (core::PreferenceStore::GetIntWithin):
     // coins and prices 0 and up, levels 0 to 8, durations 0 to 39 s, settings 0 or 1. The skin, ground
     // and food numbers are checked where the lists they index are known.

@@ -1,6 +1,7 @@
 #include "pickups/pickup.h"
 
 #include "flow/game_manager.h"
+#include "flow/power_table.h"
 #include "pickups/arena_scan.h"
 
 void Pickup::Awake() {
@@ -11,7 +12,9 @@ void Pickup::OnDestroy() {
     if (ArenaScan::instance) ArenaScan::instance->Unregister(*this);
 }
 
-float Pickup::Reach() { return GameManager::instance ? GameManager::instance->foodPickupDistance : 15.0f; }
+float Pickup::Reach() {
+    return GameManager::instance ? GameManager::instance->foodPickupDistance : power_table::kReach.normal;
+}
 
 void Pickup::GrowIn(float value, float seconds) {
     timerToBeActive = 1.0f;

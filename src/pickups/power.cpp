@@ -2,12 +2,16 @@
 
 #include <array>
 
+#include "flow/power_table.h"
 #include "pickups/arena_scan.h"
 #include "pickups/counters.h"
 #include "pickups/power_manager.h"
 
 const std::string& Power::NameOf(powerType kind) {
-    static const std::array<std::string, 5> names{"Coin", "Visibility", "Magnet", "5x", "Accelarator"};
+    namespace pt = power_table;
+    static const std::array<std::string, 5> names{std::string(pt::kCoin), std::string(pt::kVisibility),
+                                                  std::string(pt::kMagnet), std::string(pt::kFiveX),
+                                                  std::string(pt::kAccelarator)};
     return names[static_cast<std::size_t>(kind)];
 }
 

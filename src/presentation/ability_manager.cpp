@@ -36,7 +36,6 @@ constexpr Stored kStored[] = {
      TheGameController::GetAccelarationTime, TheGameController::SetAccelarationTime},
 };
 
-constexpr int kPriceStep = 100;
 constexpr int kAdvertCoins = 100;
 
 bool IsOn(const core::GameObject* o) { return o && o->activeSelf(); }
@@ -138,7 +137,7 @@ void AbilityManager::ShowLevels(Panel panel) {
         const int level = stored.level();
         for (int i = 0; i <= level; ++i) {
             core::SetActive(view.marks[static_cast<std::size_t>(i)], true);
-            if (i == kTopLevel) {
+            if (i == power_table::kTopLevel) {
                 core::SetActive(view.button, false);
                 core::SetActive(view.done, true);
             }
@@ -151,7 +150,7 @@ void AbilityManager::Upgrade(Panel panel, Power power) {
     const int level = stored.level();
     // The button is hidden at the top level; a press that still arrives must not take coins for
     // a ninth step that has no mark.
-    if (level >= kTopLevel) {
+    if (level >= power_table::kTopLevel) {
         engine().log().Line(std::string("Upgrade refused: ") + stored.name + " is already at level " +
                             std::to_string(level));
         return;
@@ -169,13 +168,13 @@ void AbilityManager::Upgrade(Panel panel, Power power) {
     const float duration = stored.duration();
     stored.setLevel(level + 1);
     core::SetActive(view.marks[static_cast<std::size_t>(level + 1)], true);
-    if (level + 1 == kTopLevel) {
+    if (level + 1 == power_table::kTopLevel) {
         core::SetActive(view.button, false);
         core::SetActive(view.done, true);
     }
     // A duration or price already at its end (a hand-edited store) stays there.
-    stored.setDuration(std::min(duration + TheGameController::kUpgradeSeconds, TheGameController::kLongestPowerSeconds));
-    const int nextPrice = core::AddSaturated(price, kPriceStep);
+    stored.setDuration(std::min(duration + power_table::kUpgradeSeconds, power_table::kLongestSeconds));
+    const int nextPrice = core::AddSaturated(price, power_table::kPriceStep);
     stored.setPrice(nextPrice);
     if (view.price) view.price->text = PriceText(nextPrice);
 }

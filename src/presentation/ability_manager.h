@@ -8,14 +8,14 @@
 
 #include "core/engine.h"
 #include "core/ui.h"
-#include "flow/the_game_controller.h"
+#include "flow/power_table.h"
 
 class AbilityManager : public core::Component {
 public:
     static inline AbilityManager* instance = nullptr;
 
     // Mark i of a power is on when its level is at least i; mark 0 is on at every level.
-    using Marks = std::array<core::GameObject*, 9>;
+    using Marks = std::array<core::GameObject*, power_table::kTopLevel + 1>;
 
     // The menu's upgrades panel.
     core::GameObject* watchVideoDialog = nullptr;
@@ -82,8 +82,6 @@ public:
     // Per power, for each panel: stored level and price, the marks that are on, the button and the
     // level-8 mark, and the price label's text.
     nlohmann::json Inspect() const;
-
-    static constexpr int kTopLevel = TheGameController::kTopUpgradeLevel;
 
 protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 #include "presentation/camera_manager.h"
 
+#include "flow/power_table.h"
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
@@ -31,7 +32,8 @@ void CameraManager::Follow(const core::Vec3& head, float dt) {
 }
 
 void CameraManager::Zoom(float referenceScale, float dt) {
-    const float target = isOnPower ? startOrtographic + 20.0f * referenceScale : startOrtographic + referenceScale;
+    const auto& zoom = power_table::kZoom;
+    const float target = startOrtographic + (isOnPower ? zoom.powered : zoom.normal) * referenceScale;
     const float t = core::Clamp01(dt);
     cam->orthographicSize += (target - cam->orthographicSize) * t;
 }

@@ -1,6 +1,7 @@
 #include "presentation/power_progress.h"
 
 #include "flow/game_manager.h"
+#include "flow/power_table.h"
 #include "flow/the_game_controller.h"
 #include "presentation/camera_manager.h"
 #include "snakes/snake.h"
@@ -32,28 +33,25 @@ void PowerProgress::Update() {
 void PowerProgress::EndEffect() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    auto off = [](core::GameObject* bar) {
-        if (bar) bar->SetActive(false);
-    };
     switch (pwr) {
         case powers::magnet:
-            gm->foodPickupDistance = 15.0f;
-            off(gm->_magnetPowerProgress);
+            gm->foodPickupDistance = power_table::kReach.normal;
+            core::SetActive(gm->_magnetPowerProgress, false);
             break;
         case powers::visibility:
-            off(gm->_visibilityPowerProgress);
+            core::SetActive(gm->_visibilityPowerProgress, false);
             if (core::Camera* cam = engine().mainCamera()) {
                 if (auto* cm = cam->object().GetComponent<CameraManager>()) cm->isOnPower = false;
             }
             break;
         case powers::fiveX:
-            off(gm->_fiveXPowerProgress);
-            gm->fiveXPowerValue = 5;
+            core::SetActive(gm->_fiveXPowerProgress, false);
+            gm->fiveXPowerValue = power_table::kScoreFactor.normal;
             break;
         case powers::accelarator:
-            off(gm->_accelarationPowerProgress);
+            core::SetActive(gm->_accelarationPowerProgress, false);
             if (core::GameObject* snake = gm->playerSnake.get()) {
-                if (auto* s = snake->GetComponent<Snake>()) s->speed = 30.0f;
+                if (auto* s = snake->GetComponent<Snake>()) s->speed = power_table::kSpeed.normal;
             }
             break;
     }

@@ -1,11 +1,13 @@
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "bots/population.h"
 #include "core/audio.h"
 #include "core/render.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"
+#include "flow/power_table.h"
 #include "pickups/arena_scan.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
@@ -70,16 +72,16 @@ core::Template PelletTemplate(const DataFile& data) {
 }
 
 struct PowerKind {
-    const char* name;    // as the scene data and the eater name it
-    const char* sprite;  // its picture in the arena
+    std::string_view name;  // as the scene data and the eater name it
+    const char* sprite;     // its picture in the arena
     Power::powerType type;
 };
 constexpr std::array<PowerKind, 5> kPowerKinds{{
-    {"Coin", "power_coin", Power::powerType::Coin},
-    {"Visibility", "power_visibility", Power::powerType::Visibility},
-    {"Magnet", "power_magnet", Power::powerType::Megnet},
-    {"5x", "power_5x", Power::powerType::FiveX},
-    {"Accelarator", "power_accelarator", Power::powerType::Accelarator},
+    {power_table::kCoin, "power_coin", Power::powerType::Coin},
+    {power_table::kVisibility, "power_visibility", Power::powerType::Visibility},
+    {power_table::kMagnet, "power_magnet", Power::powerType::Megnet},
+    {power_table::kFiveX, "power_5x", Power::powerType::FiveX},
+    {power_table::kAccelarator, "power_accelarator", Power::powerType::Accelarator},
 }};
 
 std::vector<core::Template> PowerTemplates(const DataFile& data) {
@@ -233,10 +235,10 @@ void AddInspectors(core::Engine& engine) {
         nlohmann::json out = nlohmann::json::object();
         const GameManager* gm = GameManager::instance;
         if (!gm) return out;
-        const std::pair<const char*, core::GameObject*> bars[] = {{"magnet", gm->_magnetPowerProgress},
-                                                                  {"fiveX", gm->_fiveXPowerProgress},
-                                                                  {"visibility", gm->_visibilityPowerProgress},
-                                                                  {"accelarator", gm->_accelarationPowerProgress}};
+        const std::pair<const char*, core::GameObject*> bars[] = {{"magnet", gm->_magnetPowerProgress.get()},
+                                                                  {"fiveX", gm->_fiveXPowerProgress.get()},
+                                                                  {"visibility", gm->_visibilityPowerProgress.get()},
+                                                                  {"accelarator", gm->_accelarationPowerProgress.get()}};
         for (const auto& [name, bar] : bars) {
             const PowerProgress* p = bar ? bar->GetComponent<PowerProgress>() : nullptr;
             out[name] = {{"on", bar && bar->activeInHierarchy()},

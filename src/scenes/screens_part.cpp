@@ -57,13 +57,15 @@ private:
 };
 
 void BindGameManager(GameManager& gm, const Screens& s, ScreenDirectory& dir) {
-    const auto screen = [&](const char* name, core::GameObject*& field) {
-        field = &s.Object(name);
-        dir.screens[name] = field;
+    const auto screen = [&](const char* name, core::ObjectRef& field) {
+        core::GameObject& object = s.Object(name);
+        field = &object;
+        dir.screens[name] = &object;
     };
-    const auto label = [&](const char* name, core::Label*& field) {
-        field = &s.Get<core::Label>(name);
-        dir.labels[name] = field;
+    const auto label = [&](const char* name, core::Ref<core::Label>& field) {
+        core::Label& text = s.Get<core::Label>(name);
+        field = &text;
+        dir.labels[name] = &text;
     };
     screen("mainMenuCanvas", gm.mainMenuCanvas);
     screen("InGameCanvas", gm.InGameCanvas);

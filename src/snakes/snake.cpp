@@ -7,6 +7,7 @@
 #include "bots/population.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"
+#include "flow/power_table.h"
 #include "flow/the_game_controller.h"
 #include "pickups/food_manager.h"
 #include "pickups/power_manager.h"
@@ -86,7 +87,7 @@ void Snake::Awake() {
 }
 
 void Snake::Start() {
-    speed = 30.0f;
+    speed = power_table::kSpeed.normal;
     originalSpeedMultiplier = speedMultiplier;
     if (body) snakePieces = SnakePieces(SnakeHead->object(), *body);
     isPlayer = SnakeHead->IsPlayer;
@@ -236,24 +237,25 @@ void Snake::ShowScoreText(float value) {
 void Snake::PowerCount(const std::string& powerName) {
     if (!isPlayer) return;
     GameManager* gm = GameManager::instance;
-    const bool known = powerName == "Coin" || powerName == "Magnet" || powerName == "5x" ||
-                       powerName == "Accelarator" || powerName == "Visibility";
+    namespace pt = power_table;
+    const bool known = powerName == pt::kCoin || powerName == pt::kMagnet || powerName == pt::kFiveX ||
+                       powerName == pt::kAccelarator || powerName == pt::kVisibility;
     if (!known || !gm) return;
     if (SoundManager::instance) Play(SoundManager::instance->powerPickSource);
-    if (powerName == "Coin") {
-        TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), 5));
+    if (powerName == pt::kCoin) {
+        TheGameController::SetTotalCoin(core::AddSaturated(TheGameController::GetTotalCoin(), pt::kCoinValue));
         gm->UpdateCoinInGamePlay();
-    } else if (powerName == "Magnet") {
-        gm->foodPickupDistance = 30.0f;
-        StartBar(gm->_magnetPowerProgress);
-    } else if (powerName == "5x") {
-        StartBar(gm->_fiveXPowerProgress);
-        gm->fiveXPowerValue = 25;
-    } else if (powerName == "Accelarator") {
-        StartBar(gm->_accelarationPowerProgress);
-        speed = 45.0f;
+    } else if (powerName == pt::kMagnet) {
+        gm->foodPickupDistance = pt::kReach.powered;
+        StartBar(gm->_magnetPowerProgress.get());
+    } else if (powerName == pt::kFiveX) {
+        StartBar(gm->_fiveXPowerProgress.get());
+        gm->fiveXPowerValue = pt::kScoreFactor.powered;
+    } else if (powerName == pt::kAccelarator) {
+        StartBar(gm->_accelarationPowerProgress.get());
+        speed = pt::kSpeed.powered;
     } else {
-        StartBar(gm->_visibilityPowerProgress);
+        StartBar(gm->_visibilityPowerProgress.get());
         if (CameraManager* cam = MainCameraManager(engine())) cam->isOnPower = true;
     }
 }

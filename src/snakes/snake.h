@@ -7,6 +7,7 @@
 
 #include "core/engine.h"
 #include "core/render.h"
+#include "flow/power_table.h"
 #include "pickups/counters.h"
 #include "snakes/piece.h"
 
@@ -25,7 +26,7 @@ public:
         int points = 0;
         int snakeId = 0;
         std::string snakeName;
-        float speed = 30.0f;
+        float speed = power_table::kSpeed.normal;
         bool dieing = false;
     };
 
@@ -53,7 +54,7 @@ class Snake : public core::Component, public IFoodCounter, public IPowerCounter 
 public:
     Snake() : core::Component(core::kUpdate) {}
 
-    float speed = 30.0f;
+    float speed = power_table::kSpeed.normal;
     float rotatingSpeed = 0.7f;
     int points = 300;
     int speedMultiplier = 2;
