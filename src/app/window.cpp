@@ -217,8 +217,13 @@ public:
         return 0;
     }
 
-    // A script run, or a replay watched: the loop's own frames are not needed.
+    // A script run, or a replay watched: the loop's own frames are not needed. The page never
+    // blocks in a loop of its own: it plays a replay through its automation instead.
+#if defined(__EMSCRIPTEN__)
+    bool Scripted() const { return !options_.script.empty(); }
+#else
     bool Scripted() const { return !options_.script.empty() || game_->replaying(); }
+#endif
     int RunScript() {
         return game_->FinishRun(options_.script.empty() ? WatchReplay(*game_, display_, *renderer_)
                                                         : RunWindowScript(*game_, display_, *renderer_, services_));
@@ -269,6 +274,8 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
+        // A replay played in the page hears nobody's input, as one watched on the desktop does.
+        if (game_->replaying() && e.type != SDL_QUIT) return;
         core::InputMapper& mapper = *mapper_;
         const core::Vec2 screen = display_.pixelSize();
         const auto mouseAt = [this](int x, int y) { return display_.ToPixels(static_cast<float>(x), static_cast<float>(y)); };
