@@ -1,7 +1,8 @@
 // The browser build in Debian's headless chromium: the menu, a tap on Play, the joystick's
 // two-finger sprint, a hidden tab pausing the match, progress across a reload, a second tab, a
-// failed download, and a seeded script whose dump matches the desktop build's. scripts/web-test.sh
-// serves the site and runs this.
+// failed download, a seeded script whose dump matches the desktop build's to the bit, and a replay
+// the desktop build recorded playing in the page to the same dumps. scripts/web-test.sh serves the
+// site and runs this.
 'use strict';
 
 const assert = require('node:assert/strict');
