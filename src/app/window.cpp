@@ -274,8 +274,11 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
-        // A replay played in the page hears nobody's input, as one watched on the desktop does.
-        if (game_->replaying() && e.type != SDL_QUIT) return;
+#if defined(__EMSCRIPTEN__)
+        // A held page (a replay's always is) runs only what its automation says: neither the
+        // page's input nor the tab's hiding and showing (a pause, real time) reaches the game.
+        if (automation_->holding() && e.type != SDL_QUIT) return;
+#endif
         core::InputMapper& mapper = *mapper_;
         const core::Vec2 screen = display_.pixelSize();
         const auto mouseAt = [this](int x, int y) { return display_.ToPixels(static_cast<float>(x), static_cast<float>(y)); };

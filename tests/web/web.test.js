@@ -75,6 +75,13 @@ async function colours(page, file, points) {
 
 const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
 
+// As when the player switches to another tab: the page says it is hidden (or visible again).
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
+
 test('the menu appears, a tap on Play starts a match, two fingers on the joystick sprint, keys and the mouse steer', async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context);
@@ -174,15 +181,9 @@ test('a tab hidden during a match finds it paused when it shows again', async ()
   await run(page, 'click OnPlayButton');
   await until(page, 'screens.InGameCanvas', true);
   assert.equal(await dump(page, 'screens.pauseCanvas'), false);
-  // As when the player switches to another tab: the page says it is hidden, then visible again.
-  const visibility = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await visibility(true);
+  await setHidden(page, true);
   await until(page, 'screens.pauseCanvas', true);
-  await visibility(false);
+  await setHidden(page, false);
   await new Promise((r) => setTimeout(r, 300));
   assert.equal(await dump(page, 'screens.pauseCanvas'), true, 'the match stays paused until the player resumes');
   await page.keyboard.press('p');
@@ -339,7 +340,18 @@ test("a seeded script's dump equals the desktop build's", async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context, '?seed=9&hold');
   let text = '';
-  for (const line of script) text += await run(page, line);
+  for (const line of script) {
+    text += await run(page, line);
+    // Only the script runs a held page: the tab hidden and shown again in the match, and a key
+    // pressed on the page (P pauses), change nothing.
+    if (line === 'frames 240') {
+      await setHidden(page, true);
+      await new Promise((r) => setTimeout(r, 200));
+      await setHidden(page, false);
+      await page.keyboard.press('p');
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
   const web = JSON.parse(text);
   await context.close();
 
