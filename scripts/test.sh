@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a warnings-as-errors Release build and runs every test via CTest,
-# does the same with clang, then runs the browser build's tests in headless chromium, checks the
-# Debian packages (two builds: lintian, validation, reproducibility), runs a few seconds of each fuzz
-# target and a short crash-durability run of the progress store.
+# does the same with clang, plays the recorded window session in a Debug build, then runs the
+# browser build's tests in headless chromium, checks the Debian packages (two builds: lintian,
+# validation, reproducibility), runs a few seconds of each fuzz target and a short
+# crash-durability run of the progress store.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,8 +18,14 @@ build_and_test() {
 }
 
 build_and_test build/ci c++
-# The same with clang keeps the code portable between the compilers.
+# The same with clang keeps the code portable between the compilers; its ctest also plays the GCC
+# window's recorded session to the window's dumps.
 build_and_test build/clang clang++
+# A Debug build plays that session to the state the window recorded at its end (status 1 if not).
+cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNAKE_WERROR=ON -DSNAKE_WINDOW=OFF \
+  -DSNAKE_ASSETS=OFF -DSNAKE_BENCH=OFF -DSNAKE_TESTS=OFF
+cmake --build build/debug --parallel "$(nproc)" --target snake-arena
+build/debug/src/snake-arena --headless --replay tests/replays/window_session.replay
 # The browser build in headless chromium, its seeded dump compared with the gcc build's.
 bash scripts/web-test.sh build/ci/src/snake-arena
 bash tests/install/debian_package_test.sh

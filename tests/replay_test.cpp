@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/runner/replay.h"
+#include "scenes/data.h"
 #include "headless_game.h"
 #if SNAKE_HAS_WINDOW
 #include <chrono>
@@ -236,6 +237,30 @@ TEST(ReplayFormat, HostileFieldsAreRefusedByName) {
         EXPECT_FALSE(app::DecodeReplay(c.bytes, error)) << c.name;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
     }
+}
+
+// The browser packs the generated art (with copies of the art lists) inside the scene data folder;
+// a replay recorded on the desktop must still have the same scene data there.
+TEST(ReplayFormat, TheSceneDataDigestFollowsTheDataButNotTheGeneratedArtBesideIt) {
+    TempDir data;
+    const std::filesystem::path original = scenes::AssetDir();
+    const auto write = [&data](const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories((data.path() / relative).parent_path());
+        std::ofstream(data.path() / relative, std::ios::binary) << text;
+    };
+    write("arena.json", "{\"radius\": 400}");
+    write("art/skins.json", "[]");
+    scenes::SetAssetDir(data.path());
+    const std::uint64_t plain = app::SceneDataDigest();
+    write("gen/skins.json", "[1]");
+    write("gen/ui_button.png", "picture");
+    EXPECT_EQ(app::SceneDataDigest(), plain) << "the generated folder counted";
+    write("screens/gen/menu.json", "{}");
+    const std::uint64_t deeper = app::SceneDataDigest();
+    EXPECT_NE(deeper, plain) << "only the top-level generated folder is left out";
+    write("art/skins.json", "[ ]");
+    EXPECT_NE(app::SceneDataDigest(), deeper) << "a changed list went unseen";
+    scenes::SetAssetDir(original);
 }
 
 TEST(ReplayFormat, AnotherVersionOrOtherSceneDataIsNamed) {

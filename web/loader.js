@@ -11,7 +11,7 @@
   // The game's own last word on standard error ("snake-arena: FILE:LINE: ..."), for the message page.
   let lastError = '';
 
-  // `reason` names the failure for tests and tools: webassembly, webgl, download or game.
+  // `reason` names the failure for tests and tools: webassembly, webgl, download, replay or game.
   function fail(text, reason = 'game') {
     if (failed) return;
     failed = true;
@@ -216,6 +216,10 @@
   // ?stats=N: N frames of a match that plays itself, then the frame-time figures on the console
   // (scripts/web-bench.sh).
   if (params.has('stats')) args.push('--stats', '--autoplay', '--frames', params.get('stats'));
+  // ?replay=URL plays a recorded session (docs/replays.md): the page fetches it before the game
+  // starts, and window.snakeAutomation's `frames` and `seconds` step through it.
+  const replayFile = '/replay/page.replay';
+  if (params.has('replay')) args.push('--replay', replayFile);
   const progress = $('progress');
   const status = $('status');
 
@@ -233,6 +237,17 @@
       ENV.SDL_VIDEODRIVER = 'emscripten';
       // ?hold: only window.snakeAutomation runs the game (seeded runs that match the desktop's).
       if (params.has('hold')) ENV.SNAKE_PAGE_HOLD = '1';
+      if (params.has('replay')) {
+        Module.addRunDependency('snake-replay');
+        fetch(params.get('replay')).then((r) => {
+          if (!r.ok) throw new Error('status ' + r.status);
+          return r.arrayBuffer();
+        }).then((bytes) => {
+          FS.mkdirTree('/replay');
+          FS.writeFile(replayFile, new Uint8Array(bytes));
+          Module.removeRunDependency('snake-replay');
+        }, (e) => fail('The replay ' + params.get('replay') + ' could not be fetched: ' + e.message, 'replay'));
+      }
       Module.addRunDependency('snake-profile');
       claimProfile().then((owns) => {
         storage.ownsProfile = owns;

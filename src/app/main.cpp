@@ -19,8 +19,20 @@
 #include "app/window.h"
 #include "platform/sprite_atlas.h"
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace {
+
+// A start refused before the frame loop runs: the browser's page hears of an end only when it is
+// ended, and then shows the game's line on its message page.
+int Refused(int status) {
+#if defined(__EMSCRIPTEN__)
+    emscripten_force_exit(status);
+#endif
+    return status;
+}
 
 // "1280x720" → width and height; empty string on success, else what is wrong.
 std::string ParseScreen(const std::string& text, int& width, int& height) {
@@ -192,7 +204,7 @@ int main(int argc, char** argv) {
         if (replay) error = app::ReplayMismatch(*replay, SNAKE_VERSION, app::SceneDataDigest());
         if (!error.empty()) {
             std::cerr << "snake-arena: --replay " << (replay ? replayFile + ": cannot play it back: " : "") << error << std::endl;
-            return app::kExitBadInput;
+            return Refused(app::kExitBadInput);
         }
         options.playback = std::make_shared<const app::Replay>(std::move(*replay));
     }

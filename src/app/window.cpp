@@ -222,8 +222,13 @@ public:
         return 0;
     }
 
-    // A script run, or a replay watched: the loop's own frames are not needed.
+    // A script run, or a replay watched: the loop's own frames are not needed. The page never
+    // blocks in a loop of its own: it plays a replay through its automation instead.
+#if defined(__EMSCRIPTEN__)
+    bool Scripted() const { return !options_.script.empty(); }
+#else
     bool Scripted() const { return !options_.script.empty() || game_->replaying(); }
+#endif
     int RunScript() {
         return game_->FinishRun(options_.script.empty() ? WatchReplay(*game_, display_, *renderer_)
                                                         : RunWindowScript(*game_, display_, *renderer_, services_));
@@ -274,6 +279,11 @@ private:
     }
 
     void Handle(const SDL_Event& e) {
+#if defined(__EMSCRIPTEN__)
+        // A held page (a replay's always is) runs only what its automation says: neither the
+        // page's input nor the tab's hiding and showing (a pause, real time) reaches the game.
+        if (automation_->holding() && e.type != SDL_QUIT) return;
+#endif
         switch (e.type) {
             case SDL_QUIT: running_ = false; break;
             case SDL_WINDOWEVENT: WindowEvent(e.window.event); break;

@@ -1,7 +1,8 @@
 // The browser build in Debian's headless chromium: the menu, a tap on Play, the joystick's
 // two-finger sprint, a hidden tab pausing the match, progress across a reload, a second tab, a
-// failed download, and a seeded script whose dump matches the desktop build's. scripts/web-test.sh
-// serves the site and runs this.
+// failed download, a seeded script whose dump matches the desktop build's to the bit, and a replay
+// the desktop build recorded playing in the page to the same dumps. scripts/web-test.sh serves the
+// site and runs this.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -73,6 +74,13 @@ async function colours(page, file, points) {
 }
 
 const centre = (rect) => [rect[0] + rect[2] / 2, rect[1] + rect[3] / 2];
+
+// As when the player switches to another tab: the page says it is hidden (or visible again).
+const setHidden = (page, hidden) => page.evaluate((h) => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 
 test('the menu appears, a tap on Play starts a match, two fingers on the joystick sprint, keys and the mouse steer', async () => {
   const context = await browser.createBrowserContext();
@@ -173,15 +181,9 @@ test('a tab hidden during a match finds it paused when it shows again', async ()
   await run(page, 'click OnPlayButton');
   await until(page, 'screens.InGameCanvas', true);
   assert.equal(await dump(page, 'screens.pauseCanvas'), false);
-  // As when the player switches to another tab: the page says it is hidden, then visible again.
-  const visibility = (hidden) => page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await visibility(true);
+  await setHidden(page, true);
   await until(page, 'screens.pauseCanvas', true);
-  await visibility(false);
+  await setHidden(page, false);
   await new Promise((r) => setTimeout(r, 300));
   assert.equal(await dump(page, 'screens.pauseCanvas'), true, 'the match stays paused until the player resumes');
   await page.keyboard.press('p');
@@ -317,26 +319,14 @@ test('bad scene data shows the message that names the file, not a blank canvas',
   await context.close();
 });
 
-// Floating-point results may differ in their last bits between the desktop's C library and the
-// browser's (sin, atan2 and the like); counts, names and every other value must be equal.
-function compare(a, b, where, out) {
-  if (typeof a === 'number' && typeof b === 'number') {
-    if (Math.abs(a - b) > 1e-3 * Math.max(1, Math.abs(a))) out.push(`${where}: ${a} vs ${b}`);
-    return;
-  }
-  if (Array.isArray(a) && Array.isArray(b)) {
-    if (a.length !== b.length) out.push(`${where}: ${a.length} entries vs ${b.length}`);
-    else a.forEach((v, i) => compare(v, b[i], `${where}[${i}]`, out));
-    return;
-  }
-  if (a && b && typeof a === 'object' && typeof b === 'object') {
-    for (const k of new Set([...Object.keys(a), ...Object.keys(b)])) {
-      if (!(k in a) || !(k in b)) out.push(`${where}.${k}: only in one`);
-      else compare(a[k], b[k], `${where}.${k}`, out);
-    }
-    return;
-  }
-  if (a !== b) out.push(`${where}: ${JSON.stringify(a)} vs ${JSON.stringify(b)}`);
+// What only a window's platform logs (its font, pictures and sound), and whether a device records
+// vibrations, are the ways a page and a headless run are not the same program; everything else,
+// every float included, must be equal to the bit.
+function gameState(dump) {
+  const state = { ...dump, vibrations: { ...dump.vibrations } };
+  delete state.log;
+  delete state.vibrations.recorded;
+  return state;
 }
 
 test("a seeded script's dump equals the desktop build's", async () => {
@@ -350,17 +340,93 @@ test("a seeded script's dump equals the desktop build's", async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context, '?seed=9&hold');
   let text = '';
-  for (const line of script) text += await run(page, line);
+  for (const line of script) {
+    text += await run(page, line);
+    // Only the script runs a held page: the tab hidden and shown again in the match, and a key
+    // pressed on the page (P pauses), change nothing.
+    if (line === 'frames 240') {
+      await setHidden(page, true);
+      await new Promise((r) => setTimeout(r, 200));
+      await setHidden(page, false);
+      await page.keyboard.press('p');
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
   const web = JSON.parse(text);
   await context.close();
 
-  // What only a window's platform logs (its font), and whether a headless device records
-  // vibrations, are the two ways the runs are not the same program.
-  web.log = web.log.filter((line) => !line.startsWith('Text: '));
-  delete web.vibrations.recorded;
-  delete desktop.vibrations.recorded;
-  const differences = [];
-  compare(desktop, web, 'dump', differences);
-  assert.deepEqual(differences, []);
+  // The game's own log lines are the same; the page's font line is its platform's.
+  assert.deepEqual(web.log.filter((line) => !line.startsWith('Text: ')), desktop.log);
+  assert.deepEqual(gameState(web), gameState(desktop));
   assert.ok(desktop.snakes.list.length > 30, 'the match was running');
+});
+
+// A session the desktop build recorded (a match with touch steering and a two-finger sprint)
+// played in the page: every dump equals the desktop's playback of it, and at its end the page
+// reaches the state digest the recording ended with (a digest that differs fails the line that
+// reaches the end). A session recorded in the desktop window would differ on its menu, which has
+// Quit there and none in the page.
+test('a replay recorded by the desktop build plays in the page to the same dumps', async () => {
+  const scratch = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'snake-web-replay-'));
+  const file = path.join(scratch, 'session.replay');
+  const session = ['seconds 0.6', 'frames 2', 'click OnPlayButton', 'frames 120', 'touch down 0 0.2 0.8',
+                   'touch move 0 0.25 0.72', 'frames 50', 'touch down 1 0.21 0.8', 'frames 90', 'touch up 1 0.21 0.8',
+                   'touch move 0 0.15 0.75', 'frames 120', 'touch up 0 0.15 0.75', 'frames 60'];
+  execFileSync(native, ['--headless', '--seed', '4', '--profile', scratch, '--record', file, '--script', '-'],
+               { input: session.join('\n') + '\n' });
+  const checks = [];
+  for (let i = 0; i < 7; ++i) checks.push('frames 60', 'dump');
+  const desktop = execFileSync(native, ['--headless', '--replay', file, '--script', '-'],
+                               { input: checks.join('\n') + '\n', stdio: ['pipe', 'pipe', 'ignore'] })
+    .toString().trim().split('\n').map(JSON.parse);
+  const replay = fs.readFileSync(file);
+  fs.rmSync(scratch, { recursive: true, force: true });
+
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  await page.setRequestInterception(true);
+  page.on('request', (r) => (new URL(r.url()).pathname.endsWith('/session.replay')
+    ? r.respond({ status: 200, contentType: 'application/octet-stream', body: replay }) : r.continue()));
+  await page.goto(site + '?replay=session.replay');
+  await page.waitForFunction(() => window.snakeAutomation, { timeout: 20000 });
+  await page.evaluate(() => window.snakeAutomation.started);
+  const web = [];
+  for (const line of checks) {
+    const out = await run(page, line);
+    if (line === 'dump') web.push(JSON.parse(out));
+  }
+  // On to its end (about frame 480), where the digest is checked; past it the replay plays no more.
+  await run(page, 'frames 120');
+  const end = JSON.parse(await run(page, 'dump'));
+  await run(page, 'frames 5');
+  const after = JSON.parse(await run(page, 'dump'));
+  await context.close();
+
+  assert.equal(web.length, desktop.length);
+  web.forEach((d, i) => assert.deepEqual(gameState(d), gameState(desktop[i]), `dump ${i + 1}`));
+  assert.ok(desktop[desktop.length - 1].snakes.list.length > 30, 'the match was running');
+  assert.ok(end.frame > web[web.length - 1].frame && end.frame < web[web.length - 1].frame + 120, 'the replay ended');
+  assert.deepEqual(gameState(after), gameState(end));
+});
+
+test('a replay the page cannot fetch or play shows a message page', async () => {
+  const context = await browser.createBrowserContext();
+  for (const [query, body, reason, text] of [
+    ['?replay=missing.replay', null, 'replay', /missing\.replay could not be fetched: status 404/],
+    ['?replay=junk.replay', Buffer.from('not a replay at all'), 'game', /not a replay of this game/],
+  ]) {
+    const page = await context.newPage();
+    await page.setRequestInterception(true);
+    page.on('request', (r) => {
+      if (!new URL(r.url()).pathname.endsWith('.replay')) return r.continue();
+      return body ? r.respond({ status: 200, contentType: 'application/octet-stream', body })
+                  : r.respond({ status: 404, contentType: 'text/plain', body: 'no such file' });
+    });
+    await page.goto(site + query);
+    await page.waitForFunction(() => !document.getElementById('failure').hidden, { timeout: 20000 });
+    assert.equal(await page.$eval('#failure', (e) => e.dataset.reason), reason, query);
+    assert.match(await page.$eval('#failure-text', (e) => e.textContent), text, query);
+  }
+  await context.close();
 });

@@ -705,6 +705,12 @@ std::uint64_t SceneDataDigest() {
     const std::filesystem::path root = scenes::AssetDir();
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != std::filesystem::end(it);
          it.increment(ec)) {
+        // The generated pictures and sounds, which the browser build packs inside the scene data
+        // (their copies of the art lists included), are made from it, not part of it.
+        if (it.depth() == 0 && it->path().filename() == kGeneratedFolder && it->is_directory(ec)) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());

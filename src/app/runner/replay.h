@@ -97,6 +97,8 @@ std::string WriteReplayFile(const std::string& file, const Replay& replay);
 // A digest of every file of the game's scene data (paths and contents), so a replay made with other
 // data is recognised.
 std::uint64_t SceneDataDigest();
+// The folder of generated art inside the scene data (the browser's layout), which the digest leaves out.
+inline constexpr const char* kGeneratedFolder = "gen";
 
 // Empty when `replay` was made by this game with this scene data; else one line naming what
 // differs.

@@ -18,7 +18,8 @@ PageAutomation* page = nullptr;
 }  // namespace
 
 PageAutomation::PageAutomation(Game& game, std::function<void()> draw)
-    : runner_(game, out_, err_), holding_(std::getenv("SNAKE_PAGE_HOLD") != nullptr) {
+    : game_(game), runner_(game, out_, err_),
+      holding_(std::getenv("SNAKE_PAGE_HOLD") != nullptr || game.replaying()) {
     runner_.SetWindow({nullptr, nullptr, nullptr, std::move(draw)});
     page = this;
     EM_ASM({
@@ -36,6 +37,11 @@ std::string PageAutomation::Run(const std::string& line) {
     int status = kExitOk;
     try {
         status = runner_.RunLine(line, ++lineNumber_);
+        if (status == kExitOk && !game_.replayDiverged().empty() && !divergenceTold_) {
+            err_ << "snake-arena: --replay: " << game_.replayDiverged() << '\n';
+            divergenceTold_ = true;
+            status = kExitExpectFailed;
+        }
     } catch (const std::exception& e) {
         err_ << "snake-arena: " << e.what() << '\n';
         status = kExitGameError;

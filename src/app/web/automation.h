@@ -2,7 +2,8 @@
 // The page's automation: window.snakeAutomation.run(line) in the browser runs one line of the
 // headless runner's script language on the game in the page, so browser tests drive the real game
 // through the same names. A page opened with ?hold leaves every frame to the script (a seeded
-// run then matches the headless runner's); otherwise the page plays as usual between lines.
+// run then matches the headless runner's); otherwise the page plays as usual between lines. A page
+// playing a replay (?replay=URL) is always held: `frames` and `seconds` advance the replay.
 
 #include <functional>
 #include <memory>
@@ -25,13 +26,16 @@ public:
     bool holding() const { return holding_; }
 
     // One line; a JSON object {"status", "out", "err"} with the exit status the line would end a
-    // run with (0 to go on) and what it printed.
+    // run with (0 to go on) and what it printed. A replay that ended in another state than its
+    // recording did fails the line that reached its end, as it fails a headless run.
     std::string Run(const std::string& line);
 
 private:
+    Game& game_;
     std::ostringstream out_, err_;
     ScriptRunner runner_;
     bool holding_ = false;
+    bool divergenceTold_ = false;
     int lineNumber_ = 0;
 };
 
