@@ -1,6 +1,7 @@
 // The pause of a match as a player meets it, through the headless runner: the keys, the HUD's
 // button and the platform's "the player looked away" all stop the match under the "Paused" card,
-// nothing runs while it is up, and Resume or Home leave it; outside play nothing pauses.
+// nothing runs while it is up (the music holds too), and Resume or Home leave it; outside play
+// nothing pauses.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ TEST_F(Pause, KeysPauseTheMatchAndOthersResumeIt) {
         Press(c.pause);
         ASSERT_TRUE(Paused());
         EXPECT_EQ(At("screens.pauseCanvas"), true);
+        EXPECT_EQ(At("settings.musicPaused"), true) << "the music holds with the match";
 
         const double time = At("time").get<double>(), real = At("realTime").get<double>();
         const auto frame = At("frame").get<std::uint64_t>();
@@ -57,6 +59,7 @@ TEST_F(Pause, KeysPauseTheMatchAndOthersResumeIt) {
         Press(c.resume);
         EXPECT_FALSE(Paused());
         EXPECT_EQ(At("screens.pauseCanvas"), false);
+        EXPECT_EQ(At("settings.musicPaused"), false);
         Run("frames 5");
         EXPECT_GT(At("time").get<double>(), time);
         EXPECT_NE(At("snakes.player.position"), head);
@@ -90,6 +93,7 @@ TEST_F(Pause, HomeGoesBackToTheMenuKeepingTheBank) {
     Press("Escape");
     Run("click PauseHome\nframes 2");
     EXPECT_FALSE(Paused());
+    EXPECT_EQ(At("settings.musicPaused"), false) << "the menu has its music";
     EXPECT_EQ(At("screens.mainMenuCanvas"), true);
     EXPECT_EQ(At("screens.pauseCanvas"), false);
     EXPECT_EQ(At("labels._totalCoin_text"), "65");
@@ -132,6 +136,7 @@ TEST_F(Pause, LookingAwayPausesOnlyPlay) {
     Play();
     EXPECT_TRUE(game_->Pause());
     EXPECT_TRUE(Paused());
+    EXPECT_EQ(At("settings.musicPaused"), true);
     EXPECT_FALSE(game_->Pause()) << "already paused";
     Run("click Resume");
 

@@ -222,6 +222,30 @@ TEST(RenderOffscreen, TheToastShowsOverDialogsButNotOverAnAdvert) {
     fs::remove_all(dir);
 }
 
+// The window's title is in the player's language and follows Settings' language switch at once:
+// system (English here), English, Chinese, and back to the system's.
+TEST(WindowTitle, FollowsTheLanguageChosenInSettings) {
+    testing_support::TempDir scratch;
+    const testing_support::Result r = testing_support::RunCommand(
+        std::string("LANGUAGE= LC_ALL= LC_MESSAGES= LANG=C '") + SNAKE_BINARY + "' --offscreen --profile '" +
+            (scratch / "p").string() + "' --script -",
+        scratch,
+        "seconds 0.6\nclick OpenSettingPanel\n"
+        "click ClickLanguageButton\nframes 1\nclick ClickLanguageButton\nframes 1\nclick ClickLanguageButton\nframes 1\n"
+        "dump log\ndump settings.language\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream out(r.out);
+    std::string language, log;
+    std::getline(out, log);
+    std::getline(out, language);
+    EXPECT_EQ(language, "\"system\"") << "three presses go round to the system's language";
+    std::vector<std::string> titles;
+    for (const std::string line : nlohmann::json::parse(log)) {
+        if (line.rfind("Window: titled ", 0) == 0) titles.push_back(line.substr(15));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"\"Snake Arena\"", "\"贪吃蛇竞技场\"", "\"Snake Arena\""}));
+}
+
 }  // namespace
 
 #endif

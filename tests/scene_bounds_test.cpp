@@ -131,6 +131,13 @@ TEST(SceneBounds, ANumberOutsideItsRangeStopsTheGameNamingFileAndField) {
          },
          "widgets[0].anchorMin[0]", "past anchorMax"},
         {"screens/menu.json", [](J& j) { j["canvas"]["sortOrder"] = 4294967296ull; }, "canvas.sortOrder", "from -1000 to 1000"},
+        // A phone's layout is held to the same bounds as the desktop's.
+        {"screens/menu.json", [](J& j) { j["widgets"][1]["compact"]["size"] = {540, -1}; }, "widgets[1].compact.size[1]",
+         "must not be negative"},
+        {"screens/menu.json", [](J& j) { j["widgets"][1]["compact"]["offset"] = {1e39, 0}; }, "widgets[1].compact.offset[0]",
+         "not 1e+39"},
+        {"screens/menu.json", [](J& j) { j["widgets"][2]["children"][1]["compact"]["fontSize"] = 0; },
+         "children[1].compact.fontSize", "from 1 to 500"},
         {"screens/ingame.json", [](J& j) { (*FirstRepeat(j["widgets"]))["repeat"]["count"] = 65; }, "repeat.count", "from 1 to 64"},
         {"screens/ingame.json", [](J& j) { (*FirstRepeat(j["widgets"]))["repeat"]["step"] = {0, 1e39}; }, "repeat.step[1]",
          "not 1e+39"},

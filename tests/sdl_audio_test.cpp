@@ -147,6 +147,39 @@ TEST_F(SdlAudio, MutingSilencesAChannelWithoutStoppingIt) {
     engine.Frame(1.0 / 60.0);
 }
 
+// The pause holds the music where it is and lets it go on from there; muting and pausing are
+// separate switches, whichever comes first.
+TEST_F(SdlAudio, APausedChannelHoldsItsPlaceWhateverTheMuteDoes) {
+    // The mixer marks a pause with the tick count, and takes a count of 0 for none.
+    SDL_Delay(2);
+    // Each pass plays on two fresh mixer channels: 0 and 1, then 2 and 3.
+    for (const bool muteFirst : {true, false}) {
+        SCOPED_TRACE(muteFirst ? "muted, then paused" : "paused, then muted");
+        const int channel = muteFirst ? 0 : 2;
+        core::GameObject& o = engine.Spawn("speakers");
+        auto& music = o.AddComponent<core::AudioSource>();
+        music.clip = "blip";
+        music.loop = true;
+        auto& effect = o.AddComponent<core::AudioSource>();
+        effect.clip = "blip";
+        effect.loop = true;
+        engine.Frame(1.0 / 60.0);
+        music.Play();
+        if (muteFirst) music.SetMute(true);
+        music.SetPaused(true);
+        if (!muteFirst) music.SetMute(true);
+        EXPECT_EQ(Mix_Paused(channel), 1);
+        EXPECT_EQ(Mix_Playing(channel), 1) << "held, not stopped";
+        effect.Play();
+        EXPECT_EQ(Mix_Paused(channel + 1), 0) << "another source plays on";
+        music.SetMute(false);
+        EXPECT_EQ(Mix_Paused(channel), 1) << "unmuting does not let a paused sound go on";
+        music.SetPaused(false);
+        EXPECT_EQ(Mix_Paused(channel), 0);
+        EXPECT_EQ(Mix_Playing(channel), 1);
+    }
+}
+
 }  // namespace
 
 #endif

@@ -156,6 +156,7 @@ TEST_F(SoundSettingsTest, FirstRunShowsBothOnPicturesAndEverySourceIsHeard) {
         {"vibrationPicture", "on"},
         {"muted", {{"click", false}, {"bg", false}, {"die", false}, {"pickup", false}, {"power", false}}},
         {"gain", {{"click", 1.0}, {"bg", 1.0}, {"die", 1.0}, {"pickup", 1.0}, {"power", 1.0}}},
+        {"musicPaused", false},
     };
     EXPECT_EQ(manager->Inspect(), expected);
 }

@@ -64,6 +64,51 @@ TEST_F(UiTest, AnchoredWidgetsKeepTheirCornerAtAnyAspectRatio) {
     }
 }
 
+// A widget's compact place and letter size are for physically small screens only (a layout zoom
+// above 1); at zoom 1, as on every desktop window, it keeps its own, and one without a compact
+// place keeps its own everywhere.
+TEST_F(UiTest, CompactPlacesAndLetterSizesApplyOnlyUnderALayoutZoom) {
+    core::GameObject& canvas = MakeCanvas("Menu", 0);
+    core::GameObject& o = engine.Create("caption", &canvas);
+    auto& label = o.AddComponent<core::Label>();
+    label.anchorMin = label.anchorMax = label.pivot = {0.0f, 0.0f};
+    label.offset = {10.0f, 20.0f};
+    label.size = {100.0f, 30.0f};
+    label.fontSize = 18.0f;
+    label.compactOffset = core::Vec2{10.0f, 12.0f};
+    label.compactSize = core::Vec2{140.0f, 40.0f};
+    label.compactFontSize = 26.0f;
+    core::GameObject& p = engine.Create("plain", &canvas);
+    auto& plain = p.AddComponent<core::Label>();
+    plain.anchorMin = plain.anchorMax = plain.pivot = {0.0f, 0.0f};
+    plain.offset = {0.0f, 100.0f};
+    plain.size = {50.0f, 20.0f};
+    plain.fontSize = 20.0f;
+    engine.Place(o);
+    engine.Place(p);
+    const struct {
+        float zoom;
+        core::Rect caption, other;
+        float font;
+    } cases[] = {
+        {1.0f, {10, 20, 100, 30}, {0, 100, 50, 20}, 18.0f},
+        {1.37f, {10, 12, 140, 40}, {0, 100, 50, 20}, 26.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        engine.input().layoutZoom = c.zoom;
+        for (const auto& [w, want] : {std::pair{&label, c.caption}, std::pair{&plain, c.other}}) {
+            const core::Rect r = core::WidgetRect(*w, {1280, 720});
+            EXPECT_FLOAT_EQ(r.x, want.x);
+            EXPECT_FLOAT_EQ(r.y, want.y);
+            EXPECT_FLOAT_EQ(r.w, want.w);
+            EXPECT_FLOAT_EQ(r.h, want.h);
+        }
+        EXPECT_FLOAT_EQ(core::LabelFontSize(label), c.font);
+        EXPECT_FLOAT_EQ(core::LabelFontSize(plain), 20.0f);
+    }
+}
+
 TEST_F(UiTest, HigherCanvasesAndLaterSiblingsAreHitFirstAndHiddenOnesNever) {
     core::GameObject& low = MakeCanvas("Low", 0);
     core::GameObject& high = MakeCanvas("High", 5);

@@ -4,6 +4,22 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
+
+  // The page's own texts in the browser's language, from the game's message catalogues
+  // (page-messages.js, written at build time); English, the source text, otherwise.
+  const catalogues = window.snakePageMessages || {};
+  const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+  const messages = /^zh/i.test(language) ? catalogues.zh_CN || {} : {};
+  const T = (text, values = {}) => (messages[text] || text).replace(/\{(\w+)\}/g, (m, k) => (k in values ? values[k] : m));
+  document.documentElement.lang = /^zh/i.test(language) ? 'zh-CN' : 'en';
+  document.title = T('Snake Arena');
+  $('loading-title').textContent = T('Snake Arena');
+  $('status').textContent = T('Loading…');
+  $('failure-title').textContent = T('Snake Arena cannot start');
+  $('failure-again').textContent = T('Reload the page to try again.');
+  $('turn-title').textContent = T('Turn your phone');
+  $('turn-text').textContent = T('Snake Arena plays in landscape.');
+  $('fullscreen').title = $('fullscreen').ariaLabel = T('Full screen');
   const params = new URLSearchParams(location.search);
   const profile = '/profile';
   let failed = false;
@@ -18,7 +34,7 @@
     if (lastError) text = lastError;
     // A download that broke off is the player's connection, not the game.
     if (/NetworkError|Failed to fetch|download/i.test(text)) {
-      text = 'The game could not be downloaded. Check the connection and reload the page.';
+      text = T('The game could not be downloaded. Check the connection and reload the page.');
       reason = 'download';
     }
     $('failure').dataset.reason = reason;
@@ -50,11 +66,11 @@
   }
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
-    fail('This browser cannot run WebAssembly, which the game is built as. A current Chrome, Firefox, Safari or Edge can.', 'webassembly');
+    fail(T('This browser cannot run WebAssembly, which the game is built as. A current Chrome, Firefox, Safari or Edge can.'), 'webassembly');
     return;
   }
   if (!hasWebGL()) {
-    fail('This browser offers no WebGL, which the game draws with. Turn on hardware acceleration, or try another browser.', 'webgl');
+    fail(T('This browser offers no WebGL, which the game draws with. Turn on hardware acceleration, or try another browser.'), 'webgl');
     return;
   }
 
@@ -100,7 +116,7 @@
           if (!err) storage.written = now;
           if (err && !storage.reported) {
             storage.reported = true;
-            notice('This browser does not let the game save its progress (storage is full or switched off).');
+            notice(T('This browser does not let the game save its progress (storage is full or switched off).'));
           }
           resolve();
         });
@@ -164,7 +180,7 @@
   const canvas = $('canvas');
   canvas.addEventListener('webglcontextlost', (e) => {
     e.preventDefault();
-    fail('The browser took the game\'s graphics away (WebGL context lost).');
+    fail(T('The browser took the game\'s graphics away (WebGL context lost).'));
   });
   for (const type of ['contextmenu', 'selectstart', 'dragstart']) {
     document.addEventListener(type, (e) => e.preventDefault());
@@ -257,7 +273,7 @@
     setStatus(text) {
       const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) progress.style.width = (100 * Number(m[1]) / Number(m[2])).toFixed(1) + '%';
-      if (text) status.textContent = text.replace(/\s*\(.*\)$/, '…');
+      if (text) status.textContent = T('Loading…');
     },
     monitorRunDependencies() {},
     print(text) { console.log(text); },
@@ -277,25 +293,25 @@
     }],
     onAbort(what) {
       storage.gameRunning = false;
-      fail('The game stopped with an error: ' + what);
+      fail(T('The game stopped with an error: {what}', { what }));
     },
     onExit(code) {
       storage.gameRunning = false;
-      if (code !== 0) fail('The game ended with status ' + code + '.');
+      if (code !== 0) fail(T('The game ended with status {code}.', { code }));
     },
   };
 
   window.addEventListener('error', (e) => {
-    if (e.filename && /snake-arena\.js|loader\.js/.test(e.filename)) fail('The game stopped with an error: ' + e.message);
+    if (e.filename && /snake-arena\.js|loader\.js/.test(e.filename)) fail(T('The game stopped with an error: {what}', { what: e.message }));
   });
   window.addEventListener('unhandledrejection', (e) => {
     const why = e.reason && e.reason.message ? e.reason.message : String(e.reason);
-    if (/wasm|fetch|download|snake/i.test(why)) fail('The game could not be loaded: ' + why);
+    if (/wasm|fetch|download|snake/i.test(why)) fail(T('The game could not be loaded: {why}', { why }));
   });
 
   const script = document.createElement('script');
   script.src = 'snake-arena.js';
   script.async = true;
-  script.onerror = () => fail('The game could not be downloaded. Check the connection and reload the page.', 'download');
+  script.onerror = () => fail(T('The game could not be downloaded. Check the connection and reload the page.'), 'download');
   document.body.appendChild(script);
 })();

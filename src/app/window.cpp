@@ -98,6 +98,14 @@ void PrintStats(std::vector<double> work, std::vector<double> interval, const pl
                 l.vertices.size(), renderer.lastDrawCalls());
 }
 
+// The title is in the player's language, which Settings may change at any frame.
+void ShowTitle(platform::Display& display, core::Log& log) {
+    const std::string title = core::Tr("Snake Arena");
+    if (title == display.title()) return;
+    display.SetTitle(title);
+    log.Line("Window: titled \"" + title + "\"");
+}
+
 // A script drives the window as it drives the headless runner, one fixed frame at a time, and
 // `screenshot FILE` pictures what the player would see at that point.
 int RunWindowScript(Game& game, platform::Display& display, platform::SdlRenderer& renderer,
@@ -115,6 +123,7 @@ int RunWindowScript(Game& game, platform::Display& display, platform::SdlRendere
                           }
                           engine.input().screenSize = display.pixelSize();
                           engine.input().layoutZoom = platform::LayoutZoom();
+                          ShowTitle(display, engine.log());
                       },
                       [&renderer](const std::string& shot) { renderer.CaptureNextFrame(shot); },
                       [&renderer] { return renderer.captureProblem(); },
@@ -212,8 +221,8 @@ public:
         // pictures keep their size).
         services_.fullScreenSwitch = [this](bool on) { display_.SetFullscreen(on); };
         if (!options_.offscreen && !options_.fullscreen && PlayerSettings::GetFullScreen() == 1) display_.SetFullscreen(true);
-        display_.SetTitle(core::Tr("Snake Arena"));
         log_.Connect([engine = engine_](const std::string& line) { engine->log().Line(line); });
+        ShowTitle(display_, engine_->log());
         renderer_ = std::make_unique<platform::SdlRenderer>(display_.renderer(), assets, log_, &services_);
         engine_->SetRenderer(renderer_.get());
         renderer_->SetAdverts(&game_->ads());
@@ -381,6 +390,7 @@ private:
 #endif
         engine.input().screenSize = display_.pixelSize();
         engine.input().layoutZoom = platform::LayoutZoom();
+        ShowTitle(display_, engine.log());
         pads_->Update();
         mapper_->ApplyKeyAxes();
         const bool capture = !options_.screenshot.empty() && static_cast<long>(engine.clock().frame) + 1 == options_.frames;

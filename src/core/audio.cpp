@@ -11,6 +11,7 @@ void AudioSource::Awake() {
 
 void AudioSource::Play() {
     ++playCount_;
+    paused_ = false;
     if (channel_ == 0) channel_ = engine().NewAudioChannel();
     engine().audio().SetMuted(channel_, mute_);
     engine().audio().Play(channel_, clip, loop, volume * gain_);
@@ -23,6 +24,11 @@ void AudioSource::Stop() {
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
     if (channel_) engine().audio().SetMuted(channel_, mute);
+}
+
+void AudioSource::SetPaused(bool paused) {
+    paused_ = paused;
+    if (channel_) engine().audio().SetPaused(channel_, paused);
 }
 
 void AudioSource::SetGain(float gain) {

@@ -22,6 +22,9 @@ public:
     // sound already playing.
     float gain() const { return gain_; }
     void SetGain(float gain);
+    // A paused source holds its sound where it is until it is let go on; Play starts afresh.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused);
     // How often Play was called; shown in the automation dump.
     int playCount() const { return playCount_; }
 
@@ -32,6 +35,7 @@ protected:
 private:
     std::uint32_t channel_ = 0;
     bool mute_ = false;
+    bool paused_ = false;
     float gain_ = 1.0f;
     int playCount_ = 0;
 };

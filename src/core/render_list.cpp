@@ -500,7 +500,7 @@ void DrawListBuilder::DrawWidget(const Widget& w, const Canvas* canvas) {
         else if (label->align == TextAlign::Right) anchor.x = r.x + r.w;
         // Labels hold their English source text; the player's language is applied as they are drawn,
         // so a change of language shows at once and automation reads the same text in any language.
-        Text(TextRun{Tr(label->text), anchor, label->fontSize * k, label->color, label->align, label->bold, label->shadow});
+        Text(TextRun{Tr(label->text), anchor, LabelFontSize(*label) * k, label->color, label->align, label->bold, label->shadow});
     }
 }
 

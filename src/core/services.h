@@ -32,6 +32,8 @@ public:
     virtual void SetMuted(std::uint32_t channel, bool muted) = 0;
     // A new volume for the channel's sound, playing or next (muting still wins).
     virtual void SetVolume(std::uint32_t /*channel*/, float /*volume*/) {}
+    // Holds the channel's sound where it is, or lets it go on from there.
+    virtual void SetPaused(std::uint32_t /*channel*/, bool /*paused*/) {}
     // The channel's source is gone: its sound stops and the device may reuse what it held.
     virtual void Release(std::uint32_t channel) { Stop(channel); }
 };

@@ -4,6 +4,7 @@
 // rectangle), an offset in reference pixels and a size, so layouts hold at any aspect ratio.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     Vec2 offset{0.0f, 0.0f};  // reference pixels from the anchor point, y down
     Vec2 size{100.0f, 100.0f};  // reference pixels, added to the anchors' span
     bool raycastTarget = false;  // takes touches (buttons, touch areas)
+    // Where the widget goes on a physically small screen (a phone held sideways), when the screen's
+    // data gives it another place there; see CompactLayout in ui_layout.h.
+    std::optional<Vec2> compactOffset;
+    std::optional<Vec2> compactSize;
 };
 
 enum class FillMode : std::uint8_t { None, Horizontal, Radial };
@@ -63,6 +68,7 @@ public:
     std::string text;
     Rgba color;
     float fontSize = 28.0f;  // reference pixels
+    float compactFontSize = 0.0f;  // on a physically small screen, when above 0
     TextAlign align = TextAlign::Center;
     bool bold = false;
     bool shadow = true;

@@ -24,17 +24,24 @@ const Canvas* CanvasOf(const Widget& widget) {
     return nullptr;
 }
 
+bool CompactLayout(Engine& engine) { return engine.input().layoutZoom > 1.0f; }
+
+float LabelFontSize(const Label& label) {
+    const Canvas* canvas = label.compactFontSize > 0.0f ? CanvasOf(label) : nullptr;
+    return canvas && CompactLayout(canvas->engine()) ? label.compactFontSize : label.fontSize;
+}
+
 namespace {
 // Rectangle of an object in canvas units (reference pixels); the canvas spans the whole screen.
-Rect LayoutRect(const GameObject& o, Vec2 canvasSpan) {
+Rect LayoutRect(const GameObject& o, Vec2 canvasSpan, bool compact) {
     const Widget* w = o.GetComponent<Widget>();
     if (!w || o.GetComponent<Canvas>()) return Rect{0, 0, canvasSpan.x, canvasSpan.y};
-    const Rect parent = o.parent() ? LayoutRect(*o.parent(), canvasSpan) : Rect{0, 0, canvasSpan.x, canvasSpan.y};
+    const Rect parent = o.parent() ? LayoutRect(*o.parent(), canvasSpan, compact) : Rect{0, 0, canvasSpan.x, canvasSpan.y};
     const Vec2 amin{parent.x + w->anchorMin.x * parent.w, parent.y + w->anchorMin.y * parent.h};
     const Vec2 amax{parent.x + w->anchorMax.x * parent.w, parent.y + w->anchorMax.y * parent.h};
-    const Vec2 size = (amax - amin) + w->size;
+    const Vec2 size = (amax - amin) + (compact && w->compactSize ? *w->compactSize : w->size);
     const Vec2 anchor = amin + (amax - amin) * w->pivot;
-    const Vec2 topLeft = anchor + w->offset - size * w->pivot;
+    const Vec2 topLeft = anchor + (compact && w->compactOffset ? *w->compactOffset : w->offset) - size * w->pivot;
     return Rect{topLeft.x, topLeft.y, size.x, size.y};
 }
 }  // namespace
@@ -42,7 +49,7 @@ Rect LayoutRect(const GameObject& o, Vec2 canvasSpan) {
 Rect WidgetRect(const Widget& widget, Vec2 screen) {
     const Canvas* canvas = CanvasOf(widget);
     const float k = canvas ? CanvasScale(*canvas, screen) : 1.0f;
-    const Rect r = LayoutRect(widget.object(), screen / k);
+    const Rect r = LayoutRect(widget.object(), screen / k, canvas && CompactLayout(canvas->engine()));
     return Rect{r.x * k, r.y * k, r.w * k, r.h * k};
 }
 

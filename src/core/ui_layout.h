@@ -18,6 +18,11 @@ float CanvasScale(Vec2 referenceSize, Vec2 compactSize, float zoom, Vec2 screen)
 Rect WidgetRect(const Widget& widget, Vec2 screen);
 // The canvas a widget belongs to (its nearest ancestor with a Canvas), or nullptr.
 const Canvas* CanvasOf(const Widget& widget);
+// Whether widgets take their compact place and font size (Widget::compactOffset and the like):
+// the display asks for a layout zoom, so the screen is physically small, such as a phone's.
+bool CompactLayout(Engine& engine);
+// The label's letter height in reference pixels on this display.
+float LabelFontSize(const Label& label);
 
 // Active widgets that take touches, topmost first: canvases by sort order, later objects above.
 std::vector<Widget*> HitOrder(Engine& engine);

@@ -17,6 +17,7 @@
 #include "presentation/ability_manager.h"
 #include "presentation/camera_manager.h"
 #include "presentation/shop_manager.h"
+#include "presentation/sound_manager.h"
 #include "snakes/piece.h"
 #include "snakes/simple_joystick.h"
 #include "snakes/snake.h"
@@ -404,12 +405,14 @@ bool GameManager::Pause() {
     SetLabel(pauseCoinText, _inGameCoinCounter);
     SetActive(pauseCanvas, true);
     engine().SetPaused(true);
+    if (SoundManager::instance) SoundManager::instance->PauseMusic(true);
     return true;
 }
 
 void GameManager::Resume() {
     SetActive(pauseCanvas, false);
     engine().SetPaused(false);
+    if (SoundManager::instance) SoundManager::instance->PauseMusic(false);
 }
 
 // The match ends where it stood: its coins are banked already, and the menu comes from a reload

@@ -115,6 +115,7 @@ void Display::SetFullscreen(bool on) {
 }
 
 void Display::SetTitle(const std::string& title) {
+    title_ = title;
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
 

@@ -38,7 +38,9 @@ public:
     core::Vec2 ToPixels(float x, float y) const;
     void ToggleFullscreen();
     void SetFullscreen(bool on);
+    // The window's title; offscreen, where there is no window, it is only kept.
     void SetTitle(const std::string& title);
+    const std::string& title() const { return title_; }
     bool fullscreen() const;
     // Shows the picture at `png` as the window's icon; false (with the reason in `error`) when it
     // cannot be read. Offscreen there is no window, and nothing to do.
@@ -47,6 +49,7 @@ public:
     std::string rendererName() const;
 
 private:
+    std::string title_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target

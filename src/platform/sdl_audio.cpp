@@ -118,6 +118,14 @@ void SdlAudio::SetMuted(std::uint32_t channel, bool muted) {
     }
 }
 
+void SdlAudio::SetPaused(std::uint32_t channel, bool paused) {
+    if (!open_) return;
+    if (auto it = channels_.find(channel); it != channels_.end()) {
+        if (paused) Mix_Pause(it->second);
+        else Mix_Resume(it->second);
+    }
+}
+
 void SdlAudio::SetVolume(std::uint32_t channel, float volume) {
     auto it = channels_.find(channel);
     if (it == channels_.end()) return;  // Play brings the volume along

@@ -27,6 +27,7 @@ public:
     void Stop(std::uint32_t channel) override;
     void SetMuted(std::uint32_t channel, bool muted) override;
     void SetVolume(std::uint32_t channel, float volume) override;
+    void SetPaused(std::uint32_t channel, bool paused) override;
     void Release(std::uint32_t channel) override;
     bool open() const { return open_; }
     // Mixer channels handed out and not released: the sources alive that have played.

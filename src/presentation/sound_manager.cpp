@@ -26,6 +26,10 @@ void SoundManager::ApplyVolumes() {
     }
 }
 
+void SoundManager::PauseMusic(bool paused) {
+    if (bgSource) bgSource->SetPaused(paused);
+}
+
 void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
@@ -98,6 +102,7 @@ nlohmann::json SoundManager::Inspect() const {
         {"soundPicture", Picture(Sound_btn, Sound_On, Sound_Off)},
         {"vibrationPicture", Picture(Vibration_Btn, Vibration_on, Vibration_Off)},
         {"muted", perSource([](const core::AudioSource* s) { return s && s->mute(); })},
+        {"musicPaused", bgSource && bgSource->paused()},
         // The volume settings' share of each source's scene volume.
         {"gain", perSource([](const core::AudioSource* s) {
              return s ? std::round(static_cast<double>(s->gain()) * 100.0) / 100.0 : 0.0;

@@ -34,6 +34,8 @@ public:
     void ClickVibrationButton();
     // The music and effects volumes of Settings on the sources (the Sound switch mutes on top).
     void ApplyVolumes();
+    // The music holds while the match is paused and goes on from there after.
+    void PauseMusic(bool paused);
 
     // The stored settings, the pictures the toggles show ("on", "off", or "none" without one) and
     // each source's mute.

@@ -175,6 +175,21 @@ nlohmann::json ButtonsSection(core::Engine& engine) {
     return out;
 }
 
+// Every caption on screen with the height its letters are drawn at, in screen pixels, so a test
+// can tell whether a small screen shows it readably.
+nlohmann::json CaptionsSection(core::Engine& engine) {
+    nlohmann::json out = nlohmann::json::array();
+    engine.ForEachObject([&](core::GameObject& o) {
+        const auto* l = o.GetComponent<core::Label>();
+        if (!l || !l->enabled() || !o.activeInHierarchy() || l->text.empty()) return;
+        const core::Canvas* canvas = core::CanvasOf(*l);
+        const float k = canvas ? core::CanvasScale(*canvas, engine.input().screenSize) : 1.0f;
+        out.push_back({{"name", o.name()}, {"canvas", canvas ? canvas->object().name() : ""},
+                       {"fontSize", core::LabelFontSize(*l) * k}});
+    });
+    return out;
+}
+
 nlohmann::json GameManagerSection() {
     const GameManager* gm = GameManager::instance;
     if (!gm) return nullptr;
@@ -249,6 +264,7 @@ void AddInspectors(core::Engine& engine) {
     });
     engine.AddInspector("canvases", [&engine] { return CanvasesSection(engine); });
     engine.AddInspector("buttons", [&engine] { return ButtonsSection(engine); });
+    engine.AddInspector("captions", [&engine] { return CaptionsSection(engine); });
     engine.AddInspector("gameManager", [] { return GameManagerSection(); });
     engine.AddInspector("leaderboard", [] { return ScoreBoard::Inspect(); });
     engine.AddInspector("upgrades", [] {

@@ -136,14 +136,27 @@ private:
         }
         if (node.Has(at("pivot"))) w.pivot = node.Pair(at("pivot"), 0.0f, 1.0f);
         w.offset = (node.Has(at("offset")) ? node.Pair(at("offset"), -kMaxOffset, kMaxOffset) : core::Vec2(0.0f, 0.0f)) + shift;
-        w.size = node.Has(at("size")) ? node.Pair(at("size"), -kMaxSize, kMaxSize) : core::Vec2(0.0f, 0.0f);
+        const auto size = [&](const std::string& field) {
+            const core::Vec2 v = node.Pair(field, -kMaxSize, kMaxSize);
+            for (int axis = 0; axis < 2; ++axis) {
+                if (v[axis] < 0.0f && w.anchorMin[axis] == w.anchorMax[axis]) {
+                    node.Fail(field + (axis == 0 ? "[0]" : "[1]"),
+                              "must not be negative (only a size along an axis the anchors stretch may be)");
+                }
+            }
+            return v;
+        };
         for (int axis = 0; axis < 2; ++axis) {
-            const char* name = axis == 0 ? "[0]" : "[1]";
-            if (w.anchorMin[axis] > w.anchorMax[axis]) node.Fail(at("anchorMin") + name, "must not lie past anchorMax");
-            if (w.size[axis] < 0.0f && w.anchorMin[axis] == w.anchorMax[axis]) {
-                node.Fail(at("size") + name, "must not be negative (only a size along an axis the anchors stretch may be)");
+            if (w.anchorMin[axis] > w.anchorMax[axis]) {
+                node.Fail(at("anchorMin") + (axis == 0 ? "[0]" : "[1]"), "must not lie past anchorMax");
             }
         }
+        w.size = node.Has(at("size")) ? size(at("size")) : core::Vec2(0.0f, 0.0f);
+        // A phone's place for it, where the screen has a layout of its own for wide, short screens.
+        if (node.Has(at("compact.offset"))) {
+            w.compactOffset = node.Pair(at("compact.offset"), -kMaxOffset, kMaxOffset) + shift;
+        }
+        if (node.Has(at("compact.size"))) w.compactSize = size(at("compact.size"));
         w.raycastTarget = w.raycastTarget || node.Bool(at("raycast"), false);
     }
 
@@ -179,6 +192,7 @@ private:
         const auto at = [&](const char* field) { return key + "." + field; };
         if (node.Has(at("text"))) label.text = Numbered(node.String(at("text")), copy);
         label.fontSize = node.Float(at("fontSize"), 1.0f, 500.0f, 28.0f);
+        label.compactFontSize = node.Float(at("compact.fontSize"), 1.0f, 500.0f, 0.0f);
         label.color = node.Has(at("color")) ? node.Color(at("color")) : core::Rgba{1, 1, 1, 1};
         label.bold = node.Bool(at("bold"), false);
         label.shadow = node.Bool(at("shadow"), true);

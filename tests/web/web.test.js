@@ -33,9 +33,11 @@ after(async () => {
   if (browser) await browser.close();
 });
 
-async function open(context, query = '') {
+// `prepare`, a function and its arguments, runs in the page before any of its own scripts.
+async function open(context, query = '', prepare = null, size = viewport) {
   const page = await context.newPage();
-  await page.setViewport(viewport);
+  if (prepare) await page.evaluateOnNewDocument(...prepare);
+  await page.setViewport(size);
   page.errors = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(site + query);
@@ -141,13 +143,15 @@ test('the menu appears, a tap on Play starts a match, two fingers on the joystic
 // rectangles are in device pixels, so they are read back in CSS pixels, the size the eye sees.
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
+// The browser's language as a page sees it, set before the page's own scripts run.
+const speaks = (language) => {
+  Object.defineProperty(navigator, 'language', { configurable: true, get: () => language });
+  Object.defineProperty(navigator, 'languages', { configurable: true, get: () => [language] });
+};
+
 test('on a phone the leaderboard rows and the Play button stay readable and easy to tap', async () => {
   const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(phone);
-  await page.goto(site);
-  await page.waitForFunction(() => window.snakeAutomation, { timeout: 20000 });
-  await page.evaluate(() => window.snakeAutomation.started);
+  const page = await open(context, '', null, phone);
   await until(page, 'screens.mainMenuCanvas', true);
   const ratio = await page.evaluate(() => window.devicePixelRatio);
   assert.equal(ratio, 3);
@@ -171,6 +175,145 @@ test('on a phone the leaderboard rows and the Play button stay readable and easy
   const full = await page.$eval('#fullscreen', (e) => { const r = e.getBoundingClientRect(); return e.hidden ? null : [r.left, r.top]; });
   if (full) assert.ok(full[0] >= pause[0] + pause[2], `the full-screen button at ${full[0]} covers the pause button ending at ${pause[0] + pause[2]}`);
   await colours(page, 'phone-match.png', []);
+  await context.close();
+});
+
+// The menu, upgrades, shop and game over fill the reference height, so on a phone they take the
+// layout of wide, short screens: every caption a player reads at least 12 CSS pixels high, in
+// either language. (The coin pill's small BANK caption is the pill's own, and stays.)
+test('on a phone the menu, upgrades, shop and game-over captions are readable in both languages', async () => {
+  for (const language of ['en-US', 'zh-CN']) {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '', [speaks, language], phone);
+    await until(page, 'screens.mainMenuCanvas', true);
+    const ratio = await page.evaluate(() => window.devicePixelRatio);
+    const readable = async (canvas, shot) => {
+      await run(page, 'frames 3');
+      const captions = (await dump(page, 'captions')).filter((c) => c.canvas === canvas);
+      assert.ok(captions.length > 0, `${canvas} shows no caption`);
+      for (const c of captions) {
+        assert.ok(c.fontSize / ratio >= 12, `${language}: ${canvas}'s ${c.name} is drawn ${(c.fontSize / ratio).toFixed(1)} CSS pixels high`);
+      }
+      await colours(page, `phone-${language}-${shot}.png`, []);
+    };
+    await readable('mainMenuCanvas', 'menu');
+    const screens = [['OpenAbilityPanel', '_abilityPanel', 'CloseAbilityPanel', 'upgrades'],
+      ['OpenShopPanel', '_shopPanel', 'CloseShopPanel', 'shop']];
+    for (const [openIt, canvas, close, shot] of screens) {
+      await run(page, 'click ' + openIt);
+      await until(page, 'screens.' + canvas, true);
+      await readable(canvas, shot);
+      await run(page, 'click ' + close);
+    }
+    await run(page, 'click OnPlayButton');
+    await until(page, 'screens.InGameCanvas', true);
+    await run(page, 'seconds 1');
+    await run(page, 'kill player');
+    await until(page, 'screens.gameOverCanvas', true, 20000);
+    await readable('gameOverCanvas', 'game-over');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+});
+
+// A browser set to Chinese gets the game in Chinese: the catalogue the game chose, the Play
+// button's caption drawn in the cut-down font's Chinese glyphs (not in English and not blank), and
+// the page's own texts around the game.
+test('a browser in Chinese shows the game in Chinese', async () => {
+  const caption = async (language) => {
+    const context = await browser.createBrowserContext();
+    const page = await open(context, '', [speaks, language]);
+    await until(page, 'screens.mainMenuCanvas', true);
+    const shown = await dump(page, 'settings');
+    // Automation reads the English source text in any language.
+    const label = await dump(page, 'labels');
+    const play = await dump(page, 'buttons.OnPlayButton.rect');
+    await run(page, 'frames 3');
+    // The caption's middle third of the button, right of its icon, sampled on a grid.
+    const points = [];
+    for (let i = 0; i < 24; ++i) {
+      for (let j = 0; j < 8; ++j) points.push([play[0] + play[2] * (0.4 + 0.5 * i / 24), play[1] + play[3] * (0.3 + 0.4 * j / 8)]);
+    }
+    const seen = await colours(page, `chinese-${language}-menu.png`, points);
+    // The page's own texts follow the browser too.
+    const pageTexts = await page.evaluate(() => ({
+      lang: document.documentElement.lang, title: document.title,
+      turn: document.getElementById('turn-title').textContent, full: document.getElementById('fullscreen').title,
+    }));
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    return { shown, label, pageTexts, ink: seen.map(([r, g, b]) => r > 200 && g > 200 && b > 200) };
+  };
+  const zh = await caption('zh-CN');
+  assert.equal(zh.shown.languageShown, 'zh_CN');
+  assert.equal(zh.shown.language, 'system', 'chosen from the browser, not from Settings');
+  const en = await caption('en-US');
+  assert.equal(en.shown.languageShown, 'en');
+  assert.deepEqual(zh.label, en.label);
+  const inked = zh.ink.filter((x) => x).length;
+  assert.ok(inked > 10, `the Chinese caption has ${inked} light pixels of ${zh.ink.length}: nothing drawn`);
+  assert.notDeepEqual(zh.ink, en.ink, 'the caption is drawn as in English');
+  assert.equal(zh.pageTexts.lang, 'zh-CN');
+  assert.equal(en.pageTexts.lang, 'en');
+  for (const k of ['title', 'turn', 'full']) {
+    assert.notEqual(zh.pageTexts[k], en.pageTexts[k], `the page's ${k} is in English in a Chinese browser`);
+    assert.ok(/[\u4e00-\u9fff]/.test(zh.pageTexts[k]), `the page's ${k} "${zh.pageTexts[k]}" holds no Chinese`);
+  }
+});
+
+// A pad of the browser's Gamepad API, as SDL's joystick layer reads it: navigator.getGamepads()
+// lists it once it is plugged in (with a gamepadconnected event), and the browser tells a change
+// by a new timestamp. Buttons in the standard layout: 0 A, 1 B, 9 Start, 12 to 15 the D-pad.
+function fakePad() {
+  const pad = {
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let plugged = false;
+  Object.defineProperty(navigator, 'getGamepads', { configurable: true, value: () => (plugged ? [pad] : []) });
+  window.testPad = {
+    plug() {
+      plugged = true;
+      const e = new Event('gamepadconnected');
+      e.gamepad = pad;
+      window.dispatchEvent(e);
+    },
+    set(button, down) {
+      pad.buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
+      pad.timestamp += 1;
+    },
+  };
+}
+
+test('a pad plugged into the browser moves the menu focus, starts a match and pauses it', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await open(context, '', [fakePad]);
+  await until(page, 'screens.mainMenuCanvas', true);
+  await page.evaluate(() => window.testPad.plug());
+  // Held long enough for a few of the game's frames to see it, even on a slow software renderer.
+  const press = async (button) => {
+    await page.evaluate((b) => window.testPad.set(b, true), button);
+    await new Promise((r) => setTimeout(r, 300));
+    await page.evaluate((b) => window.testPad.set(b, false), button);
+    await new Promise((r) => setTimeout(r, 300));
+  };
+  // The first press of the D-pad shows the focus on Play; the next, down, moves it to the shop's
+  // button below, and A presses it.
+  await press(13);
+  await press(13);
+  await press(0);
+  await until(page, 'screens._shopPanel', true);
+  // B closes the shop as Escape does; the menu takes the focus back to Play.
+  await press(1);
+  await until(page, 'screens._shopPanel', false);
+  await press(0);
+  await until(page, 'screens.InGameCanvas', true);
+  await run(page, 'seconds 0.5');
+  await press(9);
+  await until(page, 'paused', true);
+  await press(9);
+  await until(page, 'paused', false);
+  assert.deepEqual(page.errors, []);
   await context.close();
 });
 
@@ -355,8 +498,8 @@ test("a seeded script's dump equals the desktop build's", async () => {
   const web = JSON.parse(text);
   await context.close();
 
-  // The game's own log lines are the same; the page's font line is its platform's.
-  assert.deepEqual(web.log.filter((line) => !line.startsWith('Text: ')), desktop.log);
+  // The game's own log lines are the same; the page's font and title lines are its platform's.
+  assert.deepEqual(web.log.filter((line) => !line.startsWith('Text: ') && !line.startsWith('Window: ')), desktop.log);
   assert.deepEqual(gameState(web), gameState(desktop));
   assert.ok(desktop.snakes.list.length > 30, 'the match was running');
 });
