@@ -8,11 +8,7 @@
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
-void Population::Awake() { instance = this; }
-
-void Population::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void Population::Awake() { Claim(core::Keep::Latest); }
 
 void Population::SpawnPopulation() {
     core::Random& random = engine().random();

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class Population : public core::Component {
+class Population : public core::Singleton<Population> {
 public:
-    static inline Population* instance = nullptr;
-
     int small = 20;
     int medium = 10;
     int big = 5;
@@ -31,7 +30,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     core::Routine waitForSpawnSnakes(int range);

@@ -395,6 +395,7 @@ void Engine::Destroy(GameObject& object) {
     }
     for (auto& c : object.components_) {
         if (c->awoken_) c->OnDestroy();
+        c->ReleaseInstance();
         c->destroyed_ = true;
         if (auto* t = dynamic_cast<TriggerCircle*>(c.get())) physics_.Unregister(*t);
         if (auto* p = dynamic_cast<PartArray*>(c.get())) physics_.Unregister(*p);

@@ -6,12 +6,11 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 
-class GameManager : public core::Component {
+class GameManager : public core::Singleton<GameManager> {
 public:
-    static inline GameManager* instance = nullptr;
-
     core::ObjectRef playerSnake;  // the showcase snake until the first match starts
     core::GameObject* mainMenuCanvas = nullptr;
     core::GameObject* InGameCanvas = nullptr;

@@ -54,12 +54,8 @@ void TheGameController::SetCurrentFood(int foodId) { Store().SetInt("CurrentFood
 
 void TheGameController::Awake() {
     object().KeepAliveAcrossLoads();
-    if (!instance) {
-        instance = this;
-    } else {
-        // The first copy always wins; one brought in by a later load of its scene goes.
-        engine().Remove(object().root());
-    }
+    // The first copy always wins; one brought in by a later load of its scene goes.
+    Claim(core::Keep::First);
     engine().services().SetScreenNeverSleeps(true);
 }
 
@@ -79,8 +75,4 @@ void TheGameController::Start() {
     prefs.SetFloat("AccelaratorTime", kPowerSeconds);
     prefs.SetInt("Sound", 1);
     prefs.SetInt("Vibration", 1);
-}
-
-void TheGameController::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }

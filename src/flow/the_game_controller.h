@@ -3,12 +3,10 @@
 // and offers typed class-level accessors for the player's progress in the preference store.
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class TheGameController : public core::Component {
+class TheGameController : public core::Singleton<TheGameController> {
 public:
-    // The surviving copy; later copies recognise it and destroy themselves.
-    static inline TheGameController* instance = nullptr;
-
     // Each power starts at kPowerSeconds and each of its kTopUpgradeLevel upgrades adds kUpgradeSeconds.
     static constexpr int kTopUpgradeLevel = 8;
     static constexpr float kPowerSeconds = 15.0f;
@@ -63,5 +61,4 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 };

@@ -7,13 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 #include "flow/the_game_controller.h"
 
-class AbilityManager : public core::Component {
+class AbilityManager : public core::Singleton<AbilityManager> {
 public:
-    static inline AbilityManager* instance = nullptr;
-
     // Mark i of a power is on when its level is at least i; mark 0 is on at every level.
     using Marks = std::array<core::GameObject*, 9>;
 
@@ -88,7 +87,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     enum class Panel { menu, gameOver };

@@ -28,11 +28,7 @@ std::vector<NamePoints::Entry> Ranked(const NamePoints& map) {
 
 }  // namespace
 
-void ScoreBoard::Awake() { instance = this; }
-
-void ScoreBoard::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ScoreBoard::Awake() { Claim(core::Keep::Latest); }
 
 void ScoreBoard::Start() {
     PrintDummyScore();

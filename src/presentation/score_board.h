@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 
 class Snake;
@@ -30,10 +31,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-class ScoreBoard : public core::Component {
+class ScoreBoard : public core::Singleton<ScoreBoard> {
 public:
-    static inline ScoreBoard* instance = nullptr;
-
     static constexpr core::Rgba kPlayerColor{0.0f, 1.0f, 0.0f, 1.0f};
     static constexpr core::Rgba kOtherColor{0.5f, 0.5f, 0.5f, 1.0f};
 
@@ -56,7 +55,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // The live Snake on `playerSnake`, or null when there is none.

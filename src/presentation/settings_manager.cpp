@@ -15,7 +15,7 @@ void VolumeSlider::Slide(const core::PointerEvent& e) {
 }
 
 void SettingsManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     const std::pair<const char*, void (SettingsManager::*)()> actions[] = {
         {"ClickLanguageButton", &SettingsManager::ClickLanguageButton},
         {"MusicVolumeDown", &SettingsManager::MusicVolumeDown},
@@ -30,10 +30,6 @@ void SettingsManager::Awake() {
     for (const auto& [name, method] : actions) {
         engine().BindAction(std::string("SettingsManager.") + name, *this, [this, m = method] { (this->*m)(); });
     }
-}
-
-void SettingsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void SettingsManager::Start() {

@@ -33,11 +33,7 @@ nlohmann::json MarksOn(const std::vector<core::GameObject*>& marks, int first = 
 
 }  // namespace
 
-void ShopManager::Awake() { instance = this; }
-
-void ShopManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ShopManager::Awake() { Claim(core::Keep::Latest); }
 
 void ShopManager::Start() {
     CheckCurrentSnakeAtStart();

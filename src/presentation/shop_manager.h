@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/render.h"
 #include "core/ui.h"
 
 class SpriteTemplates;
 
-class ShopManager : public core::Component {
+class ShopManager : public core::Singleton<ShopManager> {
 public:
-    static inline ShopManager* instance = nullptr;
-
     // Skins from this number on are premium: bought for `kPremiumPrice` coins on their first choice.
     static constexpr int kFirstPremiumSnake = 16;
     static constexpr int kPremiumPrice = 500;
@@ -64,7 +63,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SelectSnake(int s);

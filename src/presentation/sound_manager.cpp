@@ -6,7 +6,7 @@
 #include "presentation/player_settings.h"
 
 void SoundManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     engine().BindAction("SoundManager.ClickSoundButton", *this, [this] { ClickSoundButton(); });
     engine().BindAction("SoundManager.ClickVibrationButton", *this, [this] { ClickVibrationButton(); });
     engine().BindAction("SoundManager.clickSource.Play", *this, [this] {
@@ -24,10 +24,6 @@ void SoundManager::ApplyVolumes() {
     for (core::AudioSource* s : {clickSource, dieSource, pickupSource, powerPickSource}) {
         if (s) s->SetGain(effects);
     }
-}
-
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void SoundManager::Start() {

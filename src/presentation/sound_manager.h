@@ -7,13 +7,12 @@
 
 #include "core/audio.h"
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/sprite.h"
 #include "core/ui.h"
 
-class SoundManager : public core::Component {
+class SoundManager : public core::Singleton<SoundManager> {
 public:
-    static inline SoundManager* instance = nullptr;
-
     // The toggles; each one's picture is the Image on the button's object.
     core::Button* Sound_btn = nullptr;
     core::Button* Vibration_Btn = nullptr;
@@ -42,7 +41,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SetMuted(bool muted);

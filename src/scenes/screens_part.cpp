@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "core/singleton.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
@@ -19,17 +20,13 @@ namespace {
 
 // Screen objects and labels by the field name they are bound to, for the dump. Rebuilt at every
 // load of the game scene, so it lives on a scene object.
-class ScreenDirectory : public core::Component {
+class ScreenDirectory : public core::Singleton<ScreenDirectory> {
 public:
-    static inline ScreenDirectory* instance = nullptr;
     std::map<std::string, core::ObjectRef> screens;
     std::map<std::string, core::Ref<core::Label>> labels;
 
 protected:
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void Awake() override { Claim(core::Keep::Latest); }
 };
 
 const char* const kScreenFiles[] = {"menu.json",     "ingame.json",   "doordie.json", "gameover.json",
