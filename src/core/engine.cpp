@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/inspect.h"
+
 namespace core {
 
-Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {
+Engine::Engine()
+    : scheduler_(*this), tweens_(*this), physics_(*this), inspectors_(std::make_unique<Inspectors>()) {
     recordingServices_.Attach(this);
     PlayerPrefs::ReportTo(&log_);
 }
@@ -515,17 +518,6 @@ bool Engine::InvokeAction(const std::string& name) {
 
 bool Engine::HasAction(const std::string& name) const {
     return std::any_of(actions_.begin(), actions_.end(), [&](const Action& a) { return a.name == name; });
-}
-
-void Engine::AddInspector(std::string section, std::function<nlohmann::json()> read) {
-    std::erase_if(inspectors_, [&](const auto& p) { return p.first == section; });
-    inspectors_.emplace_back(std::move(section), std::move(read));
-}
-
-nlohmann::json Engine::Inspect() const {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, read] : inspectors_) out[name] = read();
-    return out;
 }
 
 }  // namespace core

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/audio.h"
@@ -24,6 +25,8 @@
 #include "core/ui_focus.h"
 
 namespace core {
+
+class Inspectors;
 
 // Builds one object tree (unplaced) and returns its root; Engine::Instantiate places it.
 using Template = std::function<GameObject&(Engine&)>;
@@ -150,10 +153,6 @@ public:
     PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
     std::uint32_t NewAudioChannel() { return nextChannel_++; }
 
-    // Sections of the automation dump: name → current value. Adding one is a single call.
-    void AddInspector(std::string section, std::function<nlohmann::json()> read);
-    nlohmann::json Inspect() const;
-
     // Widgets and pointer routing of the input phase live in ui_input.cpp.
     void DispatchInput();
 
@@ -248,7 +247,9 @@ private:
     bool paused_ = false;
 
     std::vector<Action> actions_;
-    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> inspectors_;
+    // The automation dump's sections (core/inspect.h).
+    friend class Inspectors;
+    std::unique_ptr<Inspectors> inspectors_;
 
     Renderer* renderer_ = nullptr;
     SilentAudio silentAudio_;

@@ -1,6 +1,7 @@
 #include "presentation/ability_manager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ads/ad_requests.h"

@@ -4,7 +4,7 @@
 // show the same stored levels; a dialog offers a rewarded advert for 100 coins when the bank is short.
 
 #include <array>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/engine.h"
 #include "core/singleton.h"

@@ -1,6 +1,7 @@
 #include "presentation/score_board.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "bots/population.h"
 #include "core/catalogue.h"

@@ -3,7 +3,7 @@
 // player's rank that the continue and game-over panels show.
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "presentation/settings_manager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/catalogue.h"
 #include "core/render.h"

@@ -1,5 +1,6 @@
 #include "presentation/shop_manager.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ads/show_toast.h"

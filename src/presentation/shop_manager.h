@@ -2,7 +2,7 @@
 // The shop: the skin list, and the panel where the player picks a skin (the premium ones bought
 // once for coins), the arena ground and the food theme. The choices live in the preference store.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "core/engine.h"

@@ -1,6 +1,7 @@
 #include "presentation/sound_manager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "flow/the_game_controller.h"
 #include "presentation/player_settings.h"

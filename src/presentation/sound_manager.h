@@ -3,7 +3,7 @@
 // unmutes the five sources together, and each toggle's picture shows its setting. The vibration
 // setting is only stored and shown here; the code that vibrates reads it itself.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/audio.h"
 #include "core/engine.h"

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "core/inspect.h"
 #include "core/singleton.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"
@@ -224,7 +225,7 @@ void BindSettingsManager(core::Engine& engine, const Screens& s, ScreenDirectory
 }
 
 void AddInspectors(core::Engine& engine) {
-    engine.AddInspector("screens", [] {
+    core::AddInspector(engine, "screens", [] {
         nlohmann::json out = nlohmann::json::object();
         if (!ScreenDirectory::instance) return out;
         for (const auto& [name, ref] : ScreenDirectory::instance->screens) {
@@ -233,7 +234,7 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("labels", [] {
+    core::AddInspector(engine, "labels", [] {
         nlohmann::json out = nlohmann::json::object();
         if (!ScreenDirectory::instance) return out;
         for (const auto& [name, ref] : ScreenDirectory::instance->labels) {
@@ -241,14 +242,14 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("canvases", [&engine] { return CanvasesSection(engine); });
-    engine.AddInspector("buttons", [&engine] { return ButtonsSection(engine); });
-    engine.AddInspector("gameManager", [] { return GameManagerSection(); });
-    engine.AddInspector("leaderboard", [] { return ScoreBoard::Inspect(); });
-    engine.AddInspector("upgrades", [] {
+    core::AddInspector(engine, "canvases", [&engine] { return CanvasesSection(engine); });
+    core::AddInspector(engine, "buttons", [&engine] { return ButtonsSection(engine); });
+    core::AddInspector(engine, "gameManager", [] { return GameManagerSection(); });
+    core::AddInspector(engine, "leaderboard", [] { return ScoreBoard::Inspect(); });
+    core::AddInspector(engine, "upgrades", [] {
         return AbilityManager::instance ? AbilityManager::instance->Inspect() : nlohmann::json();
     });
-    engine.AddInspector("settings", [] {
+    core::AddInspector(engine, "settings", [] {
         nlohmann::json out = SoundManager::instance ? SoundManager::instance->Inspect() : nlohmann::json::object();
         if (SettingsManager::instance) out.update(SettingsManager::instance->Inspect());
         return out;
