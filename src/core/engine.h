@@ -99,18 +99,8 @@ public:
     const std::vector<GameObject*>& Tagged(const std::string& tag) const;
     GameObject* FindByName(const std::string& name) const;
     std::size_t objectCount() const { return liveObjects_; }
-    // Reserves `count` creation numbers for things that are not objects or components (the parts
-    // of a part array), so they order among them by when they were made.
-    std::uint64_t NextSequence(std::uint64_t count = 1) {
-        const std::uint64_t first = nextSequence_;
-        nextSequence_ += count;
-        return first;
-    }
     // Visits every live object in creation order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
-    // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
-    // the next compaction, so check IsActiveAndEnabled.
-    const std::vector<Component*>& drawnComponents() const { return drawn_; }
 
     // ---- scenes ----
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
@@ -151,19 +141,38 @@ public:
     void SetServices(DeviceServices* s);
     DeviceServices& services() const { return *services_; }
     PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
-    std::uint32_t NewAudioChannel() { return nextChannel_++; }
 
-    // Widgets and pointer routing of the input phase live in ui_input.cpp.
-    void DispatchInput();
+private:
+    // The engine's own calls, made by the object model and core's other parts; the game never
+    // makes them.
+    friend class AudioSource;
+    friend class Camera;
+    friend class Component;
+    friend class DrawListBuilder;
+    friend class GameObject;
+    friend class PartArray;
+    friend class Physics;
+    friend struct InputRouter;
 
-    // Used by components and objects.
     void OnComponentAttached(Component& c);
     void Activate(Component& c);
     void Deactivate(Component& c, bool stopRoutines);
     void RetagObject(GameObject& o, const std::string& from, const std::string& to);
     void RunStart(Component& c);
+    // Widgets and pointer routing of the input phase live in ui_input.cpp.
+    void DispatchInput();
+    // Reserves `count` creation numbers for things that are not objects or components (the parts
+    // of a part array), so they order among them by when they were made.
+    std::uint64_t NextSequence(std::uint64_t count = 1) {
+        const std::uint64_t first = nextSequence_;
+        nextSequence_ += count;
+        return first;
+    }
+    // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
+    // the next compaction, so check IsActiveAndEnabled.
+    const std::vector<Component*>& drawnComponents() const { return drawn_; }
+    std::uint32_t NewAudioChannel() { return nextChannel_++; }
 
-private:
     struct Slot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;
@@ -259,12 +268,8 @@ private:
     std::uint32_t nextChannel_ = 1;
 
     // Pointer routing state (ui_input.cpp): which widget each finger pressed.
-    friend struct InputRouter;
     std::unordered_map<int, ObjectHandle> fingerTargets_;
     ButtonFocus buttonFocus_;
-
-    friend class Camera;
-    friend class GameObject;
 };
 
 // ---- Ref / ObjectRef ----
