@@ -53,7 +53,7 @@ public:
         gm = &flow.AddComponent<GameManager>();
         gm->SetEnabled(false);  // no match start: the tests lay out what they need
         engine.Place(flow);
-        GameManager::instance = gm;  // a switched-off component is not woken
+        gm->Claim(core::Keep::Latest);  // a switched-off component is not woken, so it claims here
         core::GameObject& s = engine.Create("ArenaScan");
         scan = &s.AddComponent<ArenaScan>();
         scan->useGrid = grid;

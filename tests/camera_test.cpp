@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/inspect.h"
 #include "presentation/camera_manager.h"
 #include "snake_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(CameraTest, EffectTogglesAreIdempotent) {
 
 TEST_F(CameraTest, DumpShowsTheCamera) {
     camera->isOnPower = true;
-    const nlohmann::json dump = arena.engine.Inspect();
+    const nlohmann::json dump = core::Inspect(arena.engine);
     ASSERT_TRUE(dump.contains("camera"));
     EXPECT_EQ(dump["camera"]["isOnPower"], true);
     EXPECT_EQ(dump["camera"]["effect"], false);

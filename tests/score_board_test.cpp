@@ -11,6 +11,7 @@
 
 #include "bots/population.h"
 #include "core/engine.h"
+#include "core/inspect.h"
 #include "flow/game_manager.h"
 #include "presentation/score_board.h"
 #include "snakes/snake.h"
@@ -43,7 +44,7 @@ public:
         gm = &flow.AddComponent<GameManager>();
         gm->SetEnabled(false);
         engine.Place(flow);
-        GameManager::instance = gm;  // a switched-off component is not woken
+        gm->Claim(core::Keep::Latest);  // a switched-off component is not woken, so it claims here
         core::GameObject& p = engine.Create("Population");
         population = &p.AddComponent<Population>();
         population->boatSnakeName = {"Ann", "Bob", "Cy"};
@@ -55,9 +56,6 @@ public:
         for (int i = 0; i < 10; ++i) board->scoreText.push_back(&engine.Create("Row", &b).AddComponent<core::Label>());
         board->playerSnake = player;
         engine.Place(b);
-    }
-    ~Board() {
-        if (GameManager::instance == gm) GameManager::instance = nullptr;
     }
 
     void AddBots(const Bots& bots) {

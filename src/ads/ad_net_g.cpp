@@ -60,14 +60,8 @@ void AdNetGInterstitial::Awake() {
     object().KeepAliveAcrossLoads();
     // A copy brought by a later scene load goes, so its load is asked of the adapter that stays:
     // only that one is there to hear the answer and set the flag.
-    AdNetGInterstitial* keeper = instance ? instance : this;
-    if (!instance) instance = this;
-    else engine().Remove(object().root());
+    AdNetGInterstitial* keeper = Claim(core::Keep::First) ? this : instance;
     if (engine().prefs().GetInt("G.I.A") == 0) keeper->RequestAndLoadInterstitialAd();
-}
-
-void AdNetGInterstitial::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AdNetGInterstitial::RequestAndLoadInterstitialAd() {
@@ -121,14 +115,8 @@ void AdNetGInterstitial::HandleOnAdClosed() {
 
 void AdNetGRewarded::Awake() {
     object().KeepAliveAcrossLoads();
-    AdNetGRewarded* keeper = instance ? instance : this;  // as the interstitial's
-    if (!instance) instance = this;
-    else engine().Remove(object().root());
+    AdNetGRewarded* keeper = Claim(core::Keep::First) ? this : instance;  // as the interstitial's
     if (engine().prefs().GetInt("G.R.A") == 0) keeper->RequestAndLoadRewardedAd();
-}
-
-void AdNetGRewarded::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AdNetGRewarded::RequestAndLoadRewardedAd() {

@@ -11,6 +11,7 @@
 
 #include "core/ad_networks.h"
 #include "core/engine.h"
+#include "core/singleton.h"
 
 // A game event of an adapter: the listeners the scene data wires to it, called in order.
 using GameEvent = core::AdEvent<>;
@@ -28,10 +29,8 @@ protected:
     void Awake() override;
 };
 
-class AdNetGInterstitial : public core::Component {
+class AdNetGInterstitial : public core::Singleton<AdNetGInterstitial> {
 public:
-    static inline AdNetGInterstitial* instance = nullptr;
-
     std::string adUnitId;  // the interstitial unit, the same on every platform (settings)
     std::shared_ptr<core::GInterstitialAd> interstitialAd;  // empty until the first load
     GameEvent OnAdLoadedEvent;
@@ -52,13 +51,10 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
-class AdNetGRewarded : public core::Component {
+class AdNetGRewarded : public core::Singleton<AdNetGRewarded> {
 public:
-    static inline AdNetGRewarded* instance = nullptr;
-
     std::string adUnitId;  // the rewarded unit, the same on every platform (settings)
     std::shared_ptr<core::GRewardedAd> rewardedAd;
     GameEvent OnAdLoadedEvent;
@@ -81,7 +77,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     bool rewardedAdLoaded_ = false;  // the object in rewardedAd has loaded and not been shown

@@ -20,12 +20,7 @@ std::string Describe(const core::IError& error) {
 }  // namespace
 
 void AdNetIScript::Awake() {
-    if (!instance) {
-        instance = this;
-        object().KeepAliveAcrossLoads();
-    } else {
-        engine().Remove(object().root());
-    }
+    if (Claim(core::Keep::First)) object().KeepAliveAcrossLoads();
     appKey = engine().services().IsIos() ? _iosId : _androidId;
 }
 
@@ -53,10 +48,6 @@ void AdNetIScript::Start() {
     engine().log().Line("Network I: starting with app key " + appKey);
     core::AdNetworks::I().Init(appKey, {core::IAdUnit::RewardedVideo, core::IAdUnit::Interstitial});
     if (engine().prefs().GetInt("I.I.A") == 0) LoadInterstialAds();
-}
-
-void AdNetIScript::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AdNetIScript::LoadInterstialAds() {

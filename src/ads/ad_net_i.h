@@ -7,11 +7,10 @@
 
 #include "core/ad_networks.h"
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class AdNetIScript : public core::Component {
+class AdNetIScript : public core::Singleton<AdNetIScript> {
 public:
-    static inline AdNetIScript* instance = nullptr;
-
     // The application keys, each 9 lowercase hexadecimal characters; `appKey` is this platform's.
     AdNetIScript(std::string androidId, std::string iosId) : _androidId(std::move(androidId)), _iosId(std::move(iosId)) {}
     std::string _androidId;
@@ -46,5 +45,4 @@ protected:
     // Every time the object becomes active: the sixteen handlers join the network's events for good.
     void OnEnable() override;
     void Start() override;
-    void OnDestroy() override;
 };

@@ -95,16 +95,13 @@ void AdNetUInterstitial::OnShowComplete(const std::string&, core::UShowCompletio
 void AdNetURewarded::Awake() {
     object().KeepAliveAcrossLoads();
     self_ = Handle(this);
-    AdNetURewarded* keeper = instance ? instance : this;  // as the interstitial's
-    if (!instance) instance = this;
-    else engine().Remove(object().root());
+    AdNetURewarded* keeper = Claim(core::Keep::First) ? this : instance;  // as the interstitial's
     _adUnitId = engine().services().IsIos() ? _iOSAdUnitId : _androidAdUnitId;
     if (engine().prefs().GetInt("U.R.A") == 0) keeper->LoadAd();
 }
 
 void AdNetURewarded::OnDestroy() {
     self_.reset();
-    if (instance == this) instance = nullptr;
 }
 
 void AdNetURewarded::LoadAd() { core::AdNetworks::U().Load(_adUnitId, self_); }

@@ -8,6 +8,7 @@
 
 #include "core/ad_networks.h"
 #include "core/engine.h"
+#include "core/singleton.h"
 
 // Starts network U at every load of the game scene; it does not outlive the scene.
 class AdsInitializer : public core::Component, public core::UInitializationListener {
@@ -55,10 +56,8 @@ private:
     std::shared_ptr<AdNetUInterstitial> self_;
 };
 
-class AdNetURewarded : public core::Component, public core::ULoadListener, public core::UShowListener {
+class AdNetURewarded : public core::Singleton<AdNetURewarded>, public core::ULoadListener, public core::UShowListener {
 public:
-    static inline AdNetURewarded* instance = nullptr;
-
     std::string _androidAdUnitId = "Rewarded_Android";
     std::string _iOSAdUnitId = "Rewarded_iOS";
     std::string _adUnitId;

@@ -1,16 +1,8 @@
 #include "ads/r_manager.h"
 
 void R_Manager::Awake() {
-    if (instance && instance != this) {
-        engine().Remove(object().root());
-        return;
-    }
-    instance = this;
+    if (!Claim(core::Keep::First)) return;
     object().KeepAliveAcrossLoads();
-}
-
-void R_Manager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 core::Routine R_Manager::RequestReview() {

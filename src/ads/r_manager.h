@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
 // The store-review package's client as the game holds it: made afresh for every request.
 class ReviewClient {
@@ -18,10 +19,8 @@ private:
     core::DeviceServices& store_;
 };
 
-class R_Manager : public core::Component {
+class R_Manager : public core::Singleton<R_Manager> {
 public:
-    static inline R_Manager* instance = nullptr;
-
     std::shared_ptr<ReviewClient> _reviewManager;         // the client of the latest request
     std::optional<core::ReviewInfo> _playReviewInfo;      // held between a request and its launch
 
@@ -32,5 +31,4 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 };

@@ -1,10 +1,6 @@
 #include "ads/show_toast.h"
 
-void ShowToast::Awake() { instance = this; }
-
-void ShowToast::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ShowToast::Awake() { Claim(core::Keep::Latest); }
 
 void ShowToast::showToastOnUiThread(const std::string& text) {
     toastString = text;

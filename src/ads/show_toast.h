@@ -6,11 +6,10 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class ShowToast : public core::Component {
+class ShowToast : public core::Singleton<ShowToast> {
 public:
-    static inline ShowToast* instance = nullptr;
-
     std::string toastString;  // the text of the latest request
 
     // Hands a toast of `text` over to be shown and returns at once. Each request keeps its own
@@ -19,7 +18,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     // The handed-over part: runs on the main loop in a later frame, with the text its request had.

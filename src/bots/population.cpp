@@ -9,12 +9,11 @@
 #include "snakes/snake_head.h"
 
 void Population::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     ArenaBounds::owner = this;
 }
 
 void Population::OnDestroy() {
-    if (instance == this) instance = nullptr;
     if (ArenaBounds::owner == this) ArenaBounds::owner = nullptr;
 }
 

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "pickups/arena_bounds.h"
 
-class Population : public core::Component, public ArenaBounds {
+class Population : public core::Singleton<Population>, public ArenaBounds {
 public:
-    static inline Population* instance = nullptr;
-
     int small = 20;
     int medium = 10;
     int big = 5;

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/inspect.h"
+
 namespace core {
 
-Engine::Engine() : scheduler_(*this), tweens_(*this), physics_(*this) {
+Engine::Engine()
+    : scheduler_(*this), tweens_(*this), physics_(*this), inspectors_(std::make_unique<Inspectors>()) {
     recordingServices_.Attach(this);
     PlayerPrefs::ReportTo(&log_);
 }
@@ -398,6 +401,7 @@ void Engine::Destroy(GameObject& object) {
     }
     for (auto& c : object.components_) {
         if (c->awoken_) c->OnDestroy();
+        c->ReleaseInstance();
         c->destroyed_ = true;
         if (auto* t = dynamic_cast<TriggerCircle*>(c.get())) physics_.Unregister(*t);
         if (auto* p = dynamic_cast<PartArray*>(c.get())) physics_.Unregister(*p);
@@ -517,17 +521,6 @@ bool Engine::InvokeAction(const std::string& name) {
 
 bool Engine::HasAction(const std::string& name) const {
     return std::any_of(actions_.begin(), actions_.end(), [&](const Action& a) { return a.name == name; });
-}
-
-void Engine::AddInspector(std::string section, std::function<nlohmann::json()> read) {
-    std::erase_if(inspectors_, [&](const auto& p) { return p.first == section; });
-    inspectors_.emplace_back(std::move(section), std::move(read));
-}
-
-nlohmann::json Engine::Inspect() const {
-    nlohmann::json out = nlohmann::json::object();
-    for (const auto& [name, read] : inspectors_) out[name] = read();
-    return out;
 }
 
 }  // namespace core

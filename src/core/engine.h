@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/audio.h"
@@ -24,6 +25,8 @@
 #include "core/ui_focus.h"
 
 namespace core {
+
+class Inspectors;
 
 // Builds one object tree (unplaced) and returns its root; Engine::Instantiate places it.
 using Template = std::function<GameObject&(Engine&)>;
@@ -96,18 +99,8 @@ public:
     const std::vector<GameObject*>& Tagged(const std::string& tag) const;
     GameObject* FindByName(const std::string& name) const;
     std::size_t objectCount() const { return liveObjects_; }
-    // Reserves `count` creation numbers for things that are not objects or components (the parts
-    // of a part array), so they order among them by when they were made.
-    std::uint64_t NextSequence(std::uint64_t count = 1) {
-        const std::uint64_t first = nextSequence_;
-        nextSequence_ += count;
-        return first;
-    }
     // Visits every live object in creation order.
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
-    // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
-    // the next compaction, so check IsActiveAndEnabled.
-    const std::vector<Component*>& drawnComponents() const { return drawn_; }
 
     // ---- scenes ----
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
@@ -148,23 +141,38 @@ public:
     void SetServices(DeviceServices* s);
     DeviceServices& services() const { return *services_; }
     PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
-    std::uint32_t NewAudioChannel() { return nextChannel_++; }
 
-    // Sections of the automation dump: name → current value. Adding one is a single call.
-    void AddInspector(std::string section, std::function<nlohmann::json()> read);
-    nlohmann::json Inspect() const;
+private:
+    // The engine's own calls, made by the object model and core's other parts; the game never
+    // makes them.
+    friend class AudioSource;
+    friend class Camera;
+    friend class Component;
+    friend class DrawListBuilder;
+    friend class GameObject;
+    friend class PartArray;
+    friend class Physics;
+    friend struct InputRouter;
 
-    // Widgets and pointer routing of the input phase live in ui_input.cpp.
-    void DispatchInput();
-
-    // Used by components and objects.
     void OnComponentAttached(Component& c);
     void Activate(Component& c);
     void Deactivate(Component& c, bool stopRoutines);
     void RetagObject(GameObject& o, const std::string& from, const std::string& to);
     void RunStart(Component& c);
+    // Widgets and pointer routing of the input phase live in ui_input.cpp.
+    void DispatchInput();
+    // Reserves `count` creation numbers for things that are not objects or components (the parts
+    // of a part array), so they order among them by when they were made.
+    std::uint64_t NextSequence(std::uint64_t count = 1) {
+        const std::uint64_t first = nextSequence_;
+        nextSequence_ += count;
+        return first;
+    }
+    // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
+    // the next compaction, so check IsActiveAndEnabled.
+    const std::vector<Component*>& drawnComponents() const { return drawn_; }
+    std::uint32_t NewAudioChannel() { return nextChannel_++; }
 
-private:
     struct Slot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;
@@ -248,7 +256,9 @@ private:
     bool paused_ = false;
 
     std::vector<Action> actions_;
-    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> inspectors_;
+    // The automation dump's sections (core/inspect.h).
+    friend class Inspectors;
+    std::unique_ptr<Inspectors> inspectors_;
 
     Renderer* renderer_ = nullptr;
     SilentAudio silentAudio_;
@@ -258,12 +268,8 @@ private:
     std::uint32_t nextChannel_ = 1;
 
     // Pointer routing state (ui_input.cpp): which widget each finger pressed.
-    friend struct InputRouter;
     std::unordered_map<int, ObjectHandle> fingerTargets_;
     ButtonFocus buttonFocus_;
-
-    friend class Camera;
-    friend class GameObject;
 };
 
 // ---- Ref / ObjectRef ----

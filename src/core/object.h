@@ -125,6 +125,10 @@ protected:
     virtual FamilyStep familyStep() const { return nullptr; }
 
 private:
+    // The engine's call when the component is removed, after OnDestroy; a manager gives up the role
+    // it holds here (core/singleton.h).
+    virtual void ReleaseInstance() {}
+
     // Few components run routines, so their lists live apart and the per-frame fields stay small.
     struct Timed {
         std::vector<Routine::promise_type*> routines;

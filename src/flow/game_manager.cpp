@@ -75,7 +75,7 @@ MatchAdOutcomes matchAdOutcomes;
 }  // namespace
 
 void GameManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     const std::pair<const char*, void (GameManager::*)()> operations[] = {
         {"OnPlayButton", &GameManager::OnPlayButton},
         {"OnGameOverPlayButton", &GameManager::OnGameOverPlayButton},
@@ -107,7 +107,6 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
     // The pause belongs to this scene's match; the next scene runs.
     if (pauseCanvas && pauseCanvas->activeSelf()) engine().SetPaused(false);
 }

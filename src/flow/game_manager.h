@@ -6,13 +6,12 @@
 #include <string>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 #include "flow/power_table.h"
 
-class GameManager : public core::Component {
+class GameManager : public core::Singleton<GameManager> {
 public:
-    static inline GameManager* instance = nullptr;
-
     core::ObjectRef playerSnake;  // the showcase snake until the first match starts
     // The screens' objects are scene objects like any other, so they are held by checked handles:
     // one the scene has removed reads as missing, as one the scene data left out does.

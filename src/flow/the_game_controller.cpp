@@ -56,12 +56,8 @@ void TheGameController::SetCurrentFood(int foodId) { Store().SetInt("CurrentFood
 
 void TheGameController::Awake() {
     object().KeepAliveAcrossLoads();
-    if (!instance) {
-        instance = this;
-    } else {
-        // The first copy always wins; one brought in by a later load of its scene goes.
-        engine().Remove(object().root());
-    }
+    // The first copy always wins; one brought in by a later load of its scene goes.
+    Claim(core::Keep::First);
     engine().services().SetScreenNeverSleeps(true);
 }
 
@@ -81,8 +77,4 @@ void TheGameController::Start() {
     prefs.SetFloat("AccelaratorTime", power_table::kSeconds);
     prefs.SetInt("Sound", 1);
     prefs.SetInt("Vibration", 1);
-}
-
-void TheGameController::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }

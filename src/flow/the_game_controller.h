@@ -3,11 +3,10 @@
 // and offers typed class-level accessors for the player's progress in the preference store.
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class TheGameController : public core::Component {
+class TheGameController : public core::Singleton<TheGameController> {
 public:
-    // The surviving copy; later copies recognise it and destroy themselves.
-    static inline TheGameController* instance = nullptr;
 
     // The getters read the store into the range the game can use (core::PreferenceStore::GetIntWithin):
     // coins and prices 0 and up, levels 0 to 8, durations 0 to 39 s, settings 0 or 1. The skin, ground
@@ -57,5 +56,4 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 };

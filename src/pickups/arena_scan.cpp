@@ -6,12 +6,8 @@
 #include "pickups/pickup.h"
 
 void ArenaScan::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     if (plainLoopsOnly) useGrid = false;
-}
-
-void ArenaScan::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void ArenaScan::Register(Pickup& pickup) {

@@ -16,15 +16,14 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "pickups/point_grid.h"
 
 class Pickup;
 
-class ArenaScan : public core::Component {
+class ArenaScan : public core::Singleton<ArenaScan> {
 public:
-    static inline ArenaScan* instance = nullptr;
-
-    ArenaScan() : core::Component(core::kUpdate) {}
+    ArenaScan() : Singleton(core::kUpdate) {}
 
     bool useGrid = true;
     // Set by tests and benchmarks before a scene is built: every scan runs as a plain loop.
@@ -44,7 +43,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:

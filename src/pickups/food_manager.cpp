@@ -6,12 +6,8 @@
 // Copied when the field is created rather than at its first frame: match start may lay out the
 // field in the same frame, before this component's first frame.
 void FoodManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     if (ArenaBounds::owner) spawnRange = ArenaBounds::owner->ArenaRadius();
-}
-
-void FoodManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void FoodManager::SpawnAllFood() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/sprite.h"
 
 // One food theme of the shop: the sprites its pellets show, and the look of its death food.
@@ -12,10 +13,8 @@ struct ShopFood {
     core::SpriteId deathSprite;
 };
 
-class FoodManager : public core::Component {
+class FoodManager : public core::Singleton<FoodManager> {
 public:
-    static inline FoodManager* instance = nullptr;
-
     int foodQuantity = 0;
     float spawnRange = 0.0f;  // copied from the arena radius when the field is created
     const float staticFoodMinSize = 1.0f;
@@ -33,7 +32,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     class Food& Clone(float power, core::Vec3 spawningPosition, bool randomPosition);

@@ -6,12 +6,8 @@
 // Copied when the field is created rather than at its first frame: match start may lay out the
 // field in the same frame, before this component's first frame.
 void PowerManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     if (ArenaBounds::owner) spawnRange = ArenaBounds::owner->ArenaRadius();
-}
-
-void PowerManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void PowerManager::SpawnAllPowers() {

@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
-class PowerManager : public core::Component {
+class PowerManager : public core::Singleton<PowerManager> {
 public:
-    static inline PowerManager* instance = nullptr;
-
     int PowerQuantity = 0;
     const float staticPowerMinSize = 1.0f;
     const float staticPowerMaxSize = 1.0f;
@@ -23,7 +22,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     class Power& Clone(std::size_t index, core::Vec3 position, float power);

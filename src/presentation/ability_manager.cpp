@@ -1,6 +1,7 @@
 #include "presentation/ability_manager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ads/ad_requests.h"
@@ -45,7 +46,7 @@ std::string PriceText(int price) { return "X " + std::to_string(price); }
 }  // namespace
 
 void AbilityManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     const std::pair<const char*, void (AbilityManager::*)()> operations[] = {
         {"CheckPowerAtStart", &AbilityManager::CheckPowerAtStart},
         {"CheckPowerAtGameOver", &AbilityManager::CheckPowerAtGameOver},
@@ -67,10 +68,6 @@ void AbilityManager::Awake() {
     for (const auto& [name, operation] : operations) {
         engine().BindAction(std::string("AbilityManager.") + name, *this, [this, op = operation] { (this->*op)(); });
     }
-}
-
-void AbilityManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void AbilityManager::Start() { CheckPowerAtStart(); }

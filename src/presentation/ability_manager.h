@@ -4,16 +4,15 @@
 // show the same stored levels; a dialog offers a rewarded advert for 100 coins when the bank is short.
 
 #include <array>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 #include "flow/power_table.h"
 
-class AbilityManager : public core::Component {
+class AbilityManager : public core::Singleton<AbilityManager> {
 public:
-    static inline AbilityManager* instance = nullptr;
-
     // Mark i of a power is on when its level is at least i; mark 0 is on at every level.
     using Marks = std::array<core::GameObject*, power_table::kTopLevel + 1>;
 
@@ -86,7 +85,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     enum class Panel { menu, gameOver };

@@ -4,11 +4,7 @@
 #include "snakes/snake.h"
 #include "snakes/snake_head.h"
 
-void CameraManager::Awake() { instance = this; }
-
-void CameraManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void CameraManager::Awake() { Claim(core::Keep::Latest); }
 
 void CameraManager::Start() {
     cam = object().GetComponent<core::Camera>();

@@ -2,14 +2,14 @@
 // The main camera's follow and zoom, and the sprint's full-screen effect switch.
 
 #include "core/engine.h"
+#include "core/singleton.h"
 
 class Snake;
 
-class CameraManager : public core::Component {
+class CameraManager : public core::Singleton<CameraManager> {
 public:
-    CameraManager() : core::Component(core::kLateUpdate) {}
+    CameraManager() : Singleton(core::kLateUpdate) {}
 
-    static inline CameraManager* instance = nullptr;
     // The snake to follow and whose size sets the zoom; written by the population on every spawn.
     core::Ref<Snake> playerSnake;
     core::Camera* cam = nullptr;
@@ -25,7 +25,6 @@ protected:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
 
 private:
     void Follow(const core::Vec3& head, float dt);

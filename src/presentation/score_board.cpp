@@ -1,6 +1,7 @@
 #include "presentation/score_board.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "bots/population.h"
 #include "core/catalogue.h"
@@ -28,11 +29,7 @@ std::vector<NamePoints::Entry> Ranked(const NamePoints& map) {
 
 }  // namespace
 
-void ScoreBoard::Awake() { instance = this; }
-
-void ScoreBoard::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ScoreBoard::Awake() { Claim(core::Keep::Latest); }
 
 void ScoreBoard::Start() {
     PrintDummyScore();

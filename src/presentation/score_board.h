@@ -3,12 +3,13 @@
 // player's rank that the continue and game-over panels show.
 
 #include <cstddef>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 
 class Snake;
@@ -30,10 +31,8 @@ private:
     std::vector<Entry> entries_;
 };
 
-class ScoreBoard : public core::Component {
+class ScoreBoard : public core::Singleton<ScoreBoard> {
 public:
-    static inline ScoreBoard* instance = nullptr;
-
     static constexpr core::Rgba kPlayerColor{0.0f, 1.0f, 0.0f, 1.0f};
     static constexpr core::Rgba kOtherColor{0.5f, 0.5f, 0.5f, 1.0f};
 
@@ -56,7 +55,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // The live Snake on `playerSnake`, or null when there is none.

@@ -1,6 +1,7 @@
 #include "presentation/settings_manager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/catalogue.h"
 #include "core/render.h"
@@ -15,7 +16,7 @@ void VolumeSlider::Slide(const core::PointerEvent& e) {
 }
 
 void SettingsManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     const std::pair<const char*, void (SettingsManager::*)()> actions[] = {
         {"ClickLanguageButton", &SettingsManager::ClickLanguageButton},
         {"MusicVolumeDown", &SettingsManager::MusicVolumeDown},
@@ -31,10 +32,6 @@ void SettingsManager::Awake() {
     for (const auto& [name, method] : actions) {
         engine().BindAction(std::string("SettingsManager.") + name, *this, [this, m = method] { (this->*m)(); });
     }
-}
-
-void SettingsManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void SettingsManager::Start() {

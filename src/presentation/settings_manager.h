@@ -5,9 +5,10 @@
 
 #include <functional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 
 // A volume slider's track: a press or a drag sets the volume from where along the track it is.
@@ -22,10 +23,8 @@ private:
     void Slide(const core::PointerEvent& e);
 };
 
-class SettingsManager : public core::Component {
+class SettingsManager : public core::Singleton<SettingsManager> {
 public:
-    static inline SettingsManager* instance = nullptr;
-
     core::Label* languageValue = nullptr;   // the chosen language ("SYSTEM" or its own name)
     core::Image* musicFill = nullptr;       // the sliders' filled part
     core::Image* effectsFill = nullptr;
@@ -63,7 +62,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void Show();

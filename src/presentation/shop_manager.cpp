@@ -1,5 +1,6 @@
 #include "presentation/shop_manager.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ads/show_toast.h"
@@ -33,11 +34,7 @@ nlohmann::json MarksOn(const std::vector<core::GameObject*>& marks, int first = 
 
 }  // namespace
 
-void ShopManager::Awake() { instance = this; }
-
-void ShopManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void ShopManager::Awake() { Claim(core::Keep::Latest); }
 
 void ShopManager::Start() {
     CheckCurrentSnakeAtStart();

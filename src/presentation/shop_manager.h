@@ -2,19 +2,18 @@
 // The shop: the skin list, and the panel where the player picks a skin (the premium ones bought
 // once for coins), the arena ground and the food theme. The choices live in the preference store.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/render.h"
 #include "core/ui.h"
 
 class SpriteTemplates;
 
-class ShopManager : public core::Component {
+class ShopManager : public core::Singleton<ShopManager> {
 public:
-    static inline ShopManager* instance = nullptr;
-
     // Skins from this number on are premium: bought for `kPremiumPrice` coins on their first choice.
     static constexpr int kFirstPremiumSnake = 16;
     static constexpr int kPremiumPrice = 500;
@@ -64,7 +63,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SelectSnake(int s);

@@ -1,12 +1,13 @@
 #include "presentation/sound_manager.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "flow/the_game_controller.h"
 #include "presentation/player_settings.h"
 
 void SoundManager::Awake() {
-    instance = this;
+    Claim(core::Keep::Latest);
     engine().BindAction("SoundManager.ClickSoundButton", *this, [this] { ClickSoundButton(); });
     engine().BindAction("SoundManager.ClickVibrationButton", *this, [this] { ClickVibrationButton(); });
     engine().BindAction("SoundManager.clickSource.Play", *this, [this] {
@@ -28,10 +29,6 @@ void SoundManager::ApplyVolumes() {
 
 void SoundManager::PauseMusic(bool paused) {
     if (bgSource) bgSource->SetPaused(paused);
-}
-
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void SoundManager::Start() {

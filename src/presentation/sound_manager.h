@@ -3,17 +3,16 @@
 // unmutes the five sources together, and each toggle's picture shows its setting. The vibration
 // setting is only stored and shown here; the code that vibrates reads it itself.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/audio.h"
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/sprite.h"
 #include "core/ui.h"
 
-class SoundManager : public core::Component {
+class SoundManager : public core::Singleton<SoundManager> {
 public:
-    static inline SoundManager* instance = nullptr;
-
     // The toggles; each one's picture is the Image on the button's object.
     core::Button* Sound_btn = nullptr;
     core::Button* Vibration_Btn = nullptr;
@@ -44,7 +43,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SetMuted(bool muted);

@@ -4,6 +4,7 @@
 
 #include "bots/population.h"
 #include "core/audio.h"
+#include "core/inspect.h"
 #include "core/render.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"
@@ -193,7 +194,7 @@ core::GameObject& MakeBar(core::Engine& engine, core::GameObject& canvas, const 
 nlohmann::json Vec(const core::Vec3& v) { return {v.x, v.y, v.z}; }
 
 void AddInspectors(core::Engine& engine) {
-    engine.AddInspector("pellets", [&engine] {
+    core::AddInspector(engine, "pellets", [&engine] {
         int count = 0, death = 0;
         for (core::GameObject* o : engine.Tagged("Food")) {
             const Food* f = o->GetComponent<Food>();
@@ -203,7 +204,7 @@ void AddInspectors(core::Engine& engine) {
         }
         return nlohmann::json{{"count", count}, {"deathCount", death}, {"fieldCount", count - death}};
     });
-    engine.AddInspector("powerups", [&engine] {
+    core::AddInspector(engine, "powerups", [&engine] {
         nlohmann::json out = nlohmann::json::array();
         engine.ForEachObject([&](core::GameObject& o) {
             const Power* p = o.GetComponent<Power>();
@@ -216,7 +217,7 @@ void AddInspectors(core::Engine& engine) {
         });
         return out;
     });
-    engine.AddInspector("bots", [] {
+    core::AddInspector(engine, "bots", [] {
         nlohmann::json out = nlohmann::json::array();
         if (!Population::instance) return out;
         for (std::size_t i = 0; i < Population::instance->snakes.size(); ++i) {
@@ -231,7 +232,7 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("bars", [] {
+    core::AddInspector(engine, "bars", [] {
         nlohmann::json out = nlohmann::json::object();
         const GameManager* gm = GameManager::instance;
         if (!gm) return out;
@@ -246,7 +247,7 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("audio", [] {
+    core::AddInspector(engine, "audio", [] {
         const SoundManager* sm = SoundManager::instance;
         if (!sm) return nlohmann::json();
         auto n = [](const core::AudioSource* s) { return s ? s->playCount() : 0; };
@@ -255,7 +256,7 @@ void AddInspectors(core::Engine& engine) {
                               {"die", n(sm->dieSource)},       {"pickup", n(sm->pickupSource)},
                               {"power", n(sm->powerPickSource)}, {"muted", muted(sm->bgSource)}};
     });
-    engine.AddInspector("vibrations", [&engine] {
+    core::AddInspector(engine, "vibrations", [&engine] {
         const auto* rec = dynamic_cast<const core::RecordingServices*>(&engine.services());
         return nlohmann::json{{"count", rec ? static_cast<int>(rec->vibrations.size()) : 0},
                               {"recorded", rec != nullptr}};

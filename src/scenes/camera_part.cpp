@@ -1,3 +1,4 @@
+#include "core/inspect.h"
 #include "core/prefs.h"
 #include "core/ui.h"
 #include "presentation/camera_manager.h"
@@ -39,7 +40,7 @@ void BuildCameraPart(SceneContext& ctx) {
     ground.radius = data.Float("ground.radius", 0.0f, 100000.0f);
     engine.Place(groundObject);
 
-    engine.AddInspector("camera", [&engine] {
+    core::AddInspector(engine, "camera", [&engine] {
         const CameraManager* m = CameraManager::instance;
         const core::Camera* c = engine.mainCamera();
         if (!m || !c) return nlohmann::json(nullptr);

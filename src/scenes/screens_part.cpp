@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "core/inspect.h"
+#include "core/singleton.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "presentation/ability_manager.h"
@@ -19,17 +21,13 @@ namespace {
 
 // Screen objects and labels by the field name they are bound to, for the dump. Rebuilt at every
 // load of the game scene, so it lives on a scene object.
-class ScreenDirectory : public core::Component {
+class ScreenDirectory : public core::Singleton<ScreenDirectory> {
 public:
-    static inline ScreenDirectory* instance = nullptr;
     std::map<std::string, core::ObjectRef> screens;
     std::map<std::string, core::Ref<core::Label>> labels;
 
 protected:
-    void Awake() override { instance = this; }
-    void OnDestroy() override {
-        if (instance == this) instance = nullptr;
-    }
+    void Awake() override { Claim(core::Keep::Latest); }
 };
 
 const char* const kScreenFiles[] = {"menu.json",     "ingame.json",   "doordie.json", "gameover.json",
@@ -245,7 +243,7 @@ void BindSettingsManager(core::Engine& engine, const Screens& s, ScreenDirectory
 }
 
 void AddInspectors(core::Engine& engine) {
-    engine.AddInspector("screens", [] {
+    core::AddInspector(engine, "screens", [] {
         nlohmann::json out = nlohmann::json::object();
         if (!ScreenDirectory::instance) return out;
         for (const auto& [name, ref] : ScreenDirectory::instance->screens) {
@@ -254,7 +252,7 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("labels", [] {
+    core::AddInspector(engine, "labels", [] {
         nlohmann::json out = nlohmann::json::object();
         if (!ScreenDirectory::instance) return out;
         for (const auto& [name, ref] : ScreenDirectory::instance->labels) {
@@ -262,15 +260,15 @@ void AddInspectors(core::Engine& engine) {
         }
         return out;
     });
-    engine.AddInspector("canvases", [&engine] { return CanvasesSection(engine); });
-    engine.AddInspector("buttons", [&engine] { return ButtonsSection(engine); });
-    engine.AddInspector("captions", [&engine] { return CaptionsSection(engine); });
-    engine.AddInspector("gameManager", [] { return GameManagerSection(); });
-    engine.AddInspector("leaderboard", [] { return ScoreBoard::Inspect(); });
-    engine.AddInspector("upgrades", [] {
+    core::AddInspector(engine, "canvases", [&engine] { return CanvasesSection(engine); });
+    core::AddInspector(engine, "buttons", [&engine] { return ButtonsSection(engine); });
+    core::AddInspector(engine, "captions", [&engine] { return CaptionsSection(engine); });
+    core::AddInspector(engine, "gameManager", [] { return GameManagerSection(); });
+    core::AddInspector(engine, "leaderboard", [] { return ScoreBoard::Inspect(); });
+    core::AddInspector(engine, "upgrades", [] {
         return AbilityManager::instance ? AbilityManager::instance->Inspect() : nlohmann::json();
     });
-    engine.AddInspector("settings", [] {
+    core::AddInspector(engine, "settings", [] {
         nlohmann::json out = SoundManager::instance ? SoundManager::instance->Inspect() : nlohmann::json::object();
         if (SettingsManager::instance) out.update(SettingsManager::instance->Inspect());
         return out;

@@ -2,6 +2,7 @@
 // floor and its grounds as the camera part read them from camera.json, the check that the panel's lists match the skins,
 // grounds and food themes, and the `shop` dump section.
 
+#include "core/inspect.h"
 #include "core/render.h"
 #include "pickups/food_manager.h"
 #include "presentation/shop_manager.h"
@@ -93,7 +94,7 @@ void BuildShopPart(SceneContext& ctx) {
     CheckLists(*shop, s.file(), themes);
     shop->BindButtons();
 
-    engine.AddInspector("shop", [] { return ShopManager::instance ? ShopManager::instance->Inspect() : nlohmann::json(); });
+    core::AddInspector(engine, "shop", [] { return ShopManager::instance ? ShopManager::instance->Inspect() : nlohmann::json(); });
 }
 
 }  // namespace scenes

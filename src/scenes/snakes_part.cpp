@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "bots/ai.h"
+#include "core/inspect.h"
 #include "core/ui.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"
@@ -119,8 +120,8 @@ void BuildSnakesPart(SceneContext& ctx) {
     const DataFile d = LoadData("snake.json");
     BuildJoystick(ctx, d);
     BuildShowcase(engine, d);
-    engine.AddInspector("snakes", [&engine] { return SnakesSection(engine); });
-    engine.AddInspector("joystick", [] { return JoystickSection(); });
+    core::AddInspector(engine, "snakes", [&engine] { return SnakesSection(engine); });
+    core::AddInspector(engine, "joystick", [] { return JoystickSection(); });
 }
 
 }  // namespace scenes

@@ -10,11 +10,7 @@ namespace {
 const char* Word(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-void SimpleJoystick::Awake() { instance = this; }
-
-void SimpleJoystick::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void SimpleJoystick::Awake() { Claim(core::Keep::Latest); }
 
 void SimpleJoystick::Start() {
     if (baseImage) baseRest_ = baseImage->offset;

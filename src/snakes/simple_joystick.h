@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "core/engine.h"
+#include "core/singleton.h"
 #include "core/ui.h"
 
-class SimpleJoystick : public core::PointerTarget {
+class SimpleJoystick : public core::Singleton<SimpleJoystick, core::PointerTarget> {
 public:
-    SimpleJoystick() : core::PointerTarget(core::kUpdate) {}
+    SimpleJoystick() : Singleton(core::kUpdate) {}
 
-    static inline SimpleJoystick* instance = nullptr;
     // The player's snake steers itself: its own brain moves the stick and presses the second finger.
     static inline bool autopilot = false;
 
@@ -44,7 +44,6 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     static constexpr int kNoFinger = -1000;

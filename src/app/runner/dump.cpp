@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/inspect.h"
+
 namespace app {
 
 std::string DumpText(const nlohmann::json& value) {
@@ -19,7 +21,7 @@ nlohmann::json DumpPrefs(const core::PreferenceStore& prefs) {
 }
 
 nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::string>& log) {
-    nlohmann::json out = engine.Inspect();
+    nlohmann::json out = core::Inspect(engine);
     const core::Clock& clock = engine.clock();
     out["scene"] = engine.activeSceneName();
     out["frame"] = clock.frame;
@@ -32,13 +34,13 @@ nlohmann::json DumpState(const core::Engine& engine, const std::vector<std::stri
 }
 
 void AddServiceInspectors(core::Engine& engine) {
-    engine.AddInspector("toasts", [&engine] { return nlohmann::json(engine.services().journal().toasts); });
-    engine.AddInspector("pages", [&engine] { return nlohmann::json(engine.services().journal().pages); });
-    engine.AddInspector("review", [&engine] {
+    core::AddInspector(engine, "toasts", [&engine] { return nlohmann::json(engine.services().journal().toasts); });
+    core::AddInspector(engine, "pages", [&engine] { return nlohmann::json(engine.services().journal().pages); });
+    core::AddInspector(engine, "review", [&engine] {
         const core::ServiceJournal j = engine.services().journal();
         return nlohmann::json{{"requests", j.reviewRequests}, {"prompts", j.reviewPrompts}};
     });
-    engine.AddInspector("analytics", [&engine] {
+    core::AddInspector(engine, "analytics", [&engine] {
         return nlohmann::json{{"status", engine.services().journal().analyticsStatus}};
     });
 }

@@ -8,6 +8,7 @@
 #include "app/runner/keep_playing.h"
 #include "core/catalogue.h"
 #include "app/runner/script.h"
+#include "core/inspect.h"
 #include "core/profile_files.h"
 #include "platform/sqlite_prefs.h"
 #include "flow/game_manager.h"
@@ -81,8 +82,8 @@ Game::Game(const Options& options, core::DeviceServices* services, core::AudioDe
                                                             : platform::HouseAdWorker::Pace::stepped);
     ads_->Attach(e);
     e.SetPostingHook([ads = ads_.get()] { ads->HandOver(); });
-    e.AddInspector("ads", [ads = ads_.get()] { return ads->Inspect(); });
-    e.AddInspector("saving", [] {
+    core::AddInspector(e, "ads", [ads = ads_.get()] { return ads->Inspect(); });
+    core::AddInspector(e, "saving", [] {
         const core::SaveStatus s = core::PlayerPrefs::Get().status();
         return nlohmann::json{{"pending", s.pending}, {"failing", s.failing}, {"notice", core::ShowsSaveNotice(s)}};
     });
