@@ -20,7 +20,9 @@ void PelletLooks::Join(Food& pellet) {
     sprite[part] = body.sprite;
     alpha[part] = 0.0f;
     glowAlpha[part] = 0.0f;
-    Copy(pellet);
+    // A pellet keeps the rotation it is made with; only its place and scale change.
+    localRotation[part] = core::WorldPose::LocalRotation(object().rotation(), o.rotation());
+    Copy(pellet, object().Pose());
     Follow(pellet);
 }
 
@@ -56,20 +58,20 @@ void PelletLooks::Follow(Food& pellet) {
     restless_.push_back(&pellet);
 }
 
-void PelletLooks::Copy(const Food& pellet) {
+void PelletLooks::Copy(const Food& pellet, const core::WorldPose& owner) {
     const core::GameObject& o = pellet.object();
     const std::size_t part = pellet.spriteRenderer.part_;
-    SetPosition(part, o.position());
-    localRotation[part] = core::WorldPose::LocalRotation(object().rotation(), o.rotation());
-    localScale[part] = o.scale() / object().scale();
+    localPosition[part] = owner.ToLocal(o.position());
+    localScale[part] = o.scale() / owner.scale;
 }
 
 void PelletLooks::LateUpdate() {
     Trim();
     // Tweens and routines have moved the pellets by now; what is drawn is where they are.
+    const core::WorldPose owner = object().Pose();
     for (std::size_t i = 0; i < restless_.size();) {
         Food& pellet = *restless_[i];
-        Copy(pellet);
+        Copy(pellet, owner);
         // The last one takes a settled pellet's place in the list, and is copied next.
         if (pellet.grown_ && !pellet.beingEat) Settle(pellet);
         else ++i;

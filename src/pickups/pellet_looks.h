@@ -31,7 +31,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void Copy(const Food& pellet);
+    void Copy(const Food& pellet, const core::WorldPose& owner);
     // Takes the pellet off the list of those copied every frame.
     void Settle(Food& pellet);
     std::vector<Food*> owner_;  // per part; nullptr for a free one
