@@ -9,7 +9,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -85,29 +86,34 @@ BENCHMARK(BM_ArenaMemory)
 
 // What a long 100x match holds as it plays on: the heap and the resident set after 1, 10 and 60
 // minutes of play (up to the argument) with the player on autoplay, Play again pressed whenever a
-// match ends. Flat after the first minute means nothing piles up as pellets are eaten and laid
-// again, snakes die and are replaced, and routines and tweens end. An hour of the 100x arena takes
-// about an hour and a half to simulate.
+// match ends; every minute's figures also go to stderr as it is reached. Flat after the first
+// minute means nothing piles up as pellets are eaten and laid again, snakes die and are replaced,
+// and routines and tweens end. An hour of the 100x arena takes hours to simulate on a loaded machine.
 void BM_ArenaMemoryOverTime(benchmark::State& state) {
     const int minutes = static_cast<int>(state.range(0));
     bench::Match m = bench::StartMatch(100);
     core::Engine& e = m.game->engine();
     long frames = 60 * 4;  // the set-up's play
     double first = 0, firstResident = 0;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        for (const int mark : std::array{1, 10, 60}) {
-            if (mark > minutes) break;
-            for (; frames < 60L * 60 * mark; ++frames) {
+        for (int minute = 1; minute <= minutes; ++minute) {
+            for (; frames < 60L * 60 * minute; ++frames) {
                 m.game->Frame(1.0 / 60.0);
                 if (frames % 60 == 0) app::KeepPlaying(e);
             }
             const Footprint f = Measure();
-            const std::string at = std::to_string(mark) + "min";
+            // A run of an hour and a half reports as it goes, so a run cut short still tells its curve.
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "memory over time: minute %d heap %.1f MiB resident %.1f MiB segments %d (%.0f s)\n",
+                         minute, f.heap / (1 << 20), f.resident / (1 << 20), bench::BodySegments(), wall);
+            if (minute != 1 && minute != 10 && minute != 60) continue;
+            const std::string at = std::to_string(minute) + "min";
             state.counters["heap_MiB_" + at] = f.heap / (1 << 20);
             state.counters["rss_MiB_" + at] = f.resident / (1 << 20);
             // Bots keep eating, so bodies grow: memory that follows the segments is not piling up.
             state.counters["segments_" + at] = bench::BodySegments();
-            if (mark == 1) {
+            if (minute == 1) {
                 first = f.heap;
                 firstResident = f.resident;
             } else {

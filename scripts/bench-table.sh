@@ -60,6 +60,8 @@ run_bench() {  # NAME FILTER [extra arguments...]
 }
 
 echo "bench-table: running on core $core, $reps repetitions; the 100x set-up takes minutes" >&2
+# Other work on the machine moves wall times: its load is noted before and after the runs.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 run_bench frame1 '^BM_ArenaFrame/scale:1/grid:1/'
 run_bench frame100 '^BM_ArenaFrame/scale:100/grid:1/'
 scales=(1 10 100)
@@ -113,6 +115,7 @@ done
 
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 export BT_OUT=$out BT_CORE=$core BT_REPS=$reps
+export BT_LOAD="$load_before before the runs, $(cut -d' ' -f1-3 /proc/loadavg) after"
 export BT_CPU=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 export BT_CORES=$(nproc)
 export BT_KERNEL="$(uname -sr)"
@@ -178,13 +181,21 @@ def headless():
 rows, notes = [], []
 
 
+def met(value, target, unit="", digits=2):
+    """"yes", or by how much the value misses its target."""
+    if value <= target:
+        return "yes"
+    over = value - target
+    return f"no, by {over:.{digits}f}{unit} ({over / target * 100:.0f} %)"
+
+
 def row(label, result, target, unit="ms", scale=1.0, digits=3):
     if isinstance(result, str):
         rows.append((label, result, "", f"<= {target} {unit}", "—"))
         return
     med, lo, hi = (v * scale for v in result[:3])
     spread = f"{lo:.{digits}f}–{hi:.{digits}f} {unit}" if hi > lo else "—"
-    rows.append((label, f"{med:.{digits}f} {unit}", spread, f"<= {target} {unit}", "yes" if med <= target else "no"))
+    rows.append((label, f"{med:.{digits}f} {unit}", spread, f"<= {target} {unit}", met(med, target, f" {unit}", digits)))
 
 
 frame1, frame100 = bench("frame1"), bench("frame100")
@@ -203,7 +214,7 @@ else:
         per1 = [t / s1 for t in frame1[:3]]
         per100 = [t / s100 for t in frame100[:3]]
         ratio, lo, hi = per100[0] / per1[0], per100[1] / per1[2], per100[2] / per1[1]
-        rows.append((label, f"{ratio:.2f}", f"{lo:.2f}–{hi:.2f}", "<= 1.25", "yes" if ratio <= 1.25 else "no"))
+        rows.append((label, f"{ratio:.2f}", f"{lo:.2f}–{hi:.2f}", "<= 1.25", met(ratio, 1.25)))
         notes.append(f"segments: {s1:,.0f} at 1x, {s100:,.0f} at 100x; per segment {per1[0] * 1e6:.0f} ns at 1x, "
                      f"{per100[0] * 1e6:.0f} ns at 100x; the ratio's spread pairs the extremes of both")
 
@@ -233,7 +244,7 @@ for s, name in ((1, "frame1"), (100, "frame100")):
                      "<= 2", "—"))
         continue
     spread = f"{lo:.2f}–{hi:.2f}" if hi > lo else "—"
-    rows.append((label, f"{ratio:.2f}", spread, "<= 2", "yes" if ratio <= 2 else "no"))
+    rows.append((label, f"{ratio:.2f}", spread, "<= 2", met(ratio, 2)))
     notes.append(f"per segment at {s}x: the game {game_ns:.0f} ns, the reference loop {reference_ns:.0f} ns "
                  f"(wall time, medians)")
 
@@ -245,12 +256,12 @@ for s in os.environ["BT_SCALES"].split():
         continue
     c = m[3]
     kb = c["bytes_per_added_segment"] / 1024
-    rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", "yes" if kb <= 0.5 else "no"))
+    rows.append((label, f"{kb:.2f} KB", "one run (seeded)", "<= 0.5 KB", met(kb, 0.5, " KB")))
     whole = c["bytes_per_segment"] / 1024
     # The whole match's target is set at 100x, where the pickups outnumber everything else.
-    target, met = ("<= 0.4 KB", "yes" if whole <= 0.4 else "no") if s == "100" else ("—", "—")
+    target, verdict = ("<= 0.4 KB", met(whole, 0.4, " KB")) if s == "100" else ("—", "—")
     rows.append((f"whole match's heap per segment, {s}x (all objects ÷ segments)", f"{whole:.2f} KB",
-                 "one run (seeded)", target, met))
+                 "one run (seeded)", target, verdict))
     notes.append(f"memory at {s}x: heap +{c['heap_growth_bytes'] / 2**20:.1f} MiB for "
                  f"{c['objects_added']:,.0f} objects and {c['segments']:,.0f} segments; "
                  f"resident set {c['rss_bytes_per_segment'] / 1024:.2f} KB per segment")
@@ -306,7 +317,7 @@ if os.path.exists(os.path.join(out, "hour.json")):
             if ratio is None:
                 rows.append((label, hour if isinstance(hour, str) else "not measured", "", "<= 1.05", "—"))
             else:
-                rows.append((label, f"{ratio:.3f}", "one run (seeded)", "<= 1.05", "yes" if ratio <= 1.05 else "no"))
+                rows.append((label, f"{ratio:.3f}", "one run (seeded)", "<= 1.05", met(ratio, 1.05, digits=3)))
     if not isinstance(hour, str):
         c = hour[3]
         marks = [m for m in (1, 10, 60) if f"heap_MiB_{m}min" in c]
@@ -329,7 +340,8 @@ notes.append("sizes: 1 KB = 1024 bytes; times are wall-clock per frame, and on a
 e = os.environ
 print(f"Machine: {e['BT_CPU']}, {e['BT_CORES']} cores, runs pinned to core {e['BT_CORE']}; {e['BT_KERNEL']}; "
       f"{e['BT_COMPILER']}; {e['BT_BUILD_TYPE']} build; {e['BT_DATE']}; commit {e['BT_COMMIT']}; "
-      f"{e['BT_REPS']} repetitions (medians, spread = min–max of repetitions).")
+      f"{e['BT_REPS']} repetitions (medians, spread = min–max of repetitions); load average (1, 5, 15 min) "
+      f"{e['BT_LOAD']}.")
 print()
 print("| row | median | spread | target | met |")
 print("|---|---:|---:|---:|---|")

@@ -12,6 +12,7 @@
 #include "pickups/counters.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
+#include "pickups/pellet_looks.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
 
@@ -28,8 +29,6 @@ inline core::Template TestPellet() {
     return [](core::Engine& e) -> core::GameObject& {
         core::GameObject& root = e.Create("Food");
         root.SetTag("Food");
-        e.Create("Look", &root);
-        e.Create("DeathLook", &root).SetActive(false);
         root.AddComponent<Food>();
         return root;
     };
@@ -66,6 +65,7 @@ public:
         food = &f.AddComponent<FoodManager>();
         food->foodTemplate = TestPellet();
         food->totalFoodObject = {ShopFood{{core::Sprites::Intern("food_0_0")}, core::Sprites::Intern("food_0_death")}};
+        food->pelletLooks = &f.AddComponent<PelletLooks>();
         engine.Place(f);
         core::GameObject& pw = engine.Create("PowerManager");
         power = &pw.AddComponent<PowerManager>();

@@ -1,13 +1,18 @@
-// The food and power-up fields: where pellets go by tempCount, the theme fallback, and where
-// power-ups go.
+// The food and power-up fields: where pellets go by tempCount, the theme fallback, what the draw
+// list shows of the pellets, and where power-ups go.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "arena_fixture.h"
+#include "core/catalogue.h"
+#include "core/render.h"
+#include "core/render_list.h"
 #include "flow/the_game_controller.h"
+#include "pickups/pellet_looks.h"
 
 namespace {
 
@@ -110,6 +115,119 @@ TEST(FoodField, UnusableStoredThemeFallsBackToThemeZeroWithOneLogLine) {
         EXPECT_EQ(a.engine.log().Lines().size(), c.logged ? 1u : 0u) << c.stored;
         EXPECT_EQ(TheGameController::GetCurrentFood(), c.stored) << "the stored choice is left alone";
     }
+}
+
+// The pellets' pictures are parts of one array on the field, copied from the pellets only while
+// they move, so the faults to catch are a picture left behind, a freed part still drawn, and a
+// part used again that keeps its old place in the drawing order. The camera looks at the origin
+// over a 200x100 screen, 5 pixels a unit: world x goes right, z goes up.
+class PelletLooksTest : public ::testing::Test {
+protected:
+    PelletLooksTest() {
+        core::GameObject& cam = a.engine.Create("Camera");
+        cam.SetPosition({0.0f, 50.0f, 0.0f});
+        cam.AddComponent<core::Camera>().orthographicSize = 10.0f;
+        a.engine.Place(cam);
+        a.engine.SetRenderer(&renderer);
+        builder.vignette = 0.0f;
+        a.food->pelletLooks->body.size = 2.0f;
+        a.food->pelletLooks->glow.size = 3.0f;
+        a.food->foodQuantity = 0;
+        a.food->SpawnAllFood();  // takes theme 0: its pellet sprite and death look
+    }
+
+    static core::Vec2 OnScreen(const core::Vec3& p) { return {100.0f + p.x * 5.0f, 50.0f - p.z * 5.0f}; }
+
+    // The frame's drawing, and where the pellets on screen are as it is drawn: between frames the
+    // pull-in has already taken its end-of-frame step.
+    struct Pellet {
+        core::Vec2 at;
+        float pixels;
+    };
+    struct Capture : core::Renderer {
+        explicit Capture(PelletLooksTest* t) : test(t) {}
+        PelletLooksTest* test;
+        void Render(core::Engine& engine) override {
+            test->builder.Build(engine, {200.0f, 100.0f}, test->list);
+            test->pellets.clear();
+            for (core::GameObject* o : engine.Tagged("Food")) {
+                const core::Vec2 at = OnScreen(o->position());
+                if (o->removing() || !o->activeInHierarchy() || at.x < -10 || at.x > 210 || at.y < -10 || at.y > 110) continue;
+                test->pellets.push_back({at, 2.0f * o->scale() * 5.0f});
+            }
+        }
+    };
+
+    // In the last frame every live pellet on screen was drawn once, where it was and at its size,
+    // and nothing else was.
+    void ExpectDrawnWherePelletsAre(const std::string& when) {
+        std::vector<core::DrawnSprite> drawn;
+        for (const core::DrawnSprite& s : list.sprites) {
+            if (s.sprite == pellet) drawn.push_back(s);
+        }
+        ASSERT_EQ(drawn.size(), pellets.size()) << when;
+        for (const Pellet& p : pellets) {
+            const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const core::DrawnSprite& s) {
+                return std::abs(s.center.x - p.at.x) < 1e-3f && std::abs(s.center.y - p.at.y) < 1e-3f &&
+                       std::abs(s.pixels - p.pixels) < 1e-3f;
+            });
+            EXPECT_TRUE(found) << when << ": no picture at " << p.at.x << ", " << p.at.y << " of " << p.pixels << " px";
+        }
+    }
+
+    Arena a{true};
+    core::PlainAtlas atlas;
+    core::DrawListBuilder builder{atlas};
+    core::DrawList list;
+    std::vector<Pellet> pellets;
+    Capture renderer{this};
+    const core::SpriteId pellet = core::Sprites::Intern("food_0_0");
+    const core::SpriteId death = core::Sprites::Intern("food_0_death");
+};
+
+TEST_F(PelletLooksTest, ThePictureFollowsItsPelletThroughGrowInAndPullInAndGoesWithIt) {
+    a.Pellet({2, 0, 4}, false);
+    a.Frames(1);
+    ExpectDrawnWherePelletsAre("growing");
+    a.Seconds(0.6);
+    ExpectDrawnWherePelletsAre("grown");
+    a.Head({2, 0, 10});
+    a.Frames(6);
+    EXPECT_LT(list.sprites.at(0).center.y, OnScreen({2, 0, 4}).y) << "pulled toward the head";
+    ExpectDrawnWherePelletsAre("being pulled in");
+    a.Seconds(0.5);
+    EXPECT_EQ(a.CountFood(), 1) << "replaced";
+    ExpectDrawnWherePelletsAre("eaten and replaced");
+}
+
+TEST_F(PelletLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceInTheOrder) {
+    a.food->SpawnFoodWhenDie(1.0f, {0, 0, 0}, false);
+    a.Seconds(0.6);
+    const auto& both = list.sprites;
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].sprite, death) << "the death look lies under its pellet";
+    EXPECT_EQ(both[1].sprite, pellet);
+    EXPECT_FLOAT_EQ(both[0].pixels, 3.0f * 2.0f * 5.0f);
+
+    Food& older = a.Pellet({-1, 0, 2});
+    Food& gone = a.Pellet({1, 0, 2});
+    a.engine.Remove(gone.object());
+    a.Frames(1);
+    a.Pellet({3, 0, 2});  // on the part the removed pellet left
+    a.Seconds(0.6);
+    ExpectDrawnWherePelletsAre("a part used again");
+    std::vector<float> atHeightZero;  // the field pellets, all grown to the same size and height
+    for (const core::DrawnSprite& s : list.sprites) {
+        if (s.sprite == pellet && s.center.y < 50.0f) atHeightZero.push_back(s.center.x);
+    }
+    EXPECT_EQ(atHeightZero, (std::vector<float>{95.0f, 115.0f})) << "older first, as objects made in that order";
+
+    older.object().SetActive(false);
+    a.Frames(1);
+    ExpectDrawnWherePelletsAre("one switched off");
+    older.object().SetActive(true);
+    a.Frames(1);
+    ExpectDrawnWherePelletsAre("switched on again");
 }
 
 TEST(PowerField, FieldPowerUpsCrowdTowardTheEdgeAtHeightZero) {

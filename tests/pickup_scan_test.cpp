@@ -135,8 +135,8 @@ TEST_P(PickupScan, DeathFoodIsNotReplacedAndShowsItsDeathLook) {
     arena.food->SpawnFoodWhenDie(1.0f, {5, 0, 5}, false);
     Food& pellet = *arena.engine.Tagged("Food").back()->GetComponent<Food>();
     EXPECT_EQ(pellet.object().position(), Vec3(5, 0, 5));
-    EXPECT_TRUE(pellet.object().children()[1]->activeSelf());
-    EXPECT_TRUE(pellet.object().children()[0]->activeSelf());
+    EXPECT_TRUE(pellet.spriteRenderer.deathLookShown());
+    EXPECT_TRUE(pellet.spriteRenderer.shown());
     arena.Seconds(0.6);  // grow-in
     Eater& eater = arena.Head({5, 0, 6});
     arena.Seconds(0.5);

@@ -233,7 +233,7 @@ TEST_F(Shop, AFoodThemeTakesEffectAtTheNextMatchStart) {
         std::set<std::string> themes;
         for (core::GameObject* o : game_->engine().Tagged("Food")) {
             const Food* f = o->GetComponent<Food>();
-            if (f && !f->deathFood && !o->removing()) themes.insert(core::Sprites::Name(f->spriteRenderer->sprite).substr(0, 7));
+            if (f && !f->deathFood && !o->removing()) themes.insert(core::Sprites::Name(f->spriteRenderer.sprite()).substr(0, 7));
         }
         return themes;
     };

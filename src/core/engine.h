@@ -142,6 +142,15 @@ public:
     DeviceServices& services() const { return *services_; }
     PreferenceStore& prefs() const { return PlayerPrefs::Get(); }
 
+    // Reserves `count` creation numbers for things that are not objects or components (the parts
+    // of a part array, or the children a template no longer makes but whose numbers it keeps), so
+    // they order among them by when they were made.
+    std::uint64_t NextSequence(std::uint64_t count = 1) {
+        const std::uint64_t first = nextSequence_;
+        nextSequence_ += count;
+        return first;
+    }
+
 private:
     // The engine's own calls, made by the object model and core's other parts; the game never
     // makes them.
@@ -161,13 +170,6 @@ private:
     void RunStart(Component& c);
     // Widgets and pointer routing of the input phase live in ui_input.cpp.
     void DispatchInput();
-    // Reserves `count` creation numbers for things that are not objects or components (the parts
-    // of a part array), so they order among them by when they were made.
-    std::uint64_t NextSequence(std::uint64_t count = 1) {
-        const std::uint64_t first = nextSequence_;
-        nextSequence_ += count;
-        return first;
-    }
     // Components the draw list reads, in attachment order; removed ones (destroyed) linger until
     // the next compaction, so check IsActiveAndEnabled.
     const std::vector<Component*>& drawnComponents() const { return drawn_; }

@@ -2,6 +2,7 @@
 
 #include "pickups/arena_bounds.h"
 #include "pickups/food.h"
+#include "pickups/pellet_looks.h"
 
 // Copied when the field is created rather than at its first frame: match start may lay out the
 // field in the same frame, before this component's first frame.
@@ -22,6 +23,7 @@ void FoodManager::SpawnAllFood() {
         currentFood = totalFoodObject[static_cast<std::size_t>(n)].foodSpriteRandomList;
         currentDeathFood = totalFoodObject[static_cast<std::size_t>(n)].deathSprite;
     }
+    if (pelletLooks) pelletLooks->glow.sprite = currentDeathFood;
     for (int i = 0; i < foodQuantity; ++i) {
         ++tempCount;
         SpawnFood(engine().random().Range(staticFoodMinSize, staticFoodMaxSize), core::Vec3(0.0f), true);
@@ -37,8 +39,8 @@ Food& FoodManager::Clone(float power, core::Vec3 spawningPosition, bool randomPo
     Food& food = *pellet.GetComponent<Food>();
     food.SetSize(power);
     if (!currentFood.empty() && food.spriteRenderer) {
-        food.spriteRenderer->sprite = currentFood[static_cast<std::size_t>(
-            engine().random().Range(0, static_cast<int>(currentFood.size())))];
+        food.spriteRenderer.SetSprite(currentFood[static_cast<std::size_t>(
+            engine().random().Range(0, static_cast<int>(currentFood.size())))]);
     }
     if (randomPosition) MoveTransformOnCircle(pellet);
     else pellet.SetPosition(spawningPosition);
@@ -52,8 +54,7 @@ void FoodManager::SpawnFood(float power, core::Vec3 spawningPosition, bool rando
 
 void FoodManager::SpawnFoodWhenDie(float power, core::Vec3 spawningPosition, bool randomPosition) {
     Food& food = Clone(power, spawningPosition, randomPosition);
-    const auto& children = food.object().children();
-    if (children.size() > 1) children[1]->SetActive(true);
+    food.ShowDeathLook();
     food.deathFood = true;
 }
 

@@ -19,10 +19,11 @@ public:
     float spawnRange = 0.0f;  // copied from the arena radius when the field is created
     const float staticFoodMinSize = 1.0f;
     const float staticFoodMaxSize = 1.0f;
-    core::Template foodTemplate;  // tagged "Food", a Food component, child 1 = the death look
+    core::Template foodTemplate;  // tagged "Food", with a Food component
+    class PelletLooks* pelletLooks = nullptr;  // on this object: every pellet's picture and death look
     std::vector<ShopFood> totalFoodObject;
     std::vector<core::SpriteId> currentFood;
-    core::SpriteId currentDeathFood;  // what child 1 of a new pellet shows
+    core::SpriteId currentDeathFood;  // what death food shows under its pellet
     int tempCount = 0;
 
     void SpawnAllFood();

@@ -18,7 +18,10 @@ float Pickup::Reach() {
 
 void Pickup::GrowIn(float value, float seconds) {
     timerToBeActive = 1.0f;
-    engine().tweens().Scale(object(), value + 1.0f, seconds, [this] { timerToBeActive = 0.0f; });
+    engine().tweens().Scale(object(), value + 1.0f, seconds, [this] {
+        timerToBeActive = 0.0f;
+        GrewIn();
+    });
 }
 
 core::Routine Pickup::moveAndDisappear(core::ObjectRef target) {

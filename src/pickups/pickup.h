@@ -29,6 +29,8 @@ protected:
     // PulledIn() and the object's removal.
     core::Routine moveAndDisappear(core::ObjectRef target);
     virtual void PulledIn() = 0;
+    // Right after the grow-in's end has cleared timerToBeActive.
+    virtual void GrewIn() {}
 
     void Awake() override;
     void OnDestroy() override;

@@ -12,6 +12,7 @@
 #include "pickups/arena_scan.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
+#include "pickups/pellet_looks.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
 #include "presentation/power_progress.h"
@@ -49,27 +50,28 @@ std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
     return out;
 }
 
-// The pellet: tagged "Food"; child 0 shows the theme's sprite, child 1 (off) the death look.
+// The pellet: tagged "Food". Its picture and death look are parts of the field's pellet looks.
 core::Template PelletTemplate(const DataFile& data) {
     const float startScale = data.Float("food.pellet.startScale", 0.01f, 100.0f);
-    const float spriteSize = data.Float("food.pellet.spriteSize", 0.01f, 100.0f);
-    const float deathSize = data.Float("food.pellet.deathSpriteSize", 0.01f, 100.0f);
     return [=](core::Engine& engine) -> core::GameObject& {
         core::GameObject& root = engine.Create("Food");
         root.SetTag("Food");
         root.SetLocalScale(startScale);
-        core::GameObject& look = engine.Create("Look", &root);
-        auto& sprite = look.AddComponent<core::SpriteRenderer>();
-        sprite.size = spriteSize;
-        core::GameObject& death = engine.Create("DeathLook", &root);
-        death.SetLocalPosition({0.0f, -0.01f, 0.0f});  // drawn under the pellet, as a halo
-        auto& halo = death.AddComponent<core::SpriteRenderer>();
-        halo.size = deathSize;
-        if (FoodManager::instance) halo.sprite = FoodManager::instance->currentDeathFood;
-        death.SetActive(false);
-        root.AddComponent<Food>().spriteRenderer = &sprite;
+        // The creation numbers of the look and death look objects with their sprites, which were
+        // children once: the look's part takes the other two when the pellet wakes, so every
+        // object made afterwards keeps its number.
+        engine.NextSequence(2);
+        root.AddComponent<Food>();
         return root;
     };
+}
+
+// Every pellet's picture and, under death food, its death look as a halo.
+void AddPelletLooks(core::GameObject& field, FoodManager& food, const DataFile& data) {
+    auto& looks = field.AddComponent<PelletLooks>();
+    looks.body.size = data.Float("food.pellet.spriteSize", 0.01f, 100.0f);
+    looks.glow.size = data.Float("food.pellet.deathSpriteSize", 0.01f, 100.0f);
+    food.pelletLooks = &looks;
 }
 
 struct PowerKind {
@@ -302,6 +304,7 @@ void BuildArenaPart(SceneContext& ctx) {
     food.foodQuantity = data.Count("food.foodQuantity", 200000);
     food.totalFoodObject = ReadFoodThemes(data.String("food.themes"));
     food.foodTemplate = PelletTemplate(data);
+    AddPelletLooks(foodObject, food, data);
     engine.Place(foodObject);
 
     core::GameObject& powerObject = engine.Create("PowerManager");
