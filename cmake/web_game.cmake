@@ -42,11 +42,13 @@ target_link_options(snake-arena PRIVATE
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/data"
   "SHELL:--preload-file ${WEB_GENERATED}@/data/gen"
   "SHELL:--preload-file ${WEB_FONT}@/fonts/game.ttf"
-  # The message catalogues, compiled by po/ beside the desktop's generated files.
+  # The message catalogues, compiled by po/ beside the desktop's generated files, with the pages
+  # written in each language beside its catalogue.
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets/gen/locale@/data/gen/locale")
 add_dependencies(snake-arena catalogues)
 set_property(TARGET snake-arena APPEND PROPERTY LINK_DEPENDS "${WEB_FONT}" "${WEB_GENERATED}.stamp"
-             "${CMAKE_BINARY_DIR}/assets/gen/locale/en.mo" "${CMAKE_BINARY_DIR}/assets/gen/locale/zh_CN.mo")
+             "${CMAKE_BINARY_DIR}/assets/gen/locale/en.mo" "${CMAKE_BINARY_DIR}/assets/gen/locale/zh_CN.mo"
+             "${CMAKE_BINARY_DIR}/po/pages.stamp")
 
 # The page's automation (window.snakeAutomation) is part of the browser's window runner.
 target_sources(snake-arena PRIVATE ${PROJECT_SOURCE_DIR}/src/app/web/automation.cpp)

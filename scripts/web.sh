@@ -79,6 +79,12 @@ cp "$build/game/src/snake-arena.js" "$build/game/src/snake-arena.wasm" "$build/g
 cp web/index.html web/loader.js web/style.css "$site.tmp/"
 python3 scripts/web_page_messages.py web/loader.js po "$site.tmp/page-messages.js"
 cp -r assets/pages "$site.tmp/pages"
+# Every other language's pages, which the game's build writes beside that language's catalogue.
+for pages in "$build/game/assets/gen/locale"/*/pages; do
+  language=$(basename "$(dirname "$pages")")
+  mkdir -p "$site.tmp/gen/locale/$language"
+  cp -r "$pages" "$site.tmp/gen/locale/$language/pages"
+done
 rm -rf "$site"
 mv "$site.tmp" "$site"
 echo "web: the site is in $site/ ($(du -sh "$site" | cut -f1))"

@@ -178,20 +178,24 @@ std::set<std::string> SceneTexts() {
 
 TEST(Catalogues, EnglishAndChineseEachHoldEveryMessageTheGameShows) {
     const std::filesystem::path dir(SNAKE_CATALOGUE_DIR);
-    const core::Catalogue code = Built(SNAKE_CODE_MESSAGES);
+    // The code's messages, and the texts of the pages the game ships (collected from the pages).
+    const std::pair<const char*, core::Catalogue> collected[] = {{"the code's", Built(SNAKE_CODE_MESSAGES)},
+                                                                  {"the pages'", Built(SNAKE_PAGE_MESSAGES)}};
     const std::set<std::string> scene = SceneTexts();
-    ASSERT_GT(code.size(), 0u);
+    for (const auto& [whose, messages] : collected) ASSERT_GT(messages.size(), 0u) << whose;
     ASSERT_GT(scene.size(), 0u);
     std::map<std::string, std::set<std::string>> keys;
     for (const char* language : {"en", "zh_CN"}) {
         SCOPED_TRACE(language);
         const core::Catalogue c = Built(dir / (std::string(language) + ".mo"));
-        for (const std::string& key : code.Keys()) {
-            const std::size_t eot = key.find('\x04');
-            const std::string context = eot == std::string::npos ? "" : key.substr(0, eot);
-            const std::string msgid = eot == std::string::npos ? key : key.substr(eot + 1);
-            const std::string* found = c.Find(context, msgid);
-            EXPECT_TRUE(found && !found->empty()) << "the code's \"" << msgid << "\" (context \"" << context << "\")";
+        for (const auto& [whose, messages] : collected) {
+            for (const std::string& key : messages.Keys()) {
+                const std::size_t eot = key.find('\x04');
+                const std::string context = eot == std::string::npos ? "" : key.substr(0, eot);
+                const std::string msgid = eot == std::string::npos ? key : key.substr(eot + 1);
+                const std::string* found = c.Find(context, msgid);
+                EXPECT_TRUE(found && !found->empty()) << whose << " \"" << msgid << "\" (context \"" << context << "\")";
+            }
         }
         for (const std::string& text : scene) {
             const std::string* found = c.Find({}, text);

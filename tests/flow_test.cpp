@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -537,21 +538,56 @@ TEST_F(Flow, TheCoinPillSaysWhetherItHoldsTheBankOrTheMatch) {
     pill("0", "THIS MATCH");
 }
 
-TEST_F(Flow, OutsidePagesOpenOurOwnFiles) {
+// The file a file:// address names, its %XX escapes undone.
+std::string FilePath(const std::string& address) {
+    std::string path;
+    for (std::size_t i = std::strlen("file://"); i < address.size(); ++i) {
+        if (address[i] == '%' && i + 2 < address.size()) {
+            path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += address[i];
+        }
+    }
+    return path;
+}
+
+// The page buttons open our own files, in the language the game shows: the English pages are the
+// shipped sources, every other language's are written beside its catalogue at build time.
+TEST_F(Flow, OutsidePagesOpenOurOwnFilesInTheLanguageShown) {
     const std::pair<const char*, const char*> buttons[] = {
-        {"OpenPrivacyPolicy", "/pages/privacy.html"},
-        {"OpenTermsAndCondition", "/pages/terms.html"},
-        {"OpenMoreGames", "/pages/home.html"},
+        {"OpenPrivacyPolicy", "privacy.html"},
+        {"OpenTermsAndCondition", "terms.html"},
+        {"OpenMoreGames", "home.html"},
         // Rating has a page of its own, not the home page.
-        {"OpenRateUs", "/pages/rate.html"},
+        {"OpenRateUs", "rate.html"},
     };
-    for (const auto& [button, page] : buttons) Run(std::string("click ") + button);
-    const nlohmann::json pages = At("pages");
-    ASSERT_EQ(pages.size(), std::size(buttons)) << pages.dump();
-    for (std::size_t i = 0; i < std::size(buttons); ++i) {
-        const std::string address = pages[i].get<std::string>();
-        EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
-        EXPECT_NE(address.find(buttons[i].second), std::string::npos) << address;
+    struct Language {
+        const char* shown;
+        const char* choose;  // the clicks that get there from the one before
+        const char* folder;  // where its pages lie
+        const char* lang;    // what the page says it is written in
+    };
+    const Language languages[] = {
+        {"en", "", "/pages/", "en"},
+        {"zh_CN", "click OpenSettingPanel\nclick ClickLanguageButton\nclick ClickLanguageButton\nclick CloseSettingPanel",
+         "/locale/zh_CN/pages/", "zh-CN"},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.shown);
+        Run(language.choose);
+        ASSERT_EQ(At("settings.languageShown"), language.shown);
+        const std::size_t before = At("pages").size();
+        for (const auto& [button, page] : buttons) Run(std::string("click ") + button);
+        const nlohmann::json pages = At("pages");
+        ASSERT_EQ(pages.size(), before + std::size(buttons)) << pages.dump();
+        for (std::size_t i = 0; i < std::size(buttons); ++i) {
+            const std::string address = pages[before + i].get<std::string>();
+            ASSERT_EQ(address.rfind("file:///", 0), 0u) << address;
+            EXPECT_NE(address.find(std::string(language.folder) + buttons[i].second), std::string::npos) << address;
+            EXPECT_NE(testing_support::ReadFile(FilePath(address)).find(std::string("<html lang=\"") + language.lang + "\">"), std::string::npos)
+                << address << " is not a page in " << language.shown;
+        }
     }
     EXPECT_TRUE(At("toasts").empty());
 }

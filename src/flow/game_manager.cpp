@@ -455,10 +455,15 @@ void GameManager::CloseSettingPanel() {
     SetActive(mainMenuCanvas, true);
 }
 
-void GameManager::OpenPrivacyPolicy() { engine().services().OpenUrl(privacyPolicyAddress); }
-void GameManager::OpenTermsAndCondition() { engine().services().OpenUrl(termsAddress); }
-void GameManager::OpenMoreGames() { engine().services().OpenUrl(moreGamesAddress); }
-void GameManager::OpenRateUs() { engine().services().OpenUrl(rateUsAddress); }
+void GameManager::OpenPage(const std::string& address) {
+    const auto translated = translatedPages.find({address, core::Translator::Code()});
+    engine().services().OpenUrl(translated != translatedPages.end() ? translated->second : address);
+}
+
+void GameManager::OpenPrivacyPolicy() { OpenPage(privacyPolicyAddress); }
+void GameManager::OpenTermsAndCondition() { OpenPage(termsAddress); }
+void GameManager::OpenMoreGames() { OpenPage(moreGamesAddress); }
+void GameManager::OpenRateUs() { OpenPage(rateUsAddress); }
 
 void GameManager::OpenQuitDialog() { SetActive(quitDialog, true); }
 

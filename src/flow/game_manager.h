@@ -3,7 +3,9 @@
 // over), counts the match's coins and game-scene starts, and holds the values the subsystems share.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/engine.h"
 #include "core/singleton.h"
@@ -72,8 +74,10 @@ public:
     core::Ref<core::Label> pauseRankText;
     core::Ref<core::Label> pauseCoinText;
 
-    // The four outside pages (build settings); opened as they stand.
+    // The four outside pages (build settings); opened as they stand, or in the language the game
+    // shows where the page has a translation.
     std::string privacyPolicyAddress, termsAddress, moreGamesAddress, rateUsAddress;
+    std::map<std::pair<std::string, std::string>, std::string> translatedPages;  // (address, language) -> address
 
     // Match lifecycle.
     void OnPlayButton();
@@ -142,6 +146,7 @@ private:
 
     void ResetPlayerEffects();
     void Respawn();
+    void OpenPage(const std::string& address);
     // True when a rewarded advert can be asked for; otherwise opens the no-advert dialog.
     bool OfferAdvert();
     // The bar-empty decision of a countdown begun in match `match`.

@@ -31,6 +31,7 @@ case "$(realpath "$game")/" in
 esac
 for file in games/snake-arena share/games/snake-arena/arena.json share/games/snake-arena/links.json \
             share/games/snake-arena/screens share/games/snake-arena/art/skins.json share/games/snake-arena/pages/privacy.html \
+            share/games/snake-arena/gen/locale/zh_CN/pages/privacy.html share/games/snake-arena/gen/locale/zh_CN/pages/pages.css \
             share/games/snake-arena/gen/ground_0.png share/games/snake-arena/gen/sfx_click.wav \
             share/games/snake-arena/gen/music_loop.ogg share/games/snake-arena/gen/icon/snake-arena.png \
             share/applications/snake-arena.desktop share/man/man6/snake-arena.6.gz; do
@@ -88,6 +89,13 @@ if out=$(run_clean "$game/games/snake-arena" --headless --seed 5 --profile "$wor
 else
   fail "the headless run failed: $out"
 fi
+# In Chinese the same button opens the Chinese page, installed beside the Chinese catalogue.
+if out=$(run_clean "$game/games/snake-arena" --headless --seed 5 --language zh_CN --profile "$work/profile1" --script "$work/headless.txt" 2>&1); then
+  grep -qF "\"file://$game/share/games/snake-arena/gen/locale/zh_CN/pages/privacy.html\"" <<< "$out" ||
+    fail "the Chinese privacy page is not the installed one: $out"
+else
+  fail "the headless run in Chinese failed: $out"
+fi
 
 echo "== offscreen: a screenshot of the match"
 cat > "$work/offscreen.txt" << EOF
@@ -133,6 +141,10 @@ if "$cpack" --config "$build/CPackConfig.cmake" -B "$work/deb" > "$work/cpack.lo
   [ "$(dpkg-deb -f "$data_deb" Architecture)" = all ] || fail "the data package is not Architecture: all"
   dpkg-deb -c "$deb" | grep -q ' ./usr/share/games/' && fail "the game's package holds data files"
   dpkg-deb -c "$data_deb" | grep -qE ' ./usr/(games|bin)/' && fail "the data package holds a program"
+  data_files=$(dpkg-deb -c "$data_deb")
+  for page in pages gen/locale/zh_CN/pages; do
+    grep -q " ./usr/share/games/snake-arena/$page/terms.html\$" <<< "$data_files" || fail "the data package has no $page/terms.html"
+  done
   dpkg-deb -x "$deb" "$work/root"
   dpkg-deb -x "$data_deb" "$work/root"
   [ -f "$work/root/usr/share/applications/snake-arena.desktop" ] || fail "the package has no desktop entry"

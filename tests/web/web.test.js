@@ -384,20 +384,31 @@ test('a browser that refuses storage plays from memory and says so once', async 
   await context.close();
 });
 
-test('the page buttons open the shipped pages in a new tab', async () => {
+test('the page buttons open the shipped pages in a new tab, in the language shown', async () => {
   const context = await browser.createBrowserContext();
   const page = await open(context);
   await until(page, 'screens.mainMenuCanvas', true);
-  for (const [button, file] of [['OpenPrivacyPolicy', 'privacy.html'], ['OpenTermsAndCondition', 'terms.html'],
-                                ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'rate.html']]) {
-    const opened = new Promise((resolve) => context.once('targetcreated', resolve));
-    await run(page, 'click ' + button);
-    const target = await opened;
-    const tab = await target.page();
-    await tab.waitForFunction(() => document.readyState === 'complete');
-    assert.ok(tab.url().endsWith('/pages/' + file), `${button} opened ${tab.url()}`);
-    assert.ok((await tab.title()).length > 0, `${file} is served`);
-    await tab.close();
+  const languages = [
+    { shown: 'en', choose: [], folder: '/pages/', lang: 'en' },
+    { shown: 'zh_CN', choose: ['click OpenSettingPanel', 'click ClickLanguageButton', 'click ClickLanguageButton', 'click CloseSettingPanel'],
+      folder: '/gen/locale/zh_CN/pages/', lang: 'zh-CN' },
+  ];
+  for (const language of languages) {
+    for (const line of language.choose) await run(page, line);
+    assert.equal((await dump(page, 'settings')).languageShown, language.shown);
+    for (const [button, file] of [['OpenPrivacyPolicy', 'privacy.html'], ['OpenTermsAndCondition', 'terms.html'],
+                                  ['OpenMoreGames', 'home.html'], ['OpenRateUs', 'rate.html']]) {
+      const opened = new Promise((resolve) => context.once('targetcreated', resolve));
+      await run(page, 'click ' + button);
+      const target = await opened;
+      const tab = await target.page();
+      await tab.waitForFunction(() => document.readyState === 'complete');
+      assert.ok(tab.url().endsWith(language.folder + file), `${button} opened ${tab.url()}`);
+      assert.equal(await tab.evaluate(() => document.documentElement.lang), language.lang, `${file} is served in ${language.shown}`);
+      assert.ok(await tab.evaluate(() => getComputedStyle(document.body).backgroundColor !== 'rgba(0, 0, 0, 0)'),
+                `${file} has its style sheet`);
+      await tab.close();
+    }
   }
   assert.equal(page.url().startsWith(site), true, 'the game stays where it is');
   await context.close();
