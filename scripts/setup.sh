@@ -21,7 +21,7 @@ for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
     --web)
-      packages+=(emscripten nodejs tcl python3-fonttools optipng pngquant vorbis-tools chromium fonts-dejavu-core)
+      packages+=(emscripten nodejs tcl python3-fonttools pngquant zopfli vorbis-tools chromium fonts-dejavu-core)
       # Some machines carry a node of their own that brings npm along; Debian's would replace it.
       command -v npm >/dev/null 2>&1 || packages+=(npm)
       ;;

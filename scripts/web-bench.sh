@@ -10,7 +10,7 @@ source scripts/web-browser.sh
 
 echo "download, gzip -9 (what a server that compresses sends):"
 total=0
-for f in index.html loader.js style.css snake-arena.js snake-arena.wasm snake-arena.data; do
+for f in index.html loader.js page-messages.js style.css snake-arena.js snake-arena.wasm snake-arena.data; do
   size=$(gzip -9c "build/web/site/$f" | wc -c)
   total=$((total + size))
   printf '  %-16s %9d bytes\n' "$f" "$size"
