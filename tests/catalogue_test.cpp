@@ -170,7 +170,9 @@ std::set<std::string> SceneTexts() {
     const nlohmann::json hud = nlohmann::json::parse(ReadFile(assets / "hud.json"));
     texts.insert(hud["coins"]["caption"]["bank"].get<std::string>());
     texts.insert(hud["coins"]["caption"]["match"].get<std::string>());
-    for (const auto& creative : nlohmann::json::parse(ReadFile(assets / "ads.json"))["house"]["creatives"]) {
+    // Named, so the parsed file outlives the loop over a part of it.
+    const nlohmann::json ads = nlohmann::json::parse(ReadFile(assets / "ads.json"));
+    for (const auto& creative : ads["house"]["creatives"]) {
         texts.insert(creative["headline"].get<std::string>());
     }
     return texts;

@@ -26,8 +26,9 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 
 struct Opened {
-    OpenedPrefs prefs;
+    // First, so it outlives the store: closing the store reports its last lines into it.
     std::vector<std::string> messages;
+    OpenedPrefs prefs;
 };
 
 // A second opening while the first is open finds the profile in use; these tests need not wait.

@@ -38,8 +38,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 struct Opened {
-    OpenedPrefs prefs;
+    // First, so it outlives the store: closing the store reports its last lines into it.
     std::vector<std::string> messages;
+    OpenedPrefs prefs;
 };
 
 Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) {
