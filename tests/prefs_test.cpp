@@ -25,18 +25,20 @@ using testing_support::RangeReports;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
+// The store reports into `messages` for as long as it lives, so an opening is never copied or moved.
 struct Opened {
+    Opened(const fs::path& file, std::chrono::milliseconds wait)
+        : prefs(OpenPrefsFile(file, [this](const std::string& m) { messages.push_back(m); }, wait)) {}
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+
     // First, so it outlives the store: closing the store reports its last lines into it.
     std::vector<std::string> messages;
     OpenedPrefs prefs;
 };
 
 // A second opening while the first is open finds the profile in use; these tests need not wait.
-Opened Open(const fs::path& file) {
-    Opened o;
-    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); }, std::chrono::milliseconds(50));
-    return o;
-}
+Opened Open(const fs::path& file) { return Opened(file, std::chrono::milliseconds(50)); }
 
 // One launch of the game as far as the store is concerned: the splash scene runs for a few frames.
 std::map<std::string, PrefValue> Launch(const fs::path& file) {

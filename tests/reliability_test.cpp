@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <limits>
 #include <sstream>
 #include <thread>
@@ -37,17 +38,19 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The store reports into `messages` for as long as it lives, so an opening is never copied or moved.
 struct Opened {
+    Opened(const fs::path& file, std::chrono::milliseconds wait)
+        : prefs(OpenPrefsFile(file, [this](const std::string& m) { messages.push_back(m); }, wait)) {}
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+
     // First, so it outlives the store: closing the store reports its last lines into it.
     std::vector<std::string> messages;
     OpenedPrefs prefs;
 };
 
-Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) {
-    Opened o;
-    o.prefs = OpenPrefsFile(file, [&o](const std::string& m) { o.messages.push_back(m); }, wait);
-    return o;
-}
+Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) { return Opened(file, wait); }
 
 using testing_support::Exec;
 
@@ -174,12 +177,14 @@ TEST(StoreFaults, OnlyAFileThatIsNotAStoreIsSetAside) {
         const fs::path file = dir / "prefs.db";
         c.make(file);
         const std::string before = fs::is_regular_file(file) ? testing_support::ReadFile(file) : "";
-        Opened o;
+        // Whatever holds the trouble is let go before the checks, as another program would be.
+        std::optional<Opened> opened;
         {
             const std::function<void()> release = c.during ? c.during(file) : nullptr;
-            o = Open(file);
+            opened.emplace(file, 50ms);
             if (release) release();
         }
+        Opened& o = *opened;
         EXPECT_FALSE(o.prefs.persistent);
         EXPECT_TRUE(o.prefs.movedAside.empty());
         EXPECT_TRUE(SetAside(dir.path()).empty());
@@ -293,12 +298,12 @@ TEST(StoreFaults, ASecondCopyOnTheProfilePlaysOnInMemoryAndTheFirstKeepsSaving) 
         SCOPED_TRACE(secondQuitsFirst ? "the second copy quits first" : "the first copy quits first");
         TempDir dir;
         const fs::path file = dir / "prefs.db";
-        auto first = std::make_unique<Opened>(Open(file));
+        auto first = std::make_unique<Opened>(file, 50ms);
         ASSERT_TRUE(first->prefs.persistent);
         first->prefs.store->SetInt("Coins", 40);
         ASSERT_TRUE(first->prefs.store->WaitForSaves(10s));
 
-        auto second = std::make_unique<Opened>(Open(file));
+        auto second = std::make_unique<Opened>(file, 50ms);
         EXPECT_TRUE(second->prefs.inUse);
         EXPECT_FALSE(second->prefs.persistent);
         ASSERT_EQ(second->messages.size(), 1u);
@@ -324,7 +329,7 @@ TEST(StoreFaults, ASecondCopyOnTheProfilePlaysOnInMemoryAndTheFirstKeepsSaving) 
 TEST(StoreFaults, ACopyThatQuitsWhileTheNextWaitsHandsTheProfileOver) {
     TempDir dir;
     const fs::path file = dir / "prefs.db";
-    auto first = std::make_unique<Opened>(Open(file));
+    auto first = std::make_unique<Opened>(file, 50ms);
     first->prefs.store->SetInt("Coins", 3);
     std::thread quitting([&first] {
         std::this_thread::sleep_for(100ms);
