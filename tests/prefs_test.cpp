@@ -25,17 +25,7 @@ using testing_support::RangeReports;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
-// The store reports into `messages` for as long as it lives, so an opening is never copied or moved.
-struct Opened {
-    Opened(const fs::path& file, std::chrono::milliseconds wait)
-        : prefs(OpenPrefsFile(file, [this](const std::string& m) { messages.push_back(m); }, wait)) {}
-    Opened(const Opened&) = delete;
-    Opened& operator=(const Opened&) = delete;
-
-    // First, so it outlives the store: closing the store reports its last lines into it.
-    std::vector<std::string> messages;
-    OpenedPrefs prefs;
-};
+using testing_support::Opened;
 
 // A second opening while the first is open finds the profile in use; these tests need not wait.
 Opened Open(const fs::path& file) { return Opened(file, std::chrono::milliseconds(50)); }

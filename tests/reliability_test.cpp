@@ -38,17 +38,7 @@ using testing_support::TempDir;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The store reports into `messages` for as long as it lives, so an opening is never copied or moved.
-struct Opened {
-    Opened(const fs::path& file, std::chrono::milliseconds wait)
-        : prefs(OpenPrefsFile(file, [this](const std::string& m) { messages.push_back(m); }, wait)) {}
-    Opened(const Opened&) = delete;
-    Opened& operator=(const Opened&) = delete;
-
-    // First, so it outlives the store: closing the store reports its last lines into it.
-    std::vector<std::string> messages;
-    OpenedPrefs prefs;
-};
+using testing_support::Opened;
 
 Opened Open(const fs::path& file, std::chrono::milliseconds wait = 50ms) { return Opened(file, wait); }
 

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/sqlite_prefs.h"
 
 namespace testing_support {
 
@@ -86,5 +89,18 @@ inline int RangeReports(const std::vector<std::string>& lines, const std::string
     for (const std::string& line : lines) n += line.rfind("Preferences: " + key + " holds ", 0) == 0 ? 1 : 0;
     return n;
 }
+
+// An opened progress store with the lines it reported. The store reports into `messages` for as
+// long as it lives, so an opening is never copied or moved.
+struct Opened {
+    Opened(const std::filesystem::path& file, std::chrono::milliseconds wait)
+        : prefs(platform::OpenPrefsFile(file, [this](const std::string& m) { messages.push_back(m); }, wait)) {}
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+
+    // First, so it outlives the store: closing the store reports its last lines into it.
+    std::vector<std::string> messages;
+    platform::OpenedPrefs prefs;
+};
 
 }  // namespace testing_support
