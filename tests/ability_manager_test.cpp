@@ -9,7 +9,7 @@
 
 #include "ads/ad_requests.h"
 #include "core/engine.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"
 #include "flow/the_game_controller.h"

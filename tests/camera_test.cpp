@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "presentation/camera_manager.h"
 #include "snake_fixture.h"
 

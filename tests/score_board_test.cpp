@@ -11,7 +11,7 @@
 
 #include "bots/population.h"
 #include "core/engine.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "flow/game_manager.h"
 #include "presentation/score_board.h"
 #include "snakes/snake.h"

@@ -11,7 +11,7 @@
 
 #include "core/audio.h"
 #include "core/engine.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/ui.h"
 #include "flow/the_game_controller.h"
 #include "presentation/player_settings.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 
 namespace core {
 

@@ -258,7 +258,7 @@ private:
     bool paused_ = false;
 
     std::vector<Action> actions_;
-    // The automation dump's sections (core/inspect.h).
+    // The automation dump's sections (core/dump_sections.h).
     friend class Inspectors;
     std::unique_ptr<Inspectors> inspectors_;
 

@@ -4,7 +4,7 @@
 
 #include "bots/population.h"
 #include "core/audio.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/render.h"
 #include "core/ui.h"
 #include "flow/game_manager.h"

@@ -1,4 +1,4 @@
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/prefs.h"
 #include "core/ui.h"
 #include "presentation/camera_manager.h"

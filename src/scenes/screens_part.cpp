@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/singleton.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"

@@ -2,7 +2,7 @@
 // floor and its grounds as the camera part read them from camera.json, the check that the panel's lists match the skins,
 // grounds and food themes, and the `shop` dump section.
 
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/render.h"
 #include "pickups/food_manager.h"
 #include "presentation/shop_manager.h"

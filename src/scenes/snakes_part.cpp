@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "bots/ai.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/ui.h"
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 
 namespace app {
 

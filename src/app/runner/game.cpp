@@ -8,7 +8,7 @@
 #include "app/runner/keep_playing.h"
 #include "core/catalogue.h"
 #include "app/runner/script.h"
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 #include "core/profile_files.h"
 #include "platform/sqlite_prefs.h"
 #include "flow/game_manager.h"

@@ -1,4 +1,4 @@
-#include "core/inspect.h"
+#include "core/dump_sections.h"
 
 #include <algorithm>
 
