@@ -715,6 +715,8 @@ TEST(CommandLine, ValuesThatCannotBeHonouredAreRefusedByName) {
         {p + "--headless --frames 1 --screenshot '" + (scratch / "f.png").string() + "'", 2, "--screenshot"},
         // Pictures that could never be written are refused before anything is drawn.
         {p + "--offscreen --frames 1 --screenshot ''", 2, "--screenshot: needs the name of the PNG file"},
+        {p + "--headless --frames 1 --record ''", 2, "--record: needs the name of the replay file"},
+        {p + "--headless --frames 1 --record '" + scratch.path().string() + "'", 2, "it is a folder; name a replay file"},
         {p + "--offscreen --frames 1 --screenshot '" + (scratch / "none" / "f.png").string() + "'", 2, "there is no folder"},
         {p + "--offscreen --frames 1 --screenshot '" + scratch.path().string() + "'", 2, "it is a folder"},
         {p + "--offscreen --frames 1 --screenshot '" + (scratch / (std::string(300, 'f') + ".png")).string() + "'", 2,

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         ->type_name("FOLDER")
         ->group(player);
     cli.add_option("--record", options.record, "Record the session to FILE, to play it back with --replay")
-        ->check(app::CheckPictureFile)
+        ->check(app::CheckReplayFile)
         ->type_name("FILE")
         ->group(player);
     std::string replayFile;

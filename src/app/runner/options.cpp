@@ -80,23 +80,32 @@ std::string CheckScriptSource(const std::string& path) {
     return {};
 }
 
-std::string CheckPictureFile(const std::string& path) {
-    if (path.empty()) return "needs the name of the PNG file to write";
+namespace {
+
+// A file the run will make, of the kind `what` names ("PNG file", "replay file").
+std::string CheckNewFile(const std::string& path, const std::string& what) {
+    if (path.empty()) return "needs the name of the " + what + " to write";
     const auto refuse = [&path](const std::string& why) { return "cannot write " + path + ": " + why; };
-    // The system would refuse these names only once the picture is drawn.
+    // The system would refuse these names only once the file is written.
     if (path.size() >= PATH_MAX) return refuse("the name is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
     const std::filesystem::path file(path);
     for (const std::filesystem::path& part : file) {
         if (part.native().size() > NAME_MAX) return refuse("a part of the name is longer than " + std::to_string(NAME_MAX) + " bytes");
     }
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder; name a PNG file in it");
+    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder; name a " + what + " in it");
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     const auto status = std::filesystem::status(folder, ec);
     if (!std::filesystem::exists(status)) return refuse("there is no folder " + folder.string());
     if (!std::filesystem::is_directory(status)) return refuse(folder.string() + " is not a folder");
     return {};
 }
+
+}  // namespace
+
+std::string CheckPictureFile(const std::string& path) { return CheckNewFile(path, "PNG file"); }
+
+std::string CheckReplayFile(const std::string& path) { return CheckNewFile(path, "replay file"); }
 
 std::string CheckProfileDir(const std::string& path) {
     if (path.empty()) return "needs a folder name (leave the option out for the usual save folder)";

@@ -51,6 +51,7 @@ std::string CheckScriptSource(const std::string& path);  // "-", a file or a pip
 std::string CheckProfileDir(const std::string& path);    // a folder name, never empty
 std::string CheckLanguage(const std::string& code);      // a language the game has a catalogue of
 std::string CheckPictureFile(const std::string& path);   // a file that can be made in a folder that exists
+std::string CheckReplayFile(const std::string& path);    // the same, for --record
 
 // Options that cannot work together, as "--option: what is wrong"; empty when they can.
 std::string CheckOptionMix(const Options& options);
