@@ -25,15 +25,6 @@ struct Eater : core::Component, IFoodCounter, IPowerCounter {
     void PowerCount(const std::string& name) override { powers.push_back(name); }
 };
 
-inline core::Template TestPellet() {
-    return [](core::Engine& e) -> core::GameObject& {
-        core::GameObject& root = e.Create("Food");
-        root.SetTag("Food");
-        root.AddComponent<Food>();
-        return root;
-    };
-}
-
 inline core::Template TestPower(Power::powerType kind) {
     return [kind](core::Engine& e) -> core::GameObject& {
         core::GameObject& root = e.Create("Power");
@@ -63,7 +54,6 @@ public:
         engine.Place(p);
         core::GameObject& f = engine.Create("FoodManager");
         food = &f.AddComponent<FoodManager>();
-        food->foodTemplate = TestPellet();
         food->totalFoodObject = {ShopFood{{core::Sprites::Intern("food_0_0")}, core::Sprites::Intern("food_0_death")}};
         food->pelletLooks = &f.AddComponent<PelletLooks>();
         engine.Place(f);
@@ -89,17 +79,19 @@ public:
     // A field pellet of value 1 at `at`; grown unless asked otherwise.
     Food& Pellet(const core::Vec3& at, bool grown = true) {
         food->SpawnFood(1.0f, at, false);
-        Food& f = *engine.Tagged("Food").back()->GetComponent<Food>();
+        Food& f = Newest();
         if (grown) f.timerToBeActive = 0.0f;
         return f;
     }
+    // The pellet made last.
+    Food& Newest() { return *food->Pellets().back(); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kFrame);
     }
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
-    int CountFood() const { return static_cast<int>(engine.FindWithTag("Food").size()); }
+    int CountFood() const { return static_cast<int>(food->pelletCount()); }
     std::vector<Power*> Powers() const {
         std::vector<Power*> out;
         engine.ForEachObject([&](core::GameObject& o) {

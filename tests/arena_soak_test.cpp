@@ -88,7 +88,6 @@ Counts Count(core::Engine& engine) {
     Counts c;
     engine.ForEachObject([&](core::GameObject& o) {
         if (o.removing()) return;
-        if (const Food* f = o.GetComponent<Food>()) c.fieldPellets += f->deathFood ? 0 : 1;
         if (const Power* p = o.GetComponent<Power>()) {
             if (!p->isDeathPower) {
                 ++c.fieldPowers;
@@ -99,6 +98,9 @@ Counts Count(core::Engine& engine) {
         }
         if (const Snake* s = o.GetComponent<Snake>(); s && o.activeInHierarchy() && !s->isPlayer && !s->dieing) ++c.bots;
     });
+    if (const FoodManager* field = FoodManager::instance) {
+        for (const Food* f : field->Pellets()) c.fieldPellets += f->deathFood ? 0 : 1;
+    }
     return c;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using arena_test::Arena;
 
-float PlanarRadius(const core::GameObject& o) { return std::hypot(o.position().x, o.position().z); }
+float PlanarRadius(const core::Vec3& p) { return std::hypot(p.x, p.z); }
 
 TEST(FoodField, RimOrSpreadPlacementFollowsTempCount) {
     struct Case {
@@ -33,14 +33,14 @@ TEST(FoodField, RimOrSpreadPlacementFollowsTempCount) {
         a.food->spawnRange = 400.0f;
         a.food->foodQuantity = c.foodQuantity;
         a.food->tempCount = c.tempCount;
-        core::GameObject& probe = a.engine.Spawn("probe");
+        Food& probe = a.Pellet({0, 0, 0});
         int beyond = 0;
         double sum = 0;
         const int n = 4000;
         for (int i = 0; i < n; ++i) {
             a.food->MoveTransformOnCircle(probe);
             ASSERT_EQ(probe.position().y, 0.0f);
-            const float r = PlanarRadius(probe);
+            const float r = PlanarRadius(probe.position());
             ASSERT_LE(r, 400.0f);
             if (r > 370.0f) ++beyond;
             sum += r;
@@ -63,11 +63,10 @@ TEST(FoodField, LayoutMakesFoodQuantityPelletsOfValueOneAndResetsTempCount) {
     EXPECT_EQ(a.CountFood(), 120);
     EXPECT_EQ(a.food->tempCount, 0);
     a.Seconds(0.6);
-    for (core::GameObject* o : a.engine.FindWithTag("Food")) {
-        EXPECT_FLOAT_EQ(o->GetComponent<Food>()->foodValue, 1.0f);
-        EXPECT_FLOAT_EQ(o->localScale(), 2.0f);
-        EXPECT_EQ(o->GetComponent<Food>()->timerToBeActive, 0.0f);
-        EXPECT_EQ(o->parent(), &a.food->object());
+    for (const Food* f : a.food->Pellets()) {
+        EXPECT_FLOAT_EQ(f->foodValue, 1.0f);
+        EXPECT_FLOAT_EQ(f->scale(), 2.0f);
+        EXPECT_EQ(f->timerToBeActive, 0.0f);
     }
 }
 
@@ -150,10 +149,11 @@ protected:
         void Render(core::Engine& engine) override {
             test->builder.Build(engine, {200.0f, 100.0f}, test->list);
             test->pellets.clear();
-            for (core::GameObject* o : engine.Tagged("Food")) {
-                const core::Vec2 at = OnScreen(o->position());
-                if (o->removing() || !o->activeInHierarchy() || at.x < -10 || at.x > 210 || at.y < -10 || at.y > 110) continue;
-                test->pellets.push_back({at, 2.0f * o->scale() * 5.0f});
+            if (!test->a.food->object().activeInHierarchy()) return;
+            for (const Food* f : test->a.food->Pellets()) {
+                const core::Vec2 at = OnScreen(f->position());
+                if (at.x < -10 || at.x > 210 || at.y < -10 || at.y > 110) continue;
+                test->pellets.push_back({at, 2.0f * f->scale() * 5.0f});
             }
         }
     };
@@ -209,9 +209,9 @@ TEST_F(PelletLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceI
     EXPECT_EQ(both[1].sprite, pellet);
     EXPECT_FLOAT_EQ(both[0].pixels, 3.0f * 2.0f * 5.0f);
 
-    Food& older = a.Pellet({-1, 0, 2});
+    a.Pellet({-1, 0, 2});  // the older one
     Food& gone = a.Pellet({1, 0, 2});
-    a.engine.Remove(gone.object());
+    a.food->Remove(gone);
     a.Frames(1);
     a.Pellet({3, 0, 2});  // on the part the removed pellet left
     a.Seconds(0.6);
@@ -222,10 +222,10 @@ TEST_F(PelletLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceI
     }
     EXPECT_EQ(atHeightZero, (std::vector<float>{95.0f, 115.0f})) << "older first, as objects made in that order";
 
-    older.object().SetActive(false);
+    a.food->object().SetActive(false);
     a.Frames(1);
-    ExpectDrawnWherePelletsAre("one switched off");
-    older.object().SetActive(true);
+    ExpectDrawnWherePelletsAre("the field switched off");
+    a.food->object().SetActive(true);
     a.Frames(1);
     ExpectDrawnWherePelletsAre("switched on again");
 }
@@ -241,8 +241,8 @@ TEST(PowerField, FieldPowerUpsCrowdTowardTheEdgeAtHeightZero) {
     std::set<Power::powerType> kinds;
     for (Power* p : powers) {
         EXPECT_EQ(p->object().position().y, 0.0f);
-        EXPECT_LE(PlanarRadius(p->object()), 200.0f + 1e-3f);
-        if (PlanarRadius(p->object()) > 190.0f) ++nearEdge;
+        EXPECT_LE(PlanarRadius(p->object().position()), 200.0f + 1e-3f);
+        if (PlanarRadius(p->object().position()) > 190.0f) ++nearEdge;
         EXPECT_FALSE(p->isDeathPower);
         kinds.insert(p->_powersType);
     }

@@ -51,7 +51,7 @@ TEST_P(PickupScan, ReachIsStrictAndMeasuredInThreeDimensions) {
         arena.Frames(1);
         EXPECT_EQ(eater.food.size(), c.taken ? 1u : 0u) << c.what;
         arena.engine.Remove(eater.object());
-        arena.engine.Remove(pellet.object());
+        arena.food->Remove(pellet);
         arena.Frames(1);
     }
 }
@@ -113,28 +113,50 @@ TEST_P(PickupScan, MagnetTakenInThePassWidensTheReachOfThePickupsAfterItAtOnce) 
 TEST_P(PickupScan, PullInReportsAtOnceFollowsTheHeadAndReplacesAFieldPellet) {
     Eater& eater = arena.Head({10, 0, 0});
     Food& pellet = arena.Pellet(Vec3(0.0f));
-    core::ObjectRef ref(&pellet.object());
+    const std::uint64_t made = pellet.sequence();
     arena.Frames(1);
     ASSERT_EQ(eater.food.size(), 1u);
     EXPECT_TRUE(pellet.beingEat);
     arena.HeadOf(eater).SetLocalPosition({20, 0, 0});  // the head moves on; the pellet follows
     // 1/60 s per step over 0.3 s, two steps in the frame of capture: gone after 18 frames.
     arena.Frames(16);
-    ASSERT_TRUE(ref.get());
-    EXPECT_GT(ref->position().x, 15.0f);
-    EXPECT_LT(ref->position().y, -0.8f) << "the goal is one unit below the head";
+    ASSERT_TRUE(pellet.live());
+    EXPECT_GT(pellet.position().x, 15.0f);
+    EXPECT_LT(pellet.position().y, -0.8f) << "the goal is one unit below the head";
+    EXPECT_LT(pellet.scale(), 1.0f) << "it shrinks as it goes";
     arena.Frames(1);
-    EXPECT_FALSE(ref.get());
     EXPECT_EQ(arena.CountFood(), 1) << "a field pellet is replaced one for one";
-    Food* replacement = arena.engine.Tagged("Food").back()->GetComponent<Food>();
-    EXPECT_FLOAT_EQ(replacement->foodValue, 1.0f);
-    EXPECT_FALSE(replacement->deathFood);
+    Food& replacement = arena.Newest();
+    EXPECT_GT(replacement.sequence(), made) << "the eaten pellet is gone";
+    EXPECT_FLOAT_EQ(replacement.foodValue, 1.0f);
+    EXPECT_FALSE(replacement.deathFood);
+    EXPECT_FALSE(replacement.beingEat);
+    arena.Seconds(0.6);
+    EXPECT_FLOAT_EQ(replacement.scale(), 2.0f) << "a pellet on a used entry grows in like any other";
+}
+
+// A pellet's entry holds the next pellet made once it leaves the field, so a flight cut short
+// must leave that pellet alone.
+TEST_P(PickupScan, APelletTakenOutDuringItsPullInLeavesTheNextPelletOnItsEntryAlone) {
+    Eater& eater = arena.Head({10, 0, 0});
+    Food& pellet = arena.Pellet(Vec3(0.0f));
+    arena.Frames(2);
+    ASSERT_TRUE(pellet.beingEat);
+    arena.food->Remove(pellet);
+    Food& next = arena.Pellet({-30, 0, 0});
+    ASSERT_EQ(&next, &pellet) << "the freed entry is used again";
+    arena.Seconds(1.0);
+    EXPECT_TRUE(next.live());
+    EXPECT_EQ(next.position(), Vec3(-30, 0, 0));
+    EXPECT_FLOAT_EQ(next.scale(), 2.0f) << "neither the flight nor the shrink reached it";
+    EXPECT_EQ(arena.CountFood(), 1) << "the cut flight replaced nothing";
+    EXPECT_EQ(eater.food.size(), 1u);
 }
 
 TEST_P(PickupScan, DeathFoodIsNotReplacedAndShowsItsDeathLook) {
     arena.food->SpawnFoodWhenDie(1.0f, {5, 0, 5}, false);
-    Food& pellet = *arena.engine.Tagged("Food").back()->GetComponent<Food>();
-    EXPECT_EQ(pellet.object().position(), Vec3(5, 0, 5));
+    Food& pellet = arena.Newest();
+    EXPECT_EQ(pellet.position(), Vec3(5, 0, 5));
     EXPECT_TRUE(pellet.spriteRenderer.deathLookShown());
     EXPECT_TRUE(pellet.spriteRenderer.shown());
     arena.Seconds(0.6);  // grow-in
@@ -217,7 +239,7 @@ TEST(ArenaScanGrid, AnswersLikeThePlainLoopsOnRandomLayouts) {
         const float reach = q % 5 == 0 ? 30.0f : 15.0f;
         arena.scan->useGrid = false;
         core::GameObject* head = arena.scan->FirstHeadWithin(p, reach);
-        core::GameObject* pellet = arena.scan->LastFoodWithin(p, 7.0f);
+        const Food* pellet = arena.scan->LastFoodWithin(p, 7.0f);
         arena.scan->useGrid = true;
         ASSERT_EQ(arena.scan->FirstHeadWithin(p, reach), head) << q;
         ASSERT_EQ(arena.scan->LastFoodWithin(p, 7.0f), pellet) << q;
@@ -232,7 +254,7 @@ int ExpectPathsAgree(ArenaScan& scan, const std::vector<Vec3>& points, const cha
     int found = 0;
     for (const Vec3& p : points) {
         scan.useGrid = false;
-        core::GameObject* plain = scan.LastFoodWithin(p, 7.0f);
+        const Food* plain = scan.LastFoodWithin(p, 7.0f);
         scan.useGrid = true;
         EXPECT_EQ(scan.LastFoodWithin(p, 7.0f), plain) << what << " at " << p.x << ", " << p.z;
         found += plain != nullptr;
@@ -265,7 +287,7 @@ TEST(ArenaScanGrid, KeptUpToDateAsPelletsComeGoAndMove) {
              a.Pellet({3, 0, 0});
              a.Frames(1);
              for (int i = 0; i < 4; ++i) {  // removed memory may come back as the next pellet
-                 a.engine.Remove(old->object());
+                 a.food->Remove(*old);
                  old = &a.Pellet({0, 0, static_cast<float>(i)});
                  a.Pellet({-4.0f - static_cast<float>(i), 0, 2});
                  a.Frames(1);
@@ -294,7 +316,7 @@ TEST(ArenaScanGrid, KeptUpToDateAsPelletsComeGoAndMove) {
              a.Frames(1);
              c(a, "before");
              for (int i = 0; i < 150; ++i) {
-                 if (i % 5 != 0) a.engine.Remove(laid[static_cast<std::size_t>(i)]->object());
+                 if (i % 5 != 0) a.food->Remove(*laid[static_cast<std::size_t>(i)]);
              }
              a.Frames(2);
              c(a, "after the removals");
@@ -326,7 +348,7 @@ protected:
         core::Engine& e = game_->engine();
         ASSERT_NE(ArenaScan::instance, nullptr);
         std::vector<Vec3> points;
-        for (core::GameObject* o : e.FindWithTag("Food")) points.push_back(o->position() + Vec3(3.0f, 0.0f, -2.0f));
+        for (const Food* f : FoodManager::instance->Pellets()) points.push_back(f->position() + Vec3(3.0f, 0.0f, -2.0f));
         for (core::GameObject* o : e.FindWithTag("Snake")) points.push_back(o->position());
         EXPECT_GT(ExpectPathsAgree(*ArenaScan::instance, points, what), 100) << what;
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "app/runner/dump.h"
 #include "app/runner/game.h"
@@ -19,6 +20,7 @@
 #include "core/ui_layout.h"
 #include "flow/game_manager.h"
 #include "pickups/food.h"
+#include "pickups/food_manager.h"
 #include "presentation/shop_manager.h"
 #include "scenes/data.h"
 #include "scenes/game_scene.h"
@@ -231,9 +233,8 @@ TEST_F(Shop, AStoredNumberWithNoSuchItemShowsTheFirstAndSaysSoOnce) {
 TEST_F(Shop, AFoodThemeTakesEffectAtTheNextMatchStart) {
     const auto pelletSprites = [&] {
         std::set<std::string> themes;
-        for (core::GameObject* o : game_->engine().Tagged("Food")) {
-            const Food* f = o->GetComponent<Food>();
-            if (f && !f->deathFood && !o->removing()) themes.insert(core::Sprites::Name(f->spriteRenderer.sprite()).substr(0, 7));
+        for (const Food* f : std::as_const(*FoodManager::instance).Pellets()) {
+            if (!f->deathFood) themes.insert(core::Sprites::Name(f->spriteRenderer.sprite()).substr(0, 7));
         }
         return themes;
     };

@@ -1,6 +1,10 @@
 // Contacts between snakes and what a death leaves behind.
 
+#include <algorithm>
+#include <utility>
+
 #include "pickups/food.h"
+#include "pickups/food_manager.h"
 #include "pickups/power.h"
 #include "presentation/sound_manager.h"
 #include "snake_fixture.h"
@@ -167,11 +171,9 @@ TEST(SnakeContacts, TheBodyOfADyingSnakeIsHarmless) {
     for (std::size_t i = 1; i < d.A->snakePieces.size(); ++i) EXPECT_EQ(d.A->body->piece(i).tag(), "Untagged") << i;
 }
 
-int DeathPellets(Arena& a) {
-    return a.Count([](core::GameObject& o) {
-        const Food* f = o.GetComponent<Food>();
-        return f && f->deathFood;
-    });
+int DeathPellets(Arena&) {
+    const auto pellets = std::as_const(*FoodManager::instance).Pellets();
+    return static_cast<int>(std::count_if(pellets.begin(), pellets.end(), [](const Food* f) { return f->deathFood; }));
 }
 
 int DeathPowers(Arena& a) {

@@ -1,6 +1,9 @@
 #include "bots/ai.h"
 
+#include <utility>
+
 #include "pickups/arena_scan.h"
+#include "pickups/food_manager.h"
 
 void AI::Start() {
     StartRoutine(changeDirectionRandomlyForRoaming());
@@ -29,20 +32,20 @@ core::Routine AI::sprintRandomly() {
 
 void AI::Update() {
     const core::Vec3 p = object().position();
-    core::GameObject* pellet = nullptr;
+    const Food* pellet = nullptr;
     if (ArenaScan::instance) {
         pellet = ArenaScan::instance->LastFoodWithin(p, kFoodSight);
-    } else {
-        for (core::GameObject* food : engine().FindWithTag("Food")) {
+    } else if (FoodManager::instance && FoodManager::instance->object().activeInHierarchy()) {
+        for (const Food* food : std::as_const(*FoodManager::instance).Pellets()) {
             if (glm::distance(p, food->position()) < kFoodSight) pellet = food;
         }
     }
-    if (pellet) Chase(*pellet);
+    if (pellet) Chase(pellet->position());
 }
 
-void AI::Chase(core::GameObject& target) {
+void AI::Chase(const core::Vec3& target) {
     const core::Vec3 p = object().position();
-    direction = target.position() - p;
+    direction = target - p;
     direction.y = p.y;
 }
 

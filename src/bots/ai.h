@@ -17,8 +17,8 @@ public:
 
     static constexpr float kFoodSight = 7.0f;
 
-    // Heads for `target`, keeping the brain's own height in y.
-    void Chase(core::GameObject& target);
+    // Heads for `target` (a pellet's place), keeping the brain's own height in y.
+    void Chase(const core::Vec3& target);
     // Heads straight away from the arena centre and redraws the sprint (1 in 7); `obj` is unused.
     void Escape(core::GameObject& obj);
 

@@ -319,6 +319,8 @@ T& GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+    // Only a polymorphic type can be a component or one of its interfaces; any other never matches.
+    static_assert(std::is_polymorphic_v<T>, "not a component type");
     for (const auto& c : components_) {
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pickups/food.h"
+#include "pickups/food_manager.h"
 #include "pickups/pickup.h"
 
 void ArenaScan::Awake() {
@@ -10,60 +11,80 @@ void ArenaScan::Awake() {
     if (plainLoopsOnly) useGrid = false;
 }
 
-void ArenaScan::Register(Pickup& pickup) {
-    pickup.scanSlot_ = pickups_.size();
-    pickups_.push_back(&pickup);
-    core::GameObject& o = pickup.object();
-    slots_.push_back({&o, o.sequence(), o.tag() == "Food"});
-    // A field places its pickup after it wakes; the place is read at the next search.
-    Enlist(unplaced_, pickup, &Pickup::scanUnplacedAt_);
-    if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
-    else Enlist(others_, pickup, &Pickup::scanOthersAt_);
+ScanPlace* ArenaScan::Slot::place() const {
+    if (power) return power;
+    return pellet;
 }
 
-void ArenaScan::Unregister(Pickup& pickup) {
-    const std::size_t slot = pickup.scanSlot_;
-    if (slot >= pickups_.size() || pickups_[slot] != &pickup) return;
-    pickups_[slot] = nullptr;
+core::Vec3 ArenaScan::Slot::position() const { return power ? power->object().position() : pellet->position(); }
+
+void ArenaScan::Enter(ScanPlace& place, Pickup* power, Food* pellet, std::uint64_t sequence) {
+    place.scanSlot_ = slots_.size();
+    slots_.push_back({power, pellet, sequence});
+    // A field places its pickup after it joins; the place is read at the next search.
+    Enlist(unplaced_, place, &ScanPlace::scanUnplacedAt_);
+}
+
+void ArenaScan::Register(Pickup& pickup) {
+    Enter(pickup, &pickup, nullptr, pickup.object().sequence());
+    Enlist(others_, pickup, &ScanPlace::scanOthersAt_);
+}
+
+void ArenaScan::Register(Food& pellet) {
+    Enter(pellet, nullptr, &pellet, pellet.sequence());
+    ++foodVersion_;
+}
+
+void ArenaScan::Unregister(Food& pellet) {
+    const std::size_t slot = pellet.scanSlot_;
+    if (slot >= slots_.size() || slots_[slot].pellet != &pellet) return;
+    Vacate(pellet);
+    ++foodVersion_;
+}
+
+void ArenaScan::Unregister(Pickup& pickup) { Vacate(pickup); }
+
+void ArenaScan::Vacate(ScanPlace& place) {
+    const std::size_t slot = place.scanSlot_;
+    if (slot >= slots_.size() || slots_[slot].place() != &place) return;
     slots_[slot] = Slot{};
     pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
-    Delist(unplaced_, pickup, &Pickup::scanUnplacedAt_);
-    Delist(moving_, pickup, &Pickup::scanMovingAt_);
-    Delist(others_, pickup, &Pickup::scanOthersAt_);
-    pickup.scanSlot_ = SIZE_MAX;
+    Delist(unplaced_, place, &ScanPlace::scanUnplacedAt_);
+    Delist(moving_, place, &ScanPlace::scanMovingAt_);
+    Delist(others_, place, &ScanPlace::scanOthersAt_);
+    place.scanSlot_ = SIZE_MAX;
     ++vacated_;
-    if (dynamic_cast<Food*>(&pickup)) ++foodVersion_;
 }
 
-void ArenaScan::Enlist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at) {
+void ArenaScan::Enlist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at) {
     if (pickup.*at != SIZE_MAX) return;
     pickup.*at = list.size();
     list.push_back(&pickup);
 }
 
-void ArenaScan::Delist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at) {
+void ArenaScan::Delist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at) {
     const std::size_t i = pickup.*at;
     if (i == SIZE_MAX) return;
-    Pickup* last = list.back();
+    ScanPlace* last = list.back();
     list[i] = last;
     last->*at = i;
     list.pop_back();
     pickup.*at = SIZE_MAX;
 }
 
-void ArenaScan::Follow(Pickup& pickup) {
+void ArenaScan::Follow(ScanPlace& pickup) {
     const std::size_t slot = pickup.scanSlot_;
-    if (slot >= pickups_.size() || pickups_[slot] != &pickup) return;
-    Enlist(moving_, pickup, &Pickup::scanMovingAt_);
+    if (slot >= slots_.size() || slots_[slot].place() != &pickup) return;
+    Enlist(moving_, pickup, &ScanPlace::scanMovingAt_);
 }
 
 void ArenaScan::RefreshPickupGrid() {
-    for (Pickup* p : unplaced_) {
+    for (ScanPlace* p : unplaced_) {
         p->scanUnplacedAt_ = SIZE_MAX;
-        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), p->object().position());
+        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].position());
     }
     unplaced_.clear();
-    for (Pickup* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), p->object().position());
+    for (ScanPlace* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].position());
 }
 
 // Closes the holes of removed pickups; the grid's ids are slots, so it is refilled with the same
@@ -71,16 +92,15 @@ void ArenaScan::RefreshPickupGrid() {
 void ArenaScan::RenumberPickups() {
     std::vector<std::pair<std::uint32_t, core::Vec3>> placed;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < pickups_.size(); ++i) {
-        if (!pickups_[i]) continue;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        ScanPlace* place = slots_[i].place();
+        if (!place) continue;
         const auto from = static_cast<std::uint32_t>(i);
         if (pickupGrid_.Has(from)) placed.emplace_back(static_cast<std::uint32_t>(kept), pickupGrid_.position(from));
-        pickups_[kept] = pickups_[i];
         slots_[kept] = slots_[i];
-        pickups_[kept]->scanSlot_ = kept;
+        place->scanSlot_ = kept;
         ++kept;
     }
-    pickups_.resize(kept);
     slots_.resize(kept);
     pickupGrid_.Clear();
     for (const auto& [id, at] : placed) pickupGrid_.Put(id, at);
@@ -116,18 +136,31 @@ core::GameObject* ArenaScan::FirstHeadWithin(const core::Vec3& p, float reach) {
     return best == UINT32_MAX ? nullptr : heads_.objects[best];
 }
 
-core::GameObject* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
+void ArenaScan::TakePellets() {
+    foodSnapshot_.clear();
+    if (FoodManager::instance) {
+        const FoodManager& field = *FoodManager::instance;
+        foodSnapshot_ = field.Pellets();
+    }
+    foodPositions_.resize(foodSnapshot_.size());
+    for (std::size_t i = 0; i < foodSnapshot_.size(); ++i) foodPositions_[i] = foodSnapshot_[i]->position();
+}
+
+const Food* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
     // Pellets neither appear nor move during the per-frame work once the pass is over, so one
     // snapshot serves every bot of the frame; creating or removing one outside it invalidates it.
     const std::uint64_t frame = engine().clock().frame;
     if (!useGrid) {
-        if (food_.frame != frame || foodSnapshotVersion_ != foodVersion_) {
-            Take(food_, "Food", false);
+        if (foodFrame_ != frame || foodSnapshotVersion_ != foodVersion_) {
+            TakePellets();
+            foodFrame_ = frame;
             foodSnapshotVersion_ = foodVersion_;
         }
-        core::GameObject* last = nullptr;
-        for (std::size_t i = 0; i < food_.objects.size(); ++i) {
-            if (glm::distance(p, food_.positions[i]) < reach) last = food_.objects[i];
+        const Food* last = nullptr;
+        for (std::size_t i = 0; i < foodSnapshot_.size(); ++i) {
+            if (glm::distance(p, foodPositions_[i]) < reach && foodSnapshot_[i]->field().object().activeInHierarchy()) {
+                last = foodSnapshot_[i];
+            }
         }
         return last;
     }
@@ -139,21 +172,33 @@ core::GameObject* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
         gridVersion_ = foodVersion_;
     }
     // The snapshot's order is creation order, so the latest-created pellet in reach is the plain
-    // loop's answer; activity is read now, as nothing switches a pellet during the frame's work.
+    // loop's answer; activity is read now, as nothing switches a field during the frame's work.
     const Slot* best = nullptr;
     pickupGrid_.Near(p, reach, [&](std::uint32_t id, const core::Vec3& at) {
         const Slot& s = slots_[id];
-        if (!s.food || (best && s.sequence < best->sequence)) return;
-        if (glm::distance(p, at) < reach && s.object->activeInHierarchy()) best = &s;
+        if (!s.pellet || (best && s.sequence < best->sequence)) return;
+        if (glm::distance(p, at) < reach && s.pellet->field().object().activeInHierarchy()) best = &s;
     });
-    return best ? best->object : nullptr;
+    return best ? best->pellet : nullptr;
+}
+
+void ArenaScan::Visit(Slot slot) {
+    // A copy: the pickup's work may add slots.
+    if (Pickup* power = slot.power) {
+        if (power->IsActiveAndEnabled()) power->Scan(*this);
+    } else if (Food* pellet = slot.pellet) {
+        FoodManager& field = pellet->field();
+        if (field.object().activeInHierarchy()) field.Scan(*pellet, *this);
+    }
 }
 
 void ArenaScan::ScanAll(std::size_t from, std::size_t n) {
     for (std::size_t i = from; i < n; ++i) {
-        core::FetchAhead<48>(pickups_, i);  // most pickups need only a glance
-        Pickup* p = pickups_[i];
-        if (p && p->IsActiveAndEnabled()) p->Scan(*this);
+        // Most pickups need only a glance, so the one far ahead is asked for now.
+        if (i + 48 < n) {
+            if (const ScanPlace* ahead = slots_[i + 48].place()) core::Prefetch(ahead);
+        }
+        Visit(slots_[i]);
     }
 }
 
@@ -177,18 +222,17 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
             if (glm::distance(at, head) < reach) visits_.push_back(id);
         });
     }
-    for (Pickup* p : others_) {
-        if (p->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
+    for (ScanPlace* p : others_) {
+        if (slots_[p->scanSlot_].power->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
     }
     std::sort(visits_.begin(), visits_.end());
     visits_.erase(std::unique(visits_.begin(), visits_.end()), visits_.end());
     for (const std::uint32_t slot : visits_) {
         if (slot >= n) break;
-        Pickup* p = pickups_[slot];
-        if (p && p->IsActiveAndEnabled()) p->Scan(*this);
+        Visit(slots_[slot]);
         // A magnet taken in the pass widens the reach of every pickup after it, which this frame's
         // candidates may not cover: the rest of the pass is the full one.
-        if (!(Pickup::Reach() <= reach)) {
+        if (!(PickupReach() <= reach)) {
             ScanAll(slot + 1, n);
             return;
         }
@@ -203,15 +247,15 @@ void ArenaScan::Update() {
     inPass_ = true;
     // Pickups created during the pass (none in practice) wait for the next frame, like a component
     // attached during Update.
-    const std::size_t n = pickups_.size();
+    const std::size_t n = slots_.size();
     // A reach of many cells (none in play: 15, or 30 with the magnet) is cheaper asked of each one.
     constexpr float kNearReachLimit = 64.0f;
-    const float reach = Pickup::Reach();
+    const float reach = PickupReach();
     if (useGrid && reach <= kNearReachLimit) ScanNearHeads(n, reach);
     else ScanAll(0, n);
     inPass_ = false;
     // The pass moved the pellets it caught one step toward their heads.
-    food_.frame = 0;
+    foodFrame_ = 0;
     gridFrame_ = 0;
-    if (vacated_ > 64 && vacated_ * 2 > pickups_.size()) RenumberPickups();
+    if (vacated_ > 64 && vacated_ * 2 > slots_.size()) RenumberPickups();
 }

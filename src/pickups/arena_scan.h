@@ -19,7 +19,10 @@
 #include "core/singleton.h"
 #include "pickups/point_grid.h"
 
+class Food;
+class FoodManager;
 class Pickup;
+class ScanPlace;
 
 class ArenaScan : public core::Singleton<ArenaScan> {
 public:
@@ -31,15 +34,19 @@ public:
 
     // First head ("Snake") in tag order whose 3-D distance to `p` is strictly less than `reach`.
     core::GameObject* FirstHeadWithin(const core::Vec3& p, float reach);
-    // Last pellet ("Food") in tag order whose 3-D distance to `p` is strictly less than `reach`.
-    core::GameObject* LastFoodWithin(const core::Vec3& p, float reach);
+    // Last pellet in creation order (the "Food" tag's order) whose 3-D distance to `p` is strictly
+    // less than `reach`.
+    const Food* LastFoodWithin(const core::Vec3& p, float reach);
 
+    // Power-ups join when they wake and pellets when they are made; both leave as they go.
     void Register(Pickup& pickup);
+    void Register(Food& pellet);
     void Unregister(Pickup& pickup);
+    void Unregister(Food& pellet);
     // The pickup moves every frame from now on (its pull-in); its place is read again before each
     // pellet search, as a fresh snapshot would.
-    void Follow(Pickup& pickup);
-    std::size_t pickupCount() const { return pickups_.size() - vacated_; }
+    void Follow(ScanPlace& pickup);
+    std::size_t pickupCount() const { return slots_.size() - vacated_; }
 
 protected:
     void Awake() override;
@@ -55,6 +62,8 @@ private:
         bool built = false;
     };
     void Take(Snapshot& s, const std::string& tag, bool withGrid);
+    // The plain loops' pellets: every live one, in creation order.
+    void TakePellets();
     // The pass over pickups [from, n) in creation order, every active one asked.
     void ScanAll(std::size_t from, std::size_t n);
     // The pass over those of the first n that can have work at `reach`, in the same order.
@@ -64,31 +73,39 @@ private:
     void RenumberPickups();
     // The lists of pickups below are read in no particular order, so a member leaves in constant
     // time: the last one takes its place.
-    using ListedAt = std::size_t Pickup::*;
-    static void Enlist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at);
-    static void Delist(std::vector<Pickup*>& list, Pickup& pickup, ListedAt at);
+    using ListedAt = std::size_t ScanPlace::*;
+    static void Enlist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
+    static void Delist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
+    void Enter(ScanPlace& place, Pickup* power, Food* pellet, std::uint64_t sequence);
+    void Vacate(ScanPlace& place);
 
-    // What the pellet search needs of each pickup slot, beside the grid's copy of its place.
+    // A pickup's slot: a power-up or a pellet, and its creation number, which is tag-search order.
     struct Slot {
-        core::GameObject* object = nullptr;
-        std::uint64_t sequence = 0;  // its object's creation order, which is tag-search order
-        bool food = false;           // tagged "Food" when it joined; pickups keep their tag
+        Pickup* power = nullptr;
+        Food* pellet = nullptr;
+        std::uint64_t sequence = 0;
+        ScanPlace* place() const;
+        core::Vec3 position() const;
     };
+    // Runs the pickup's part of the pass if it is active.
+    void Visit(Slot slot);
 
     Snapshot heads_{16.0f};  // a cell a little wider than the usual reach of 15
-    Snapshot food_{8.0f};    // the plain loops' pellets; the grid path keeps pickupGrid_ instead
+    // The plain loops' pellets, in creation order; the grid path keeps pickupGrid_ instead.
+    std::vector<const Food*> foodSnapshot_;
+    std::vector<core::Vec3> foodPositions_;
+    std::uint64_t foodFrame_ = 0;
     std::uint64_t foodVersion_ = 0;  // pellets created or removed since the food snapshot
     std::uint64_t foodSnapshotVersion_ = ~0ull;
     std::uint64_t gridFrame_ = 0, gridVersion_ = ~0ull;  // the same, for the pickups' grid
-    std::vector<Pickup*> pickups_;  // creation order; nullptr where one was removed
-    std::vector<Slot> slots_;       // beside pickups_
+    std::vector<Slot> slots_;  // creation order; empty where one was removed
     // Ids are slots. A cell about a head's reach wide: the pass's queries around heads (30 across)
     // meet 2 to 3 cells a side and a bot's (14 across) 1 to 2, where narrower cells had each query
     // visit more buckets, each holding points of other cells as well.
     LivePointGrid pickupGrid_{16.0f};
-    std::vector<Pickup*> unplaced_;   // registered, place not yet read (set after they wake)
-    std::vector<Pickup*> moving_;
-    std::vector<Pickup*> others_;      // every pickup but the pellets: those that may be busy
+    std::vector<ScanPlace*> unplaced_;  // registered, place not yet read (set after they join)
+    std::vector<ScanPlace*> moving_;
+    std::vector<ScanPlace*> others_;    // every pickup but the pellets: those that may be busy
     std::vector<std::uint32_t> visits_;  // the slots the near pass asks, in creation order
     std::size_t vacated_ = 0;
     bool inPass_ = false;

@@ -1,11 +1,15 @@
 #pragma once
-// The food field: lays out the arena's pellets, replaces eaten ones and drops death food.
+// The food field: lays out the arena's pellets, replaces eaten ones and drops death food. The
+// pellets are entries of its arrays rather than scene objects (see Food), a freed entry holding
+// the next pellet made.
 
+#include <deque>
 #include <vector>
 
 #include "core/engine.h"
 #include "core/singleton.h"
 #include "core/sprite.h"
+#include "pickups/food.h"
 
 // One food theme of the shop: the sprites its pellets show, and the look of its death food.
 struct ShopFood {
@@ -19,7 +23,7 @@ public:
     float spawnRange = 0.0f;  // copied from the arena radius when the field is created
     const float staticFoodMinSize = 1.0f;
     const float staticFoodMaxSize = 1.0f;
-    core::Template foodTemplate;  // tagged "Food", with a Food component
+    PelletTemplate foodTemplate;
     class PelletLooks* pelletLooks = nullptr;  // on this object: every pellet's picture and death look
     std::vector<ShopFood> totalFoodObject;
     std::vector<core::SpriteId> currentFood;
@@ -29,11 +33,34 @@ public:
     void SpawnAllFood();
     void SpawnFood(float power, core::Vec3 spawningPosition, bool randomPosition);
     void SpawnFoodWhenDie(float power, core::Vec3 spawningPosition, bool randomPosition);
-    void MoveTransformOnCircle(core::GameObject& foodTransform);
+    void MoveTransformOnCircle(Food& food);
+
+    // The pellets in the field, in creation order, as a search by the "Food" tag lists them.
+    std::vector<Food*> Pellets();
+    std::vector<const Food*> Pellets() const;
+    std::size_t pelletCount() const { return live_; }
+    // Takes the pellet out of the field at once: out of the searches and the drawing, its flight and
+    // tweens stopped. Its entry holds the next pellet made.
+    void Remove(Food& pellet);
+    // The scan pass's work for one pellet (see ArenaScan).
+    void Scan(Food& pellet, ArenaScan& scan);
+    void SetPosition(Food& pellet, const core::Vec3& position);
+    void SetSprite(Food& pellet, core::SpriteId sprite);
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
-    class Food& Clone(float power, core::Vec3 spawningPosition, bool randomPosition);
+    Food& Clone(float power, core::Vec3 spawningPosition, bool randomPosition);
+    Food& NewPellet();
+    // Stores the value and starts the 0.5 s grow-in to scale value + 1.
+    void SetSize(Food& pellet, float value);
+    void ShowDeathLook(Food& pellet);
+    void moveAndDisappear(Food& pellet, core::ObjectRef head);
+    void PulledIn(Food& pellet);
+
+    std::deque<Food> pellets_;  // a deque, so a pellet stays where it is as the field grows
+    std::vector<std::uint32_t> free_;
+    std::size_t live_ = 0;
 };

@@ -3,10 +3,9 @@
 #include "pickups/food.h"
 
 void PelletLooks::Join(Food& pellet) {
-    core::GameObject& o = pellet.object();
     std::size_t part;
     if (free_.empty()) {
-        part = Add(o.position(), o.rotation(), o.scale() / object().scale());
+        part = Add(pellet.position(), core::Identity(), pellet.scale() / object().scale());
         owner_.push_back(&pellet);
     } else {
         part = free_.back();
@@ -21,7 +20,7 @@ void PelletLooks::Join(Food& pellet) {
     alpha[part] = 0.0f;
     glowAlpha[part] = 0.0f;
     // A pellet keeps the rotation it is made with; only its place and scale change.
-    localRotation[part] = core::WorldPose::LocalRotation(object().rotation(), o.rotation());
+    localRotation[part] = core::WorldPose::LocalRotation(object().rotation(), core::Identity());
     Copy(pellet, object().Pose());
     Follow(pellet);
 }
@@ -59,10 +58,9 @@ void PelletLooks::Follow(Food& pellet) {
 }
 
 void PelletLooks::Copy(const Food& pellet, const core::WorldPose& owner) {
-    const core::GameObject& o = pellet.object();
     const std::size_t part = pellet.spriteRenderer.part_;
-    localPosition[part] = owner.ToLocal(o.position());
-    localScale[part] = o.scale() / owner.scale;
+    localPosition[part] = owner.ToLocal(pellet.position());
+    localScale[part] = pellet.scale() / owner.scale;
 }
 
 void PelletLooks::LateUpdate() {

@@ -1,8 +1,7 @@
 #pragma once
-// The pictures of the food field's pellets, one part each in one array on the field's object, so a
-// pellet is one scene object with its Food component instead of three objects with three
-// components. A part shows the pellet's sprite and, for death food, the death look under it; the
-// draw list draws them. A pellet moves only while it grows in and while it is pulled into a head,
+// The pictures of the food field's pellets, one part each in one array on the field's object. A
+// part shows the pellet's sprite and, for death food, the death look under it; the draw list
+// draws them. A pellet moves only while it grows in and while it is pulled into a head,
 // so only those pellets are copied into their parts, once a frame before the frame is drawn.
 
 #include <cstddef>

@@ -39,7 +39,7 @@ void Power::Scan(ArenaScan& scan) {
     core::GameObject* head = scan.FirstHeadWithin(object().position(), Reach());
     if (!head) return;
     if (auto* eater = head->root().GetComponent<IPowerCounter>()) eater->PowerCount(NameOf(_powersType));
-    StartRoutine(moveAndDisappear(head));
+    moveAndDisappear(head);
 }
 
 void Power::PulledIn() {

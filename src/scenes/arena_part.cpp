@@ -50,20 +50,9 @@ std::vector<ShopFood> ReadFoodThemes(const std::string& file) {
     return out;
 }
 
-// The pellet: tagged "Food". Its picture and death look are parts of the field's pellet looks.
-core::Template PelletTemplate(const DataFile& data) {
-    const float startScale = data.Float("food.pellet.startScale", 0.01f, 100.0f);
-    return [=](core::Engine& engine) -> core::GameObject& {
-        core::GameObject& root = engine.Create("Food");
-        root.SetTag("Food");
-        root.SetLocalScale(startScale);
-        // The creation numbers of the look and death look objects with their sprites, which were
-        // children once: the look's part takes the other two when the pellet wakes, so every
-        // object made afterwards keeps its number.
-        engine.NextSequence(2);
-        root.AddComponent<Food>();
-        return root;
-    };
+// What a pellet starts as. Its picture and death look are parts of the field's pellet looks.
+PelletTemplate ReadPelletTemplate(const DataFile& data) {
+    return PelletTemplate{data.Float("food.pellet.startScale", 0.01f, 100.0f)};
 }
 
 // Every pellet's picture and, under death food, its death look as a halo.
@@ -198,11 +187,11 @@ nlohmann::json Vec(const core::Vec3& v) { return {v.x, v.y, v.z}; }
 void AddInspectors(core::Engine& engine) {
     core::AddInspector(engine, "pellets", [&engine] {
         int count = 0, death = 0;
-        for (core::GameObject* o : engine.Tagged("Food")) {
-            const Food* f = o->GetComponent<Food>();
-            if (!f || o->removing()) continue;
-            ++count;
-            if (f->deathFood) ++death;
+        if (const FoodManager* field = FoodManager::instance) {
+            for (const Food* f : field->Pellets()) {
+                ++count;
+                if (f->deathFood) ++death;
+            }
         }
         return nlohmann::json{{"count", count}, {"deathCount", death}, {"fieldCount", count - death}};
     });
@@ -303,7 +292,7 @@ void BuildArenaPart(SceneContext& ctx) {
     auto& food = foodObject.AddComponent<FoodManager>();
     food.foodQuantity = data.Count("food.foodQuantity", 200000);
     food.totalFoodObject = ReadFoodThemes(data.String("food.themes"));
-    food.foodTemplate = PelletTemplate(data);
+    food.foodTemplate = ReadPelletTemplate(data);
     AddPelletLooks(foodObject, food, data);
     engine.Place(foodObject);
 
