@@ -12,7 +12,7 @@
 #include "pickups/counters.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
-#include "pickups/pellet_looks.h"
+#include "pickups/pickup_looks.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
 
@@ -25,13 +25,7 @@ struct Eater : core::Component, IFoodCounter, IPowerCounter {
     void PowerCount(const std::string& name) override { powers.push_back(name); }
 };
 
-inline core::Template TestPower(Power::powerType kind) {
-    return [kind](core::Engine& e) -> core::GameObject& {
-        core::GameObject& root = e.Create("Power");
-        root.AddComponent<Power>()._powersType = kind;
-        return root;
-    };
-}
+inline PowerTemplate TestPower(Power::powerType kind) { return {kind, core::Sprites::Intern("power_test"), 1.0f}; }
 
 class Arena {
 public:
@@ -55,11 +49,12 @@ public:
         core::GameObject& f = engine.Create("FoodManager");
         food = &f.AddComponent<FoodManager>();
         food->totalFoodObject = {ShopFood{{core::Sprites::Intern("food_0_0")}, core::Sprites::Intern("food_0_death")}};
-        food->pelletLooks = &f.AddComponent<PelletLooks>();
+        food->pelletLooks = &f.AddComponent<PickupLooks>();
         engine.Place(f);
         core::GameObject& pw = engine.Create("PowerManager");
         power = &pw.AddComponent<PowerManager>();
         for (auto k : {Power::powerType::Coin, Power::powerType::Megnet, Power::powerType::FiveX}) power->powers.push_back(TestPower(k));
+        power->powerLooks = &pw.AddComponent<PickupLooks>();
         engine.Place(pw);
     }
 
@@ -92,13 +87,7 @@ public:
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
     int CountFood() const { return static_cast<int>(food->pelletCount()); }
-    std::vector<Power*> Powers() const {
-        std::vector<Power*> out;
-        engine.ForEachObject([&](core::GameObject& o) {
-            if (auto* p = o.GetComponent<Power>(); p && !o.removing()) out.push_back(p);
-        });
-        return out;
-    }
+    std::vector<Power*> Powers() const { return power->Powers(); }
 
     // Outlives the engine: components may read the store while they are torn down.
     struct Prefs {

@@ -88,7 +88,13 @@ Counts Count(core::Engine& engine) {
     Counts c;
     engine.ForEachObject([&](core::GameObject& o) {
         if (o.removing()) return;
-        if (const Power* p = o.GetComponent<Power>()) {
+        if (const Snake* s = o.GetComponent<Snake>(); s && o.activeInHierarchy() && !s->isPlayer && !s->dieing) ++c.bots;
+    });
+    if (const FoodManager* field = FoodManager::instance) {
+        for (const Food* f : field->Pellets()) c.fieldPellets += f->deathFood ? 0 : 1;
+    }
+    if (const PowerManager* field = PowerManager::instance) {
+        for (const Power* p : field->Powers()) {
             if (!p->isDeathPower) {
                 ++c.fieldPowers;
             } else {
@@ -96,10 +102,6 @@ Counts Count(core::Engine& engine) {
                 c.oldestDrop = std::min(c.oldestDrop, p->timerToDestroy);
             }
         }
-        if (const Snake* s = o.GetComponent<Snake>(); s && o.activeInHierarchy() && !s->isPlayer && !s->dieing) ++c.bots;
-    });
-    if (const FoodManager* field = FoodManager::instance) {
-        for (const Food* f : field->Pellets()) c.fieldPellets += f->deathFood ? 0 : 1;
     }
     return c;
 }

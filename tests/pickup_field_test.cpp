@@ -12,7 +12,7 @@
 #include "core/render.h"
 #include "core/render_list.h"
 #include "flow/the_game_controller.h"
-#include "pickups/pellet_looks.h"
+#include "pickups/pickup_looks.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ TEST(FoodField, UnusableStoredThemeFallsBackToThemeZeroWithOneLogLine) {
 // they move, so the faults to catch are a picture left behind, a freed part still drawn, and a
 // part used again that keeps its old place in the drawing order. The camera looks at the origin
 // over a 200x100 screen, 5 pixels a unit: world x goes right, z goes up.
-class PelletLooksTest : public ::testing::Test {
+class PickupLooksTest : public ::testing::Test {
 protected:
-    PelletLooksTest() {
+    PickupLooksTest() {
         core::GameObject& cam = a.engine.Create("Camera");
         cam.SetPosition({0.0f, 50.0f, 0.0f});
         cam.AddComponent<core::Camera>().orthographicSize = 10.0f;
@@ -144,8 +144,8 @@ protected:
         float pixels;
     };
     struct Capture : core::Renderer {
-        explicit Capture(PelletLooksTest* t) : test(t) {}
-        PelletLooksTest* test;
+        explicit Capture(PickupLooksTest* t) : test(t) {}
+        PickupLooksTest* test;
         void Render(core::Engine& engine) override {
             test->builder.Build(engine, {200.0f, 100.0f}, test->list);
             test->pellets.clear();
@@ -185,7 +185,7 @@ protected:
     const core::SpriteId death = core::Sprites::Intern("food_0_death");
 };
 
-TEST_F(PelletLooksTest, ThePictureFollowsItsPelletThroughGrowInAndPullInAndGoesWithIt) {
+TEST_F(PickupLooksTest, ThePictureFollowsItsPelletThroughGrowInAndPullInAndGoesWithIt) {
     a.Pellet({2, 0, 4}, false);
     a.Frames(1);
     ExpectDrawnWherePelletsAre("growing");
@@ -200,7 +200,7 @@ TEST_F(PelletLooksTest, ThePictureFollowsItsPelletThroughGrowInAndPullInAndGoesW
     ExpectDrawnWherePelletsAre("eaten and replaced");
 }
 
-TEST_F(PelletLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceInTheOrder) {
+TEST_F(PickupLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceInTheOrder) {
     a.food->SpawnFoodWhenDie(1.0f, {0, 0, 0}, false);
     a.Seconds(0.6);
     const auto& both = list.sprites;
@@ -230,6 +230,34 @@ TEST_F(PelletLooksTest, DeathFoodDrawsItsLookUnderItAndAFreedPartTakesANewPlaceI
     ExpectDrawnWherePelletsAre("switched on again");
 }
 
+// A power-up's picture is its part in the power-up field's looks: drawn where it lies at its
+// size, shrinking with a dropped one as it expires, and gone with it.
+TEST_F(PickupLooksTest, APowerUpsPictureGrowsInShrinksAwayAndGoesWithIt) {
+    const core::SpriteId power = core::Sprites::Intern("power_test");
+    a.power->powerLooks->body.size = 2.0f;
+    const auto drawn = [&] {
+        std::vector<core::DrawnSprite> out;
+        for (const core::DrawnSprite& s : list.sprites) {
+            if (s.sprite == power) out.push_back(s);
+        }
+        return out;
+    };
+    a.power->SpawnPowerFix(1.0f, {4, 0, -2});
+    a.Seconds(0.3);
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_NEAR(drawn()[0].center.x, OnScreen({4, 0, -2}).x, 1e-3f);
+    EXPECT_NEAR(drawn()[0].center.y, OnScreen({4, 0, -2}).y, 1e-3f);
+    EXPECT_NEAR(drawn()[0].pixels, 2.0f * 2.0f * 5.0f, 1e-3f) << "grown to scale 2";
+    a.Seconds(9.8);
+    a.Frames(6);  // past its ten seconds, shrinking
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_LT(drawn()[0].pixels, 2.0f * 2.0f * 5.0f);
+    EXPECT_NEAR(drawn()[0].pixels, 2.0f * a.Powers().at(0)->scale() * 5.0f, 1e-3f);
+    a.Seconds(0.5);
+    EXPECT_TRUE(a.Powers().empty());
+    EXPECT_TRUE(drawn().empty()) << "its part is hidden once it has gone";
+}
+
 TEST(PowerField, FieldPowerUpsCrowdTowardTheEdgeAtHeightZero) {
     Arena a(true);
     a.power->spawnRange = 200.0f;
@@ -240,9 +268,9 @@ TEST(PowerField, FieldPowerUpsCrowdTowardTheEdgeAtHeightZero) {
     int nearEdge = 0;
     std::set<Power::powerType> kinds;
     for (Power* p : powers) {
-        EXPECT_EQ(p->object().position().y, 0.0f);
-        EXPECT_LE(PlanarRadius(p->object().position()), 200.0f + 1e-3f);
-        if (PlanarRadius(p->object().position()) > 190.0f) ++nearEdge;
+        EXPECT_EQ(p->position().y, 0.0f);
+        EXPECT_LE(PlanarRadius(p->position()), 200.0f + 1e-3f);
+        if (PlanarRadius(p->position()) > 190.0f) ++nearEdge;
         EXPECT_FALSE(p->isDeathPower);
         kinds.insert(p->_powersType);
     }
@@ -250,7 +278,7 @@ TEST(PowerField, FieldPowerUpsCrowdTowardTheEdgeAtHeightZero) {
     EXPECT_GT(nearEdge, 80);
     EXPECT_EQ(kinds.size(), 3u) << "every entry of the list is drawn";
     a.Seconds(0.3);
-    EXPECT_FLOAT_EQ(powers[0]->object().localScale(), 2.0f);
+    EXPECT_FLOAT_EQ(powers[0]->scale(), 2.0f);
 }
 
 TEST(PowerField, NoFieldPowerUpsWithQuantityZeroButDeathsStillDrop) {
@@ -260,7 +288,7 @@ TEST(PowerField, NoFieldPowerUpsWithQuantityZeroButDeathsStillDrop) {
     EXPECT_TRUE(a.Powers().empty());
     a.power->SpawnPowerFix(1.0f, {3, 1, 4});
     ASSERT_EQ(a.Powers().size(), 1u);
-    EXPECT_EQ(a.Powers()[0]->object().position(), core::Vec3(3, 1, 4)) << "a dropped power-up keeps the head's height";
+    EXPECT_EQ(a.Powers()[0]->position(), core::Vec3(3, 1, 4)) << "a dropped power-up keeps the head's height";
 }
 
 }  // namespace

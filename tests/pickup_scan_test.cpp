@@ -189,7 +189,7 @@ TEST_P(PickupScan, DroppedPowerUpShrinksAwayAfterTenSecondsAndIsRemoved) {
     Power* p = arena.Powers()[0];
     EXPECT_TRUE(p->isDeathPower);
     EXPECT_EQ(p->_powersType, Power::powerType::Megnet) << "entry 1 of the list is the dropped kind";
-    EXPECT_EQ(p->object().position(), Vec3(50, 0, 50));
+    EXPECT_EQ(p->position(), Vec3(50, 0, 50));
     arena.Seconds(9.9);
     EXPECT_FALSE(p->destruction);
     arena.Seconds(0.2);

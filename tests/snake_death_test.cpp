@@ -6,6 +6,7 @@
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
 #include "pickups/power.h"
+#include "pickups/power_manager.h"
 #include "presentation/sound_manager.h"
 #include "snake_fixture.h"
 
@@ -176,11 +177,9 @@ int DeathPellets(Arena&) {
     return static_cast<int>(std::count_if(pellets.begin(), pellets.end(), [](const Food* f) { return f->deathFood; }));
 }
 
-int DeathPowers(Arena& a) {
-    return a.Count([](core::GameObject& o) {
-        const Power* p = o.GetComponent<Power>();
-        return p && p->isDeathPower;
-    });
+int DeathPowers(Arena&) {
+    const auto powers = std::as_const(*PowerManager::instance).Powers();
+    return static_cast<int>(std::count_if(powers.begin(), powers.end(), [](const Power* p) { return p->isDeathPower; }));
 }
 
 TEST(SnakeDeath, DropsAPelletAtEveryFourthSegmentOnlyWithinSightOfTheCamera) {

@@ -4,6 +4,8 @@
 
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
+#include "pickups/power.h"
+#include "pickups/power_manager.h"
 #include "pickups/pickup.h"
 
 void ArenaScan::Awake() {
@@ -11,49 +13,40 @@ void ArenaScan::Awake() {
     if (plainLoopsOnly) useGrid = false;
 }
 
-ScanPlace* ArenaScan::Slot::place() const {
-    if (power) return power;
-    return pellet;
-}
-
-core::Vec3 ArenaScan::Slot::position() const { return power ? power->object().position() : pellet->position(); }
-
-void ArenaScan::Enter(ScanPlace& place, Pickup* power, Food* pellet, std::uint64_t sequence) {
-    place.scanSlot_ = slots_.size();
-    slots_.push_back({power, pellet, sequence});
+void ArenaScan::Enter(Pickup& pickup, core::Component& field, bool pellet) {
+    pickup.scanSlot_ = slots_.size();
+    slots_.push_back({&pickup, &field, pickup.sequence(), pellet});
     // A field places its pickup after it joins; the place is read at the next search.
-    Enlist(unplaced_, place, &ScanPlace::scanUnplacedAt_);
+    Enlist(unplaced_, pickup, &ScanPlace::scanUnplacedAt_);
 }
 
-void ArenaScan::Register(Pickup& pickup) {
-    Enter(pickup, &pickup, nullptr, pickup.object().sequence());
+void ArenaScan::Register(Food& pellet, FoodManager& field) {
+    Enter(pellet, field, true);
+    ++foodVersion_;
+}
+
+void ArenaScan::Register(Power& pickup, PowerManager& field) {
+    Enter(pickup, field, false);
     Enlist(others_, pickup, &ScanPlace::scanOthersAt_);
 }
 
-void ArenaScan::Register(Food& pellet) {
-    Enter(pellet, nullptr, &pellet, pellet.sequence());
-    ++foodVersion_;
-}
-
 void ArenaScan::Unregister(Food& pellet) {
-    const std::size_t slot = pellet.scanSlot_;
-    if (slot >= slots_.size() || slots_[slot].pellet != &pellet) return;
-    Vacate(pellet);
-    ++foodVersion_;
+    if (Vacate(pellet)) ++foodVersion_;
 }
 
-void ArenaScan::Unregister(Pickup& pickup) { Vacate(pickup); }
+void ArenaScan::Unregister(Power& pickup) { Vacate(pickup); }
 
-void ArenaScan::Vacate(ScanPlace& place) {
-    const std::size_t slot = place.scanSlot_;
-    if (slot >= slots_.size() || slots_[slot].place() != &place) return;
+bool ArenaScan::Vacate(Pickup& pickup) {
+    const std::size_t slot = pickup.scanSlot_;
+    if (slot >= slots_.size() || slots_[slot].pickup != &pickup) return false;
     slots_[slot] = Slot{};
     pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
-    Delist(unplaced_, place, &ScanPlace::scanUnplacedAt_);
-    Delist(moving_, place, &ScanPlace::scanMovingAt_);
-    Delist(others_, place, &ScanPlace::scanOthersAt_);
-    place.scanSlot_ = SIZE_MAX;
+    Delist(unplaced_, pickup, &ScanPlace::scanUnplacedAt_);
+    Delist(moving_, pickup, &ScanPlace::scanMovingAt_);
+    Delist(others_, pickup, &ScanPlace::scanOthersAt_);
+    pickup.scanSlot_ = SIZE_MAX;
     ++vacated_;
+    return true;
 }
 
 void ArenaScan::Enlist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at) {
@@ -72,19 +65,19 @@ void ArenaScan::Delist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedA
     pickup.*at = SIZE_MAX;
 }
 
-void ArenaScan::Follow(ScanPlace& pickup) {
+void ArenaScan::Follow(Pickup& pickup) {
     const std::size_t slot = pickup.scanSlot_;
-    if (slot >= slots_.size() || slots_[slot].place() != &pickup) return;
+    if (slot >= slots_.size() || slots_[slot].pickup != &pickup) return;
     Enlist(moving_, pickup, &ScanPlace::scanMovingAt_);
 }
 
 void ArenaScan::RefreshPickupGrid() {
     for (ScanPlace* p : unplaced_) {
         p->scanUnplacedAt_ = SIZE_MAX;
-        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].position());
+        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].pickup->position());
     }
     unplaced_.clear();
-    for (ScanPlace* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].position());
+    for (ScanPlace* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].pickup->position());
 }
 
 // Closes the holes of removed pickups; the grid's ids are slots, so it is refilled with the same
@@ -93,7 +86,7 @@ void ArenaScan::RenumberPickups() {
     std::vector<std::pair<std::uint32_t, core::Vec3>> placed;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
-        ScanPlace* place = slots_[i].place();
+        Pickup* place = slots_[i].pickup;
         if (!place) continue;
         const auto from = static_cast<std::uint32_t>(i);
         if (pickupGrid_.Has(from)) placed.emplace_back(static_cast<std::uint32_t>(kept), pickupGrid_.position(from));
@@ -138,9 +131,9 @@ core::GameObject* ArenaScan::FirstHeadWithin(const core::Vec3& p, float reach) {
 
 void ArenaScan::TakePellets() {
     foodSnapshot_.clear();
-    if (FoodManager::instance) {
-        const FoodManager& field = *FoodManager::instance;
-        foodSnapshot_ = field.Pellets();
+    // A switched-off field's pellets are not found, as objects switched off were not.
+    if (const FoodManager* field = FoodManager::instance; field && field->object().activeInHierarchy()) {
+        foodSnapshot_ = field->Pellets();
     }
     foodPositions_.resize(foodSnapshot_.size());
     for (std::size_t i = 0; i < foodSnapshot_.size(); ++i) foodPositions_[i] = foodSnapshot_[i]->position();
@@ -158,9 +151,7 @@ const Food* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
         }
         const Food* last = nullptr;
         for (std::size_t i = 0; i < foodSnapshot_.size(); ++i) {
-            if (glm::distance(p, foodPositions_[i]) < reach && foodSnapshot_[i]->field().object().activeInHierarchy()) {
-                last = foodSnapshot_[i];
-            }
+            if (glm::distance(p, foodPositions_[i]) < reach) last = foodSnapshot_[i];
         }
         return last;
     }
@@ -177,26 +168,23 @@ const Food* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
     pickupGrid_.Near(p, reach, [&](std::uint32_t id, const core::Vec3& at) {
         const Slot& s = slots_[id];
         if (!s.pellet || (best && s.sequence < best->sequence)) return;
-        if (glm::distance(p, at) < reach && s.pellet->field().object().activeInHierarchy()) best = &s;
+        if (glm::distance(p, at) < reach && s.field->object().activeInHierarchy()) best = &s;
     });
-    return best ? best->pellet : nullptr;
+    return best ? static_cast<const Food*>(best->pickup) : nullptr;
 }
 
 void ArenaScan::Visit(Slot slot) {
     // A copy: the pickup's work may add slots.
-    if (Pickup* power = slot.power) {
-        if (power->IsActiveAndEnabled()) power->Scan(*this);
-    } else if (Food* pellet = slot.pellet) {
-        FoodManager& field = pellet->field();
-        if (field.object().activeInHierarchy()) field.Scan(*pellet, *this);
-    }
+    if (!slot.pickup || !slot.field->object().activeInHierarchy()) return;
+    if (slot.pellet) static_cast<FoodManager*>(slot.field)->Scan(static_cast<Food&>(*slot.pickup), *this);
+    else static_cast<PowerManager*>(slot.field)->Scan(static_cast<Power&>(*slot.pickup), *this);
 }
 
 void ArenaScan::ScanAll(std::size_t from, std::size_t n) {
     for (std::size_t i = from; i < n; ++i) {
         // Most pickups need only a glance, so the one far ahead is asked for now.
         if (i + 48 < n) {
-            if (const ScanPlace* ahead = slots_[i + 48].place()) core::Prefetch(ahead);
+            if (const Pickup* ahead = slots_[i + 48].pickup) core::Prefetch(ahead);
         }
         Visit(slots_[i]);
     }
@@ -223,7 +211,8 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
         });
     }
     for (ScanPlace* p : others_) {
-        if (slots_[p->scanSlot_].power->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
+        const Slot& s = slots_[p->scanSlot_];
+        if (static_cast<const Power*>(s.pickup)->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
     }
     std::sort(visits_.begin(), visits_.end());
     visits_.erase(std::unique(visits_.begin(), visits_.end()), visits_.end());

@@ -22,6 +22,8 @@
 class Food;
 class FoodManager;
 class Pickup;
+class Power;
+class PowerManager;
 class ScanPlace;
 
 class ArenaScan : public core::Singleton<ArenaScan> {
@@ -38,14 +40,14 @@ public:
     // less than `reach`.
     const Food* LastFoodWithin(const core::Vec3& p, float reach);
 
-    // Power-ups join when they wake and pellets when they are made; both leave as they go.
-    void Register(Pickup& pickup);
-    void Register(Food& pellet);
-    void Unregister(Pickup& pickup);
+    // Pickups join as their fields make them and leave as they go.
+    void Register(Food& pellet, FoodManager& field);
+    void Register(Power& pickup, PowerManager& field);
     void Unregister(Food& pellet);
+    void Unregister(Power& pickup);
     // The pickup moves every frame from now on (its pull-in); its place is read again before each
     // pellet search, as a fresh snapshot would.
-    void Follow(ScanPlace& pickup);
+    void Follow(Pickup& pickup);
     std::size_t pickupCount() const { return slots_.size() - vacated_; }
 
 protected:
@@ -76,17 +78,16 @@ private:
     using ListedAt = std::size_t ScanPlace::*;
     static void Enlist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
     static void Delist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
-    void Enter(ScanPlace& place, Pickup* power, Food* pellet, std::uint64_t sequence);
-    void Vacate(ScanPlace& place);
-
-    // A pickup's slot: a power-up or a pellet, and its creation number, which is tag-search order.
+    // A pickup's slot: a pellet or a power-up, its field, and its creation number, which is
+    // tag-search order.
     struct Slot {
-        Pickup* power = nullptr;
-        Food* pellet = nullptr;
+        Pickup* pickup = nullptr;
+        core::Component* field = nullptr;
         std::uint64_t sequence = 0;
-        ScanPlace* place() const;
-        core::Vec3 position() const;
+        bool pellet = false;
     };
+    void Enter(Pickup& pickup, core::Component& field, bool pellet);
+    bool Vacate(Pickup& pickup);
     // Runs the pickup's part of the pass if it is active.
     void Visit(Slot slot);
 

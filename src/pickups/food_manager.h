@@ -1,15 +1,16 @@
 #pragma once
 // The food field: lays out the arena's pellets, replaces eaten ones and drops death food. The
-// pellets are entries of its arrays rather than scene objects (see Food), a freed entry holding
-// the next pellet made.
+// pellets are entries of its arrays rather than scene objects (see Pickup).
 
-#include <deque>
 #include <vector>
 
 #include "core/engine.h"
 #include "core/singleton.h"
 #include "core/sprite.h"
 #include "pickups/food.h"
+
+class ArenaScan;
+class PickupLooks;
 
 // One food theme of the shop: the sprites its pellets show, and the look of its death food.
 struct ShopFood {
@@ -24,7 +25,7 @@ public:
     const float staticFoodMinSize = 1.0f;
     const float staticFoodMaxSize = 1.0f;
     PelletTemplate foodTemplate;
-    class PelletLooks* pelletLooks = nullptr;  // on this object: every pellet's picture and death look
+    PickupLooks* pelletLooks = nullptr;  // on this object: every pellet's picture and death look
     std::vector<ShopFood> totalFoodObject;
     std::vector<core::SpriteId> currentFood;
     core::SpriteId currentDeathFood;  // what death food shows under its pellet
@@ -36,16 +37,14 @@ public:
     void MoveTransformOnCircle(Food& food);
 
     // The pellets in the field, in creation order, as a search by the "Food" tag lists them.
-    std::vector<Food*> Pellets();
-    std::vector<const Food*> Pellets() const;
-    std::size_t pelletCount() const { return live_; }
+    std::vector<Food*> Pellets() { return pellets_.InCreationOrder(); }
+    std::vector<const Food*> Pellets() const { return pellets_.InCreationOrder(); }
+    std::size_t pelletCount() const { return pellets_.live(); }
     // Takes the pellet out of the field at once: out of the searches and the drawing, its flight and
     // tweens stopped. Its entry holds the next pellet made.
     void Remove(Food& pellet);
     // The scan pass's work for one pellet (see ArenaScan).
     void Scan(Food& pellet, ArenaScan& scan);
-    void SetPosition(Food& pellet, const core::Vec3& position);
-    void SetSprite(Food& pellet, core::SpriteId sprite);
 
 protected:
     void Awake() override;
@@ -53,14 +52,7 @@ protected:
 
 private:
     Food& Clone(float power, core::Vec3 spawningPosition, bool randomPosition);
-    Food& NewPellet();
-    // Stores the value and starts the 0.5 s grow-in to scale value + 1.
-    void SetSize(Food& pellet, float value);
-    void ShowDeathLook(Food& pellet);
-    void moveAndDisappear(Food& pellet, core::ObjectRef head);
     void PulledIn(Food& pellet);
 
-    std::deque<Food> pellets_;  // a deque, so a pellet stays where it is as the field grows
-    std::vector<std::uint32_t> free_;
-    std::size_t live_ = 0;
+    PickupField<Food> pellets_{*this};
 };

@@ -1,10 +1,12 @@
 #pragma once
 // A power-up: like a pellet it grows in, is taken by the first head within reach and slides into
-// it, reporting its kind by name; one dropped by a dead snake shrinks away after 10 s.
+// it, reporting its kind by name; one dropped by a dead snake shrinks away after 10 s. A power-up
+// is an entry of the power-up field's arrays (see Pickup).
 
 #include <cstdint>
 #include <string>
 
+#include "core/sprite.h"
 #include "pickups/pickup.h"
 
 class Power : public Pickup {
@@ -19,16 +21,17 @@ public:
     // The name the eater hears: "Coin", "Visibility", "Magnet", "5x" or "Accelarator".
     static const std::string& NameOf(powerType kind);
 
-    // Starts the 0.25 s grow-in to scale value + 1; the value is not kept.
-    void SetSize(float value);
-
-    void Scan(ArenaScan& scan) override;
-    bool BusyEveryFrame() const override { return isDeathPower; }
-
-protected:
-    void PulledIn() override;
+    // True while the scan has work for it wherever the heads are: a dropped one's countdown.
+    bool BusyEveryFrame() const { return isDeathPower; }
 
 private:
-    void Expire();
+    friend class PowerManager;
     bool shrinking_ = false;
+};
+
+// What a new power-up of one kind starts as, the field's stand-in for a power-up object's template.
+struct PowerTemplate {
+    Power::powerType kind = Power::powerType::Coin;
+    core::SpriteId sprite;
+    float startScale = 1.0f;
 };

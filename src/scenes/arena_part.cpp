@@ -12,7 +12,7 @@
 #include "pickups/arena_scan.h"
 #include "pickups/food.h"
 #include "pickups/food_manager.h"
-#include "pickups/pellet_looks.h"
+#include "pickups/pickup_looks.h"
 #include "pickups/power.h"
 #include "pickups/power_manager.h"
 #include "presentation/power_progress.h"
@@ -57,7 +57,7 @@ PelletTemplate ReadPelletTemplate(const DataFile& data) {
 
 // Every pellet's picture and, under death food, its death look as a halo.
 void AddPelletLooks(core::GameObject& field, FoodManager& food, const DataFile& data) {
-    auto& looks = field.AddComponent<PelletLooks>();
+    auto& looks = field.AddComponent<PickupLooks>();
     looks.body.size = data.Float("food.pellet.spriteSize", 0.01f, 100.0f);
     looks.glow.size = data.Float("food.pellet.deathSpriteSize", 0.01f, 100.0f);
     food.pelletLooks = &looks;
@@ -76,13 +76,12 @@ constexpr std::array<PowerKind, 5> kPowerKinds{{
     {power_table::kAccelarator, "power_accelarator", Power::powerType::Accelarator},
 }};
 
-std::vector<core::Template> PowerTemplates(const DataFile& data) {
+std::vector<PowerTemplate> PowerTemplates(const DataFile& data) {
     const float startScale = data.Float("powerUps.startScale", 0.01f, 100.0f);
-    const float spriteSize = data.Float("powerUps.spriteSize", 0.01f, 100.0f);
     const nlohmann::json& list = data.Array("powerUps.powers");
     // Entry 1 is every dropped power-up's template, so a shorter list cannot run a match.
     if (list.size() < 2 || list.size() > 64) data.Fail("powerUps.powers", "needs from 2 to 64 entries (entry 1 is the dropped kind)");
-    std::vector<core::Template> out;
+    std::vector<PowerTemplate> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string at = "powerUps.powers[" + std::to_string(i) + "]";
         if (!list[i].is_string()) data.Fail(at, "expected a power name");
@@ -91,18 +90,7 @@ std::vector<core::Template> PowerTemplates(const DataFile& data) {
             if (list[i].get<std::string>() == k.name) kind = &k;
         }
         if (!kind) data.Fail(at, "unknown power \"" + list[i].get<std::string>() + "\" (Coin, Visibility, Magnet, 5x, Accelarator)");
-        const core::SpriteId picture = core::Sprites::Intern(kind->sprite);
-        const Power::powerType type = kind->type;
-        out.push_back([=](core::Engine& engine) -> core::GameObject& {
-            core::GameObject& root = engine.Create("Power");
-            root.SetTag("PowerUp");
-            root.SetLocalScale(startScale);
-            auto& sprite = root.AddComponent<core::SpriteRenderer>();
-            sprite.sprite = picture;
-            sprite.size = spriteSize;
-            root.AddComponent<Power>()._powersType = type;
-            return root;
-        });
+        out.push_back({kind->type, core::Sprites::Intern(kind->sprite), startScale});
     }
     return out;
 }
@@ -185,7 +173,7 @@ core::GameObject& MakeBar(core::Engine& engine, core::GameObject& canvas, const 
 nlohmann::json Vec(const core::Vec3& v) { return {v.x, v.y, v.z}; }
 
 void AddInspectors(core::Engine& engine) {
-    core::AddInspector(engine, "pellets", [&engine] {
+    core::AddInspector(engine, "pellets", [] {
         int count = 0, death = 0;
         if (const FoodManager* field = FoodManager::instance) {
             for (const Food* f : field->Pellets()) {
@@ -195,17 +183,17 @@ void AddInspectors(core::Engine& engine) {
         }
         return nlohmann::json{{"count", count}, {"deathCount", death}, {"fieldCount", count - death}};
     });
-    core::AddInspector(engine, "powerups", [&engine] {
+    core::AddInspector(engine, "powerups", [] {
         nlohmann::json out = nlohmann::json::array();
-        engine.ForEachObject([&](core::GameObject& o) {
-            const Power* p = o.GetComponent<Power>();
-            if (!p || o.removing()) return;
+        const PowerManager* field = PowerManager::instance;
+        if (!field) return out;
+        for (const Power* p : field->Powers()) {
             out.push_back({{"kind", Power::NameOf(p->_powersType)},
-                           {"position", Vec(o.position())},
+                           {"position", Vec(p->position())},
                            {"isDeathPower", p->isDeathPower},
                            {"timerToDestroy", p->timerToDestroy},
-                           {"active", o.activeInHierarchy()}});
-        });
+                           {"active", field->object().activeInHierarchy()}});
+        }
         return out;
     });
     core::AddInspector(engine, "bots", [] {
@@ -300,6 +288,9 @@ void BuildArenaPart(SceneContext& ctx) {
     auto& power = powerObject.AddComponent<PowerManager>();
     power.PowerQuantity = data.Count("powerUps.PowerQuantity", 10000);
     power.powers = PowerTemplates(data);
+    auto& powerLooks = powerObject.AddComponent<PickupLooks>();
+    powerLooks.body.size = data.Float("powerUps.spriteSize", 0.01f, 100.0f);
+    power.powerLooks = &powerLooks;
     engine.Place(powerObject);
 
     core::GameObject& soundObject = engine.Create("SoundManager");
