@@ -517,6 +517,37 @@ TEST_F(EngineFixture, TweensCompleteOnceAndDieWithTheirObject) {
     EXPECT_EQ(e.tweens().count(), 0u);
 }
 
+// Cancel looks tweens up by id in a list that loses ended ones and gains some from callbacks; each
+// must stop just the tween named, never a neighbour, and an ended one's id must stop nothing.
+TEST_F(EngineFixture, CancelStopsJustTheTweenNamedAmongManyThatComeAndGo) {
+    GameObject& o = e.Spawn("o");
+    std::vector<float> values(40, -1.0f);
+    std::vector<TweenId> ids;
+    TweenId late{};
+    float lateValue = -1.0f;
+    for (int i = 0; i < 40; ++i) {
+        // Every fourth ends after one frame; the first of them starts one more as it ends.
+        const float seconds = i % 4 == 0 ? 0.01f : 1.0f;
+        ids.push_back(e.tweens().Value(o, 0.0f, 1.0f, seconds, [&values, i](float v) { values[i] = v; }, [&, i] {
+            if (i == 0) late = e.tweens().Value(o, 0.0f, 1.0f, 1.0f, [&](float v) { lateValue = v; });
+        }));
+    }
+    Frames(2);
+    for (int i : {1, 2, 13, 39}) e.tweens().Cancel(ids[static_cast<std::size_t>(i)]);
+    e.tweens().Cancel(ids[4]);  // ended already
+    e.tweens().Cancel(late);
+    for (int i : {1, 2, 13, 39}) EXPECT_FALSE(e.tweens().Running(ids[static_cast<std::size_t>(i)])) << i;
+    EXPECT_TRUE(e.tweens().Running(ids[3]));
+    Frames(70);
+    for (int i = 0; i < 40; ++i) {
+        const bool cancelled = i == 1 || i == 2 || i == 13 || i == 39;
+        if (cancelled) EXPECT_LT(values[static_cast<std::size_t>(i)], 1.0f) << i;
+        else EXPECT_FLOAT_EQ(values[static_cast<std::size_t>(i)], 1.0f) << i;
+    }
+    EXPECT_LT(lateValue, 1.0f) << "the one a callback started was found too";
+    EXPECT_EQ(e.tweens().count(), 0u);
+}
+
 TEST_F(EngineFixture, ACloneSwitchedOffAtOnceIsAwakeAndStartsWhenSwitchedOn) {
     struct Waker : Component {
         explicit Waker(Trace& t) : trace(t) {}

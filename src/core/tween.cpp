@@ -40,15 +40,24 @@ TweenId Tweens::Value(GameObject& owner, float from, float to, float duration, s
                      std::move(onComplete)});
 }
 
+namespace {
+// Tweens are appended with rising ids and leave without reordering the rest, so the list is sorted
+// by id: a field cancelling one tween among thousands of grow-ins finds it by halving.
+template <class List>
+auto* FindTween(List& tweens, std::uint64_t id) {
+    auto it = std::lower_bound(tweens.begin(), tweens.end(), id,
+                               [](const auto& t, std::uint64_t value) { return t.id < value; });
+    return it != tweens.end() && it->id == id ? &*it : nullptr;
+}
+}  // namespace
+
 void Tweens::Cancel(TweenId id) {
-    for (Tween& t : tweens_) {
-        if (t.id == id.value) t.cancelled = true;
-    }
+    if (auto* t = FindTween(tweens_, id.value)) t->cancelled = true;
 }
 
 bool Tweens::Running(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const Tween& t) { return t.id == id.value && !t.cancelled; });
+    const auto* t = FindTween(tweens_, id.value);
+    return t && !t->cancelled;
 }
 
 void Tweens::Advance(float dt) {
