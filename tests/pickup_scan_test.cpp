@@ -339,6 +339,21 @@ TEST(ArenaScanGrid, KeptUpToDateAsPelletsComeGoAndMove) {
     }
 }
 
+// A switched-off field's pellets are found by neither path, as switched-off objects were not.
+TEST(ArenaScanGrid, ASwitchedOffFieldsPelletsAreNotFound) {
+    Arena a(true);
+    a.Pellet({2, 0, 1});
+    const Food& pellet = a.Pellet({-3, 0, 0});  // the later of the two in sight
+    for (bool on : {false, true}) {
+        a.food->object().SetActive(on);
+        a.Frames(1);
+        for (bool grid : {false, true}) {
+            a.scan->useGrid = grid;
+            EXPECT_EQ(a.scan->LastFoodWithin({1, 0, 0}, 7.0f), on ? &pellet : nullptr) << on << grid;
+        }
+    }
+}
+
 class ArenaScanReload : public testing_support::HeadlessGameTest {
 protected:
     ArenaScanReload() : HeadlessGameTest("scan reload") {}

@@ -15,7 +15,8 @@ void ArenaScan::Awake() {
 
 void ArenaScan::Enter(Pickup& pickup, core::Component& field, bool pellet) {
     pickup.scanSlot_ = slots_.size();
-    slots_.push_back({&pickup, &field, pickup.sequence(), pellet});
+    slots_.push_back({&pickup, &field, pellet});
+    pelletSlot_.push_back(pellet ? 1 : 0);
     // A field places its pickup after it joins; the place is read at the next search.
     Enlist(unplaced_, pickup, &ScanPlace::scanUnplacedAt_);
 }
@@ -40,6 +41,7 @@ bool ArenaScan::Vacate(Pickup& pickup) {
     const std::size_t slot = pickup.scanSlot_;
     if (slot >= slots_.size() || slots_[slot].pickup != &pickup) return false;
     slots_[slot] = Slot{};
+    pelletSlot_[slot] = 0;
     pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
     Delist(unplaced_, pickup, &ScanPlace::scanUnplacedAt_);
     Delist(moving_, pickup, &ScanPlace::scanMovingAt_);
@@ -91,10 +93,12 @@ void ArenaScan::RenumberPickups() {
         const auto from = static_cast<std::uint32_t>(i);
         if (pickupGrid_.Has(from)) placed.emplace_back(static_cast<std::uint32_t>(kept), pickupGrid_.position(from));
         slots_[kept] = slots_[i];
+        pelletSlot_[kept] = pelletSlot_[i];
         place->scanSlot_ = kept;
         ++kept;
     }
     slots_.resize(kept);
+    pelletSlot_.resize(kept);
     pickupGrid_.Clear();
     for (const auto& [id, at] : placed) pickupGrid_.Put(id, at);
     vacated_ = 0;
@@ -162,15 +166,24 @@ const Food* ArenaScan::LastFoodWithin(const core::Vec3& p, float reach) {
         gridFrame_ = frame;
         gridVersion_ = foodVersion_;
     }
-    // The snapshot's order is creation order, so the latest-created pellet in reach is the plain
-    // loop's answer; activity is read now, as nothing switches a field during the frame's work.
-    const Slot* best = nullptr;
+    // The snapshot's order is creation order, which is the slots' order, so the last slot in reach
+    // is the plain loop's answer; activity is read now, as nothing switches a field during the
+    // frame's work. Every pellet's field is nearly always the one, switched on: the last slot
+    // tells, and only a switched-off field's pellet sends the search round again asking each.
+    const auto onField = [this](std::uint32_t id) { return slots_[id].field->object().activeInHierarchy(); };
+    std::uint32_t best = LastPelletSlot(p, reach, [](std::uint32_t) { return true; });
+    if (best != UINT32_MAX && !onField(best)) best = LastPelletSlot(p, reach, onField);
+    return best == UINT32_MAX ? nullptr : static_cast<const Food*>(slots_[best].pickup);
+}
+
+template <class Active>
+std::uint32_t ArenaScan::LastPelletSlot(const core::Vec3& p, float reach, Active&& active) const {
+    std::uint32_t best = UINT32_MAX;
     pickupGrid_.Near(p, reach, [&](std::uint32_t id, const core::Vec3& at) {
-        const Slot& s = slots_[id];
-        if (!s.pellet || (best && s.sequence < best->sequence)) return;
-        if (glm::distance(p, at) < reach && s.field->object().activeInHierarchy()) best = &s;
+        if ((best != UINT32_MAX && id < best) || !pelletSlot_[id]) return;
+        if (glm::distance(p, at) < reach && active(id)) best = id;
     });
-    return best ? static_cast<const Food*>(best->pickup) : nullptr;
+    return best;
 }
 
 void ArenaScan::Visit(Slot slot) {

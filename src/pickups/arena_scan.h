@@ -78,14 +78,17 @@ private:
     using ListedAt = std::size_t ScanPlace::*;
     static void Enlist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
     static void Delist(std::vector<ScanPlace*>& list, ScanPlace& pickup, ListedAt at);
-    // A pickup's slot: a pellet or a power-up, its field, and its creation number, which is
-    // tag-search order.
+    // A pickup's slot: a pellet or a power-up, and its field. Slots are numbered in the order
+    // their pickups were made, which is tag-search order.
     struct Slot {
         Pickup* pickup = nullptr;
         core::Component* field = nullptr;
-        std::uint64_t sequence = 0;
         bool pellet = false;
     };
+    // The pellet search's answer among the grid's candidates: the last slot in reach whose pellet
+    // passes `active`.
+    template <class Active>
+    std::uint32_t LastPelletSlot(const core::Vec3& p, float reach, Active&& active) const;
     void Enter(Pickup& pickup, core::Component& field, bool pellet);
     bool Vacate(Pickup& pickup);
     // Runs the pickup's part of the pass if it is active.
@@ -100,6 +103,9 @@ private:
     std::uint64_t foodSnapshotVersion_ = ~0ull;
     std::uint64_t gridFrame_ = 0, gridVersion_ = ~0ull;  // the same, for the pickups' grid
     std::vector<Slot> slots_;  // creation order; empty where one was removed
+    // Beside slots_, 1 for a pellet: the one thing the bots' search reads of every candidate, kept
+    // small so it stays in the caches.
+    std::vector<std::uint8_t> pelletSlot_;
     // Ids are slots. A cell about a head's reach wide: the pass's queries around heads (30 across)
     // meet 2 to 3 cells a side and a bot's (14 across) 1 to 2, where narrower cells had each query
     // visit more buckets, each holding points of other cells as well.
