@@ -55,7 +55,16 @@ void Scheduler::Resume(Routine::Handle h) {
 
 void Scheduler::Finish(Routine::Handle h) {
     auto& p = h.promise();
-    if (p.owner && !p.cancelled) std::erase(p.owner->timed_->routines, &p);
+    if (p.owner && !p.cancelled) {
+        // The owner's list is only ever read whole, to stop them all: its order does not matter,
+        // and a field running hundreds of pull-ins finishes one of them every few microseconds.
+        std::vector<Routine::promise_type*>& mine = p.owner->timed_->routines;
+        auto it = std::find(mine.begin(), mine.end(), &p);
+        if (it != mine.end()) {
+            *it = mine.back();
+            mine.pop_back();
+        }
+    }
     h.destroy();
 }
 
@@ -86,8 +95,8 @@ bool Scheduler::Due(const Routine::promise_type& p) const {
 void Scheduler::ResumeDue() {
     batch_.clear();
     batch_.swap(waiting_);
-    std::vector<Routine::Handle> keep;
-    keep.reserve(batch_.size());
+    std::vector<Routine::Handle>& keep = kept_;
+    keep.clear();
     for (std::size_t i = 0; i < batch_.size(); ++i) {
         Routine::Handle h = batch_[i];
         if (h.promise().cancelled) {
@@ -102,7 +111,8 @@ void Scheduler::ResumeDue() {
     }
     // Routines that suspended during the walk come after those still waiting from before.
     keep.insert(keep.end(), waiting_.begin(), waiting_.end());
-    waiting_ = std::move(keep);
+    waiting_.swap(keep);
+    keep.clear();
     batch_.clear();
 }
 

@@ -40,6 +40,7 @@ private:
     std::vector<Routine::Handle> waiting_;
     std::vector<Routine::Handle> endOfFrame_;
     std::vector<Routine::Handle> batch_;  // reused snapshot buffer
+    std::vector<Routine::Handle> kept_;   // reused: the walk's routines still waiting
 };
 
 }  // namespace core
