@@ -28,7 +28,12 @@ void ArenaScan::Register(Food& pellet, FoodManager& field) {
 
 void ArenaScan::Register(Power& pickup, PowerManager& field) {
     Enter(pickup, field, false);
-    Enlist(others_, pickup, &ScanPlace::scanOthersAt_);
+}
+
+void ArenaScan::KeepBusy(Power& pickup) {
+    const std::size_t slot = pickup.scanSlot_;
+    if (slot >= slots_.size() || slots_[slot].pickup != &pickup) return;
+    Enlist(busy_, pickup, &ScanPlace::scanBusyAt_);
 }
 
 void ArenaScan::Unregister(Food& pellet) {
@@ -45,7 +50,7 @@ bool ArenaScan::Vacate(Pickup& pickup) {
     pickupGrid_.Drop(static_cast<std::uint32_t>(slot));
     Delist(unplaced_, pickup, &ScanPlace::scanUnplacedAt_);
     Delist(moving_, pickup, &ScanPlace::scanMovingAt_);
-    Delist(others_, pickup, &ScanPlace::scanOthersAt_);
+    Delist(busy_, pickup, &ScanPlace::scanBusyAt_);
     pickup.scanSlot_ = SIZE_MAX;
     ++vacated_;
     return true;
@@ -223,7 +228,7 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
             if (glm::distance(at, head) < reach) visits_.push_back(id);
         });
     }
-    for (ScanPlace* p : others_) {
+    for (ScanPlace* p : busy_) {
         const Slot& s = slots_[p->scanSlot_];
         if (static_cast<const Power*>(s.pickup)->BusyEveryFrame()) visits_.push_back(static_cast<std::uint32_t>(p->scanSlot_));
     }

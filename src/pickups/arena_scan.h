@@ -43,6 +43,9 @@ public:
     // Pickups join as their fields make them and leave as they go.
     void Register(Food& pellet, FoodManager& field);
     void Register(Power& pickup, PowerManager& field);
+    // The power-up has work every frame wherever the heads are from now on (a dropped one's
+    // countdown), so the pass visits it every frame.
+    void KeepBusy(Power& pickup);
     void Unregister(Food& pellet);
     void Unregister(Power& pickup);
     // The pickup moves every frame from now on (its pull-in); its place is read again before each
@@ -112,7 +115,7 @@ private:
     LivePointGrid pickupGrid_{16.0f};
     std::vector<ScanPlace*> unplaced_;  // registered, place not yet read (set after they join)
     std::vector<ScanPlace*> moving_;
-    std::vector<ScanPlace*> others_;    // every pickup but the pellets: those that may be busy
+    std::vector<ScanPlace*> busy_;      // the power-ups busy every frame (dropped ones)
     std::vector<std::uint32_t> visits_;  // the slots the near pass asks, in creation order
     std::size_t vacated_ = 0;
     bool inPass_ = false;

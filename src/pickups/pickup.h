@@ -28,7 +28,7 @@ class ScanPlace {
 private:
     friend class ArenaScan;
     std::size_t scanSlot_ = SIZE_MAX;
-    std::size_t scanUnplacedAt_ = SIZE_MAX, scanMovingAt_ = SIZE_MAX, scanOthersAt_ = SIZE_MAX;
+    std::size_t scanUnplacedAt_ = SIZE_MAX, scanMovingAt_ = SIZE_MAX, scanBusyAt_ = SIZE_MAX;
 };
 
 // A pickup's picture: its part among its field's looks (none without them).

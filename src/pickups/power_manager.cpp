@@ -52,6 +52,7 @@ void PowerManager::SpawnPowerFix(float power, core::Vec3 spawningPosition) {
     if (powers.size() < 2) return;  // refused at load; a hand-built field without entry 1 drops nothing
     Power& p = Clone(1, spawningPosition, power);
     p.isDeathPower = true;
+    if (ArenaScan::instance) ArenaScan::instance->KeepBusy(p);
 }
 
 void PowerManager::Expire(Power& pickup) {
