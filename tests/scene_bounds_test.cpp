@@ -360,6 +360,31 @@ TEST(TriggerGrid, DiscsWithoutAFiniteSizeOrPlaceAreHeldWithoutHangingOrOverflow)
     EXPECT_TRUE(found.count(0));
 }
 
+// A point on the edge of a disc's cells is looked up in the cell that disc covers, whatever the
+// cell size: the lookups work a point's cell out exactly as the build works out a disc's.
+TEST(TriggerGrid, APointOnADiscsEdgeFindsItAtEveryCellSize) {
+    for (const float size : {4.0f, 0.5f, 64.0f, 3.0f, 0.7f, 5.3f}) {
+        SCOPED_TRACE(size);
+        std::vector<core::Vec2> centres;
+        std::vector<float> radii;
+        for (int k = -200; k < 200; ++k) {
+            // The left edge of each disc falls on (or within rounding of) a multiple of the size.
+            centres.emplace_back(static_cast<float>(k) * size + 1.25f, static_cast<float>(k % 7) * size);
+            radii.push_back(1.25f);
+        }
+        core::UniformGrid grid(size);
+        grid.Build(centres, radii);
+        core::UniformGrid::Cursor cursor(grid);
+        for (std::uint32_t i = 0; i < centres.size(); ++i) {
+            const core::Vec2 edge{centres[i].x - radii[i], centres[i].y};
+            bool byCell = false, byCursor = false;
+            grid.QueryCell(edge, [&](std::uint32_t id) { byCell = byCell || id == i; });
+            cursor.Query(edge, [&](std::uint32_t id) { byCursor = byCursor || id == i; });
+            EXPECT_TRUE(byCell && byCursor) << "disc " << i << " at " << centres[i].x;
+        }
+    }
+}
+
 TEST(PointGrid, AReachWithoutBoundsLetsEveryQueryThrough) {
     PointGrid grid(16.0f);
     grid.Build({{0, 0, 0}, {100, 0, 100}, {std::nanf(""), 0, 5}});

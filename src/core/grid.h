@@ -63,16 +63,22 @@ public:
     // The cell of a coordinate. Cell coordinates are kept within ±2^30, so spans and their
     // products never overflow; anything farther out (or not a number at all) shares the outermost
     // cells. Inline and without a library floor: physics looks up a cell for every segment.
-    static std::int32_t CellOf(float v, float size) {
+    static std::int32_t CellOf(float v, float size) { return CellAt(v / size); }
+
+private:
+    // The cell of a coordinate already divided by the cell size.
+    static std::int32_t CellAt(float c) {
         constexpr float kLimit = 1 << 30;
-        const float c = v / size;
         if (!(c > -kLimit)) return -(1 << 30);
         if (!(c < kLimit)) return 1 << 30;
         const auto truncated = static_cast<std::int32_t>(c);
         return static_cast<float>(truncated) > c ? truncated - 1 : truncated;
     }
 
-private:
+    // CellOf at the built cell size. A size that is a power of two (the usual 4 units, and every
+    // coarsening of it) has an exact inverse, and then dividing by it and multiplying by its inverse
+    // give the same number; the multiplication is the cheaper, and lookups make one per coordinate.
+    std::int32_t Cell(float v) const { return exactInverse_ ? CellAt(v * inverse_) : CellOf(v, buildCell_); }
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
     void Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const;
     // The spans of every disc at `cell`, and the number of cell entries they make (saturating).
@@ -80,6 +86,8 @@ private:
 
     float cellSize_;
     float buildCell_;
+    float inverse_ = 0.0f;
+    bool exactInverse_ = false;
     std::size_t entryCount_ = 0;
     std::uint32_t bucketMask_ = 0;
     std::vector<std::uint32_t> bucketStart_;  // bucket b holds items_[bucketStart_[b] .. bucketStart_[b+1])
@@ -102,7 +110,7 @@ void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
 template <class Visit>
 void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
     if (grid_.entryCount_ == 0) return;
-    const std::int32_t x = CellOf(point.x, grid_.buildCell_), z = CellOf(point.y, grid_.buildCell_);
+    const std::int32_t x = grid_.Cell(point.x), z = grid_.Cell(point.y);
     if (!filled_ || x != x_ || z != z_) {
         filled_ = true;
         x_ = x;
@@ -118,7 +126,7 @@ void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
 template <class Visit>
 void UniformGrid::QueryCell(Vec2 point, Visit&& visit) const {
     if (entryCount_ == 0) return;
-    const std::int32_t x = CellOf(point.x, buildCell_), z = CellOf(point.y, buildCell_);
+    const std::int32_t x = Cell(point.x), z = Cell(point.y);
     const std::uint32_t b = Bucket(x, z);
     for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
         const std::uint32_t id = items_[k];
