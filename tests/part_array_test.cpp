@@ -99,16 +99,23 @@ TEST(PartArrays, APartTouchesWhereItsOwnersPosePutsIt) {
         {"turned, infinitely high", turned, {0.0f, kInf, -9.5f}, false},
     };
     for (const Case& c : cases) {
-        Engine e;
-        Trace trace;
-        Head(e, trace, "head", {0.0f, 0.0f, 0.0f});
-        PartArray& body = Parts(e, "body", {10.0f, 0.0f, 0.0f}, {{0.0f, 0.0f, 0.0f}});
-        body.object().SetRotation(c.rotation);
-        body.localPosition[0] = c.local;
-        e.Frame(kDt);  // starts the listener
-        trace.clear();
-        e.physics().Step();
-        EXPECT_EQ(trace, c.touches ? Trace{"head enter body/0 Part"} : Trace{}) << c.what;
+        // One part alone, and a row of parts, which lookups may take four at a time.
+        for (const std::size_t count : {1u, 6u}) {
+            Engine e;
+            Trace trace;
+            Head(e, trace, "head", {0.0f, 0.0f, 0.0f});
+            PartArray& body = Parts(e, "body", {10.0f, 0.0f, 0.0f}, std::vector<Vec3>(count, Vec3(0.0f)));
+            body.object().SetRotation(c.rotation);
+            Trace expected;
+            for (std::size_t i = 0; i < count; ++i) {
+                body.localPosition[i] = c.local;
+                if (c.touches) expected.push_back("head enter body/" + std::to_string(i) + " Part");
+            }
+            e.Frame(kDt);  // starts the listener
+            trace.clear();
+            e.physics().Step();
+            EXPECT_EQ(trace, expected) << c.what << ", " << count << " parts";
+        }
     }
 }
 

@@ -49,7 +49,17 @@ public:
         void Reset() { filled_ = false; }
         // Calls visit(id) once for every disc whose cell range holds the cell of `point`.
         template <class Visit>
-        void Query(Vec2 point, Visit&& visit);
+        void Query(Vec2 point, Visit&& visit) {
+            Query(point, [](std::uint32_t) { return true; }, visit);
+        }
+        // The same for the discs that keep(id) accepts, which must answer alike for every disc
+        // until the next Reset: the cell's discs are kept filtered.
+        template <class Keep, class Visit>
+        void Query(Vec2 point, Keep&& keep, Visit&& visit);
+        // How many of four points (x[k], z[k]), from the first on, Query would visit nothing for:
+        // those that lie in the last cell looked up, when it holds no disc (that the filter kept).
+        // Four points cost one test so.
+        std::size_t Leading(const float (&x)[4], const float (&z)[4]) const;
 
     private:
         const UniformGrid& grid_;
@@ -107,8 +117,8 @@ void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
     for (std::uint32_t id : scratch_) visit(id);
 }
 
-template <class Visit>
-void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
+template <class Keep, class Visit>
+void UniformGrid::Cursor::Query(Vec2 point, Keep&& keep, Visit&& visit) {
     if (grid_.entryCount_ == 0) return;
     const std::int32_t x = grid_.Cell(point.x), z = grid_.Cell(point.y);
     if (!filled_ || x != x_ || z != z_) {
@@ -116,8 +126,8 @@ void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
         x_ = x;
         z_ = z;
         ids_.clear();
-        grid_.QueryCell(point, [this](std::uint32_t id) {
-            if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+        grid_.QueryCell(point, [&](std::uint32_t id) {
+            if (keep(id) && std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
         });
     }
     for (const std::uint32_t id : ids_) visit(id);

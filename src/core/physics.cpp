@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "core/engine.h"
 
@@ -102,8 +103,21 @@ float Physics::WidestPart(const PartArray& parts) {
     return widest;
 }
 
+// How many of the next four parts of an unturned, unscaled owner lead in needing no lookup, placed
+// as FindPartContacts places each: a part that is not a finite point composes to NaN there.
+std::size_t Physics::PassedOver(const Vec3& owner, const Vec3* local) const {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    float x[4], z[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        const Vec3& q = local[k];
+        const bool finite = (q.x - q.x) + (q.y - q.y) + (q.z - q.z) == 0.0f;
+        x[k] = finite ? owner.x + q.x : kNaN;
+        z[k] = finite ? owner.z + q.z : kNaN;
+    }
+    return cursor_.Leading(x, z);
+}
+
 void Physics::FindPartContacts() {
-    cursor_.Reset();
     const std::size_t arrays = placedArrays_.size();
     for (std::size_t k = 0; k < arrays; ++k) {
         // Each array's parts sit in arrays of their own: the first lines of the next ones are asked
@@ -126,7 +140,20 @@ void Physics::FindPartContacts() {
         const bool shifted = pose.rotation == Identity() && pose.scale == 1.0f;
         const Vec3* local = parts->localPosition.data();
         const std::size_t n = parts->size();
+        // The listeners of the parts' own tree that skip it are left out of the cursor's cells.
+        cursor_.Reset();
+        const auto other = [&](std::uint32_t l) { return listeners_[l].skipsRoot != tree; };
         for (std::size_t i = 0; i < n; ++i) {
+            // Most parts are far from every listener but their own: the lookups that would find
+            // nothing are passed over four at a time.
+            if (shifted && i + 4 <= n) {
+                const std::size_t passed = PassedOver(pose.position, local + i);
+                if (passed == 4) {
+                    i += 3;
+                    continue;
+                }
+                i += passed;
+            }
             const Vec3& q = local[i];
             // A coordinate that is not finite turns the identity's zeros into NaNs: the full
             // composition keeps that.
@@ -135,9 +162,8 @@ void Physics::FindPartContacts() {
             const Vec2 c{p.x, p.z};
             const float r = PartRadius(*parts, pose.scale, i);
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
-            cursor_.Query(c, [&](std::uint32_t l) {
+            cursor_.Query(c, other, [&](std::uint32_t l) {
                 const Listener& listener = listeners_[l];
-                if (listener.skipsRoot == tree) return;
                 const Vec2 d = c - listener.centre;
                 const float reach = listener.radius + r;
                 if (d.x * d.x + d.y * d.y > reach * reach) return;

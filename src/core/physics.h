@@ -103,6 +103,7 @@ private:
     }
     // The widest circle among the array's parts in use.
     static float WidestPart(const PartArray& parts);
+    std::size_t PassedOver(const Vec3& owner, const Vec3* local) const;
     void FindPartContacts();
     // The root whose pairs a listening volume skips: its object's, once every listener has started.
     static bool SkipsOwnTree(TriggerCircle& volume);
