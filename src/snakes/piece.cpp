@@ -302,8 +302,10 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     // which then run out together instead of idling while the longest finishes.
     byLength.clear();
     for (BodyWalk<Shifted>& walk : unturned) byLength.push_back(&walk);
-    std::stable_sort(byLength.begin(), byLength.end(),
-                     [](const BodyWalk<Shifted>* a, const BodyWalk<Shifted>* b) { return a->length > b->length; });
+    // Bodies of one length keep the members' order (the walks lie in it), with no buffer to allocate.
+    std::sort(byLength.begin(), byLength.end(), [](const BodyWalk<Shifted>* a, const BodyWalk<Shifted>* b) {
+        return a->length != b->length ? a->length > b->length : a < b;
+    });
     for (std::size_t k = 0; k < byLength.size(); k += 2 * kAbreast) {
         WalkInLanes(byLength.data() + k, std::min(2 * kAbreast, byLength.size() - k));
     }
