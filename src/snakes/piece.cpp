@@ -143,8 +143,8 @@ public:
         for (std::size_t k = 0; k < count; ++k) {
             const BodyWalk<Shifted>& w = *walks[k];
             SnakeBody& b = *w.body;
-            position_[k] = &b.localPosition.data()->x;
-            rotation_[k] = &b.localRotation.data()->x;
+            position_[k] = reinterpret_cast<float*>(b.localPosition.data());
+            rotation_[k] = reinterpret_cast<float*>(b.localRotation.data());
             glowAlpha_[k] = b.glowAlpha.data();
             scale_[k] = b.localScale.data();
             length_[k] = w.length;
