@@ -411,7 +411,7 @@ TEST(TriggerGrid, TheCursorPassesOverLeadingPointsOnlyWhereEachWouldFindNothing)
             const core::Vec2 last{values[pick(random)], values[pick(random)]};
             bool found = false;
             cursor.Query(last, [&](std::uint32_t) { found = true; });
-            float x[4], z[4];
+            core::UniformGrid::Floats4 x, z;
             std::size_t leading = 0;
             bool nothing = !found;
             for (std::size_t k = 0; k < 4; ++k) {

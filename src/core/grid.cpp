@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace core {
 
@@ -75,51 +74,6 @@ void UniformGrid::Build(const std::vector<Vec2>& centres, const std::vector<floa
             for (std::int32_t x = s.x0; x <= s.x1; ++x) items_[fill[Bucket(x, z)]++] = static_cast<std::uint32_t>(i);
     }
     if (seen_.size() < n) seen_.resize(n, 0);
-}
-
-namespace {
-
-using Floats = float __attribute__((vector_size(16)));
-using Ints = std::int32_t __attribute__((vector_size(16)));
-
-Ints SplatInt(std::int32_t v) { return Ints{v, v, v, v}; }
-
-// CellAt of four coordinates, lane by lane the same comparisons and conversions; a lane outside
-// the cells' range is converted as a zero, so no conversion overflows.
-Ints CellsAt(Floats c) {
-    constexpr float kLimit = 1 << 30;
-    const Floats limit{kLimit, kLimit, kLimit, kLimit};
-    const Ints below = ~(c > -limit);
-    const Ints above = ~(c < limit) & ~below;
-    const Ints inside = ~(below | above);
-    const Floats within = inside ? c : Floats{};
-    const Ints truncated = __builtin_convertvector(within, Ints);
-    // A lane whose truncation lies above it steps down one: the comparison is -1 there.
-    const Ints floor = truncated + (__builtin_convertvector(truncated, Floats) > within);
-    return inside ? floor : (below ? SplatInt(-(1 << 30)) : SplatInt(1 << 30));
-}
-
-}  // namespace
-
-std::size_t UniformGrid::Cursor::Leading(const float (&x)[4], const float (&z)[4]) const {
-    if (grid_.entryCount_ == 0) return 4;
-    if (!filled_ || !ids_.empty()) return 0;
-    Floats px, pz;
-    std::memcpy(&px, x, sizeof px);
-    std::memcpy(&pz, z, sizeof pz);
-    if (grid_.exactInverse_) {
-        const float inverse = grid_.inverse_;
-        px = px * Floats{inverse, inverse, inverse, inverse};
-        pz = pz * Floats{inverse, inverse, inverse, inverse};
-    } else {
-        const float size = grid_.buildCell_;
-        px = px / Floats{size, size, size, size};
-        pz = pz / Floats{size, size, size, size};
-    }
-    const Ints same = (CellsAt(px) == SplatInt(x_)) & (CellsAt(pz) == SplatInt(z_));
-    std::size_t leading = 0;
-    while (leading < 4 && same[leading] != 0) ++leading;
-    return leading;
 }
 
 void UniformGrid::Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const {

@@ -17,6 +17,9 @@ namespace core {
 
 class UniformGrid {
 public:
+    // Four coordinates side by side, for looking up four points at once.
+    using Floats4 = float __attribute__((vector_size(16)));
+
     // Cell-disc entries kept at most (4 bytes each), unless the discs alone need more.
     static constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 22;
 
@@ -59,7 +62,7 @@ public:
         // How many of four points (x[k], z[k]), from the first on, Query would visit nothing for:
         // those that lie in the last cell looked up, when it holds no disc (that the filter kept).
         // Four points cost one test so.
-        std::size_t Leading(const float (&x)[4], const float (&z)[4]) const;
+        std::size_t Leading(Floats4 x, Floats4 z) const;
 
     private:
         const UniformGrid& grid_;
@@ -85,6 +88,26 @@ private:
         return static_cast<float>(truncated) > c ? truncated - 1 : truncated;
     }
 
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    static Ints4 Splat(std::int32_t v) { return Ints4{v, v, v, v}; }
+    // CellAt of four coordinates, lane by lane the same comparisons and conversions; a lane outside
+    // the cells' range is converted as a zero, so no conversion overflows.
+    static Ints4 CellsAt(Floats4 c) {
+        constexpr float kLimit = 1 << 30;
+        const Floats4 limit{kLimit, kLimit, kLimit, kLimit};
+        const Ints4 below = ~(c > -limit);
+        const Ints4 above = ~(c < limit) & ~below;
+        const Ints4 inside = ~(below | above);
+        const Floats4 within = inside ? c : Floats4{};
+        const Ints4 truncated = __builtin_convertvector(within, Ints4);
+        // A lane whose truncation lies above it steps down one: the comparison is -1 there.
+        const Ints4 floor = truncated + (__builtin_convertvector(truncated, Floats4) > within);
+        return inside ? floor : (below ? Splat(-(1 << 30)) : Splat(1 << 30));
+    }
+    Ints4 Cells(Floats4 v) const {
+        if (exactInverse_) return CellsAt(v * Floats4{inverse_, inverse_, inverse_, inverse_});
+        return CellsAt(v / Floats4{buildCell_, buildCell_, buildCell_, buildCell_});
+    }
     // CellOf at the built cell size. A size that is a power of two (the usual 4 units, and every
     // coarsening of it) has an exact inverse, and then dividing by it and multiplying by its inverse
     // give the same number; the multiplication is the cheaper, and lookups make one per coordinate.
@@ -131,6 +154,15 @@ void UniformGrid::Cursor::Query(Vec2 point, Keep&& keep, Visit&& visit) {
         });
     }
     for (const std::uint32_t id : ids_) visit(id);
+}
+
+inline std::size_t UniformGrid::Cursor::Leading(Floats4 x, Floats4 z) const {
+    if (grid_.entryCount_ == 0) return 4;
+    if (!filled_ || !ids_.empty()) return 0;
+    const Ints4 same = (grid_.Cells(x) == Splat(x_)) & (grid_.Cells(z) == Splat(z_));
+    std::size_t leading = 0;
+    while (leading < 4 && same[leading] != 0) ++leading;
+    return leading;
 }
 
 template <class Visit>

@@ -106,15 +106,15 @@ float Physics::WidestPart(const PartArray& parts) {
 // How many of the next four parts of an unturned, unscaled owner lead in needing no lookup, placed
 // as FindPartContacts places each: a part that is not a finite point composes to NaN there.
 std::size_t Physics::PassedOver(const Vec3& owner, const Vec3* local) const {
+    using Floats4 = UniformGrid::Floats4;
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    float x[4], z[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-        const Vec3& q = local[k];
-        const bool finite = (q.x - q.x) + (q.y - q.y) + (q.z - q.z) == 0.0f;
-        x[k] = finite ? owner.x + q.x : kNaN;
-        z[k] = finite ? owner.z + q.z : kNaN;
-    }
-    return cursor_.Leading(x, z);
+    const Floats4 x{local[0].x, local[1].x, local[2].x, local[3].x};
+    const Floats4 y{local[0].y, local[1].y, local[2].y, local[3].y};
+    const Floats4 z{local[0].z, local[1].z, local[2].z, local[3].z};
+    const Ints4 finite = (x - x) + (y - y) + (z - z) == Floats4{};
+    const Floats4 nan{kNaN, kNaN, kNaN, kNaN};
+    return cursor_.Leading(finite ? x + owner.x : nan, finite ? z + owner.z : nan);
 }
 
 void Physics::FindPartContacts() {
