@@ -125,8 +125,10 @@ void Physics::FindPartContacts() {
         if (k + 4 < arrays) PrefetchLine(placedArrays_[k + 4]);
         if (k + 2 < arrays) {
             const PartArray& next = *placedArrays_[k + 2];
-            Prefetch(next.localPosition.data());
-            PrefetchLine(next.localScale.data());
+            if (!next.localPosition.empty()) {
+                Prefetch(next.localPosition.data());
+                PrefetchLine(next.localScale.data());
+            }
         }
         PartArray* parts = placedArrays_[k];
         if (parts->triggerRadius <= 0.0f) continue;
