@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,48 @@ TEST(PartArrays, PartsAreReportedAsTheirOwnerInCreationOrderAmongObjects) {
     trace.clear();
     e.physics().Step();
     EXPECT_EQ(trace, (Trace{"head enter body/0 Part", "head stay body/1", "head stay plain/-1"}));
+}
+
+// A part is looked up where its owner's pose puts it, turned or not; a part whose position is not
+// a finite point (a height included, though circles ignore it) is nowhere and touches nothing.
+TEST(PartArrays, APartTouchesWhereItsOwnersPosePutsIt) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Quat turned = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
+    struct Case {
+        const char* what;
+        Quat rotation;
+        Vec3 local;
+        bool touches;
+    } cases[] = {
+        {"unturned, within reach", Identity(), {-9.5f, 0.0f, 0.0f}, true},
+        {"unturned, out of reach", Identity(), {-7.0f, 0.0f, 0.0f}, false},
+        {"turned, within reach", turned, {0.0f, 0.0f, -9.5f}, true},
+        {"turned, out of reach", turned, {0.0f, 0.0f, -7.0f}, false},
+        {"unturned, infinitely high", Identity(), {-9.5f, kInf, 0.0f}, false},
+        {"unturned, infinitely far", Identity(), {-kInf, 0.0f, 0.0f}, false},
+        {"unturned, not a number", Identity(), {-9.5f, 0.0f, kNaN}, false},
+        {"turned, infinitely high", turned, {0.0f, kInf, -9.5f}, false},
+    };
+    for (const Case& c : cases) {
+        // One part alone, and a row of parts, which lookups may take four at a time.
+        for (const std::size_t count : {1u, 6u}) {
+            Engine e;
+            Trace trace;
+            Head(e, trace, "head", {0.0f, 0.0f, 0.0f});
+            PartArray& body = Parts(e, "body", {10.0f, 0.0f, 0.0f}, std::vector<Vec3>(count, Vec3(0.0f)));
+            body.object().SetRotation(c.rotation);
+            Trace expected;
+            for (std::size_t i = 0; i < count; ++i) {
+                body.localPosition[i] = c.local;
+                if (c.touches) expected.push_back("head enter body/" + std::to_string(i) + " Part");
+            }
+            e.Frame(kDt);  // starts the listener
+            trace.clear();
+            e.physics().Step();
+            EXPECT_EQ(trace, expected) << c.what << ", " << count << " parts";
+        }
+    }
 }
 
 // A removed part is still drawn in its frame, like a removed object, and its entries go at the

@@ -360,6 +360,77 @@ TEST(TriggerGrid, DiscsWithoutAFiniteSizeOrPlaceAreHeldWithoutHangingOrOverflow)
     EXPECT_TRUE(found.count(0));
 }
 
+// A point on the edge of a disc's cells is looked up in the cell that disc covers, whatever the
+// cell size: the lookups work a point's cell out exactly as the build works out a disc's.
+TEST(TriggerGrid, APointOnADiscsEdgeFindsItAtEveryCellSize) {
+    for (const float size : {4.0f, 0.5f, 64.0f, 3.0f, 0.7f, 5.3f}) {
+        SCOPED_TRACE(size);
+        std::vector<core::Vec2> centres;
+        std::vector<float> radii;
+        for (int k = -200; k < 200; ++k) {
+            // The left edge of each disc falls on (or within rounding of) a multiple of the size.
+            centres.emplace_back(static_cast<float>(k) * size + 1.25f, static_cast<float>(k % 7) * size);
+            radii.push_back(1.25f);
+        }
+        core::UniformGrid grid(size);
+        grid.Build(centres, radii);
+        core::UniformGrid::Cursor cursor(grid);
+        for (std::uint32_t i = 0; i < centres.size(); ++i) {
+            const core::Vec2 edge{centres[i].x - radii[i], centres[i].y};
+            bool byCell = false, byCursor = false;
+            grid.QueryCell(edge, [&](std::uint32_t id) { byCell = byCell || id == i; });
+            cursor.Query(edge, [&](std::uint32_t id) { byCursor = byCursor || id == i; });
+            EXPECT_TRUE(byCell && byCursor) << "disc " << i << " at " << centres[i].x;
+        }
+    }
+}
+
+// The cursor passes over the leading points of four only where a lookup of each would find
+// nothing: in the last cell looked up, an empty one. Points on and beside cell edges, far out and
+// not numbers at all are put in their cells as the lookup puts them.
+TEST(TriggerGrid, TheCursorPassesOverLeadingPointsOnlyWhereEachWouldFindNothing) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    for (const float size : {4.0f, 3.0f, 0.7f}) {
+        SCOPED_TRACE(size);
+        const std::vector<core::Vec2> centres = {{0.0f, 0.0f}, {40.0f, 40.0f}};
+        core::UniformGrid grid(size);
+        grid.Build(centres, {1.0f, 1.0f});
+        core::UniformGrid::Cursor cursor(grid);
+        std::mt19937 random(7);
+        // Coordinates on cell edges and a float step beside them, far out, infinite and NaN.
+        std::vector<float> values = {-1e30f, 1e30f, -inf, inf, nan, 3.0e9f, -3.0e9f};
+        for (int k = -12; k <= 12; ++k) {
+            const float edge = static_cast<float>(k) * size;
+            for (const float v : {edge, std::nextafter(edge, -inf), std::nextafter(edge, inf), edge + 0.5f * size}) {
+                values.push_back(v + 20.0f);
+            }
+        }
+        std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
+        std::size_t passedAll = 0, passedSome = 0;
+        for (int trial = 0; trial < 4000; ++trial) {
+            const core::Vec2 last{values[pick(random)], values[pick(random)]};
+            bool found = false;
+            cursor.Query(last, [&](std::uint32_t) { found = true; });
+            core::UniformGrid::Floats4 x, z;
+            std::size_t leading = 0;
+            bool nothing = !found;
+            for (std::size_t k = 0; k < 4; ++k) {
+                // Mostly the last point itself, so that the leading points share its cell often.
+                x[k] = trial % (3 + k) == 0 ? values[pick(random)] : last.x;
+                z[k] = trial % (5 + k) == 0 ? values[pick(random)] : last.y;
+                nothing = nothing && core::UniformGrid::CellOf(x[k], size) == core::UniformGrid::CellOf(last.x, size) &&
+                          core::UniformGrid::CellOf(z[k], size) == core::UniformGrid::CellOf(last.y, size);
+                if (nothing) leading = k + 1;
+            }
+            ASSERT_EQ(cursor.Leading(x, z), leading) << "after (" << last.x << ", " << last.y << "), trial " << trial;
+            passedAll += leading == 4 ? 1 : 0;
+            passedSome += leading > 0 && leading < 4 ? 1 : 0;
+        }
+        EXPECT_GT(passedAll, 100u);
+        EXPECT_GT(passedSome, 100u);
+    }
+}
+
 TEST(PointGrid, AReachWithoutBoundsLetsEveryQueryThrough) {
     PointGrid grid(16.0f);
     grid.Build({{0, 0, 0}, {100, 0, 100}, {std::nanf(""), 0, 5}});

@@ -183,8 +183,10 @@ std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
     Arena a;
     std::vector<Snake*> all;
     for (int k = 0; k < snakes; ++k) {
-        // Lengths differ, so lanes run out at different segments; the first is the player.
-        all.push_back(&a.AddSnake(300 + 250 * k, {40.0f * static_cast<float>(k), 0.0f, 0.0f}, 0.0f, k == 0));
+        // Lengths differ, and not in the order the snakes are made, so lanes are filled out of
+        // order and run out at different segments; the first is the player.
+        const int points = 300 + 250 * (5 * k % snakes);
+        all.push_back(&a.AddSnake(points, {40.0f * static_cast<float>(k), 0.0f, 0.0f}, 0.0f, k == 0));
     }
     a.joystick().SetAxes(1.0f, 0.4f);
     std::vector<std::vector<Pose>> frames;
@@ -207,7 +209,7 @@ std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
 }  // namespace
 
 TEST(SnakeBody, BodiesWalkedInLanesMoveExactlyAsEachWalkedAlone) {
-    for (int snakes : {1, 4, 6}) {
+    for (int snakes : {1, 4, 6, 9}) {
         const auto lanes = Follow(snakes, true);
         const auto alone = Follow(snakes, false);
         ASSERT_EQ(lanes.size(), alone.size());

@@ -52,6 +52,9 @@ void UniformGrid::Build(const std::vector<Vec2>& centres, const std::vector<floa
             entries += static_cast<std::uint64_t>(s.x1 - s.x0 + 1) * static_cast<std::uint64_t>(s.z1 - s.z0 + 1);
         }
     }
+    int exponent = 0;
+    inverse_ = 1.0f / buildCell_;
+    exactInverse_ = std::frexp(buildCell_, &exponent) == 0.5f && std::isnormal(inverse_);
     std::uint64_t wide = 16;
     while (wide < entries) wide <<= 1;
     const auto buckets = static_cast<std::uint32_t>(wide);
@@ -80,8 +83,8 @@ void UniformGrid::Candidates(Vec2 centre, float reach, std::vector<std::uint32_t
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 1;
     }
-    const std::int32_t x0 = CellOf(centre.x - reach, buildCell_), x1 = CellOf(centre.x + reach, buildCell_);
-    const std::int32_t z0 = CellOf(centre.y - reach, buildCell_), z1 = CellOf(centre.y + reach, buildCell_);
+    const std::int32_t x0 = Cell(centre.x - reach), x1 = Cell(centre.x + reach);
+    const std::int32_t z0 = Cell(centre.y - reach), z1 = Cell(centre.y + reach);
     if (x1 < x0 || z1 < z0) return;
     const std::uint64_t cells = static_cast<std::uint64_t>(std::int64_t{x1} - x0 + 1) *
                                 static_cast<std::uint64_t>(std::int64_t{z1} - z0 + 1);

@@ -17,6 +17,9 @@ namespace core {
 
 class UniformGrid {
 public:
+    // Four coordinates side by side, for looking up four points at once.
+    using Floats4 = float __attribute__((vector_size(16)));
+
     // Cell-disc entries kept at most (4 bytes each), unless the discs alone need more.
     static constexpr std::uint64_t kMaxEntries = std::uint64_t{1} << 22;
 
@@ -49,7 +52,17 @@ public:
         void Reset() { filled_ = false; }
         // Calls visit(id) once for every disc whose cell range holds the cell of `point`.
         template <class Visit>
-        void Query(Vec2 point, Visit&& visit);
+        void Query(Vec2 point, Visit&& visit) {
+            Query(point, [](std::uint32_t) { return true; }, visit);
+        }
+        // The same for the discs that keep(id) accepts, which must answer alike for every disc
+        // until the next Reset: the cell's discs are kept filtered.
+        template <class Keep, class Visit>
+        void Query(Vec2 point, Keep&& keep, Visit&& visit);
+        // How many of four points (x[k], z[k]), from the first on, Query would visit nothing for:
+        // those that lie in the last cell looked up, when it holds no disc (that the filter kept).
+        // Four points cost one test so.
+        std::size_t Leading(Floats4 x, Floats4 z) const;
 
     private:
         const UniformGrid& grid_;
@@ -63,16 +76,42 @@ public:
     // The cell of a coordinate. Cell coordinates are kept within ±2^30, so spans and their
     // products never overflow; anything farther out (or not a number at all) shares the outermost
     // cells. Inline and without a library floor: physics looks up a cell for every segment.
-    static std::int32_t CellOf(float v, float size) {
+    static std::int32_t CellOf(float v, float size) { return CellAt(v / size); }
+
+private:
+    // The cell of a coordinate already divided by the cell size.
+    static std::int32_t CellAt(float c) {
         constexpr float kLimit = 1 << 30;
-        const float c = v / size;
         if (!(c > -kLimit)) return -(1 << 30);
         if (!(c < kLimit)) return 1 << 30;
         const auto truncated = static_cast<std::int32_t>(c);
         return static_cast<float>(truncated) > c ? truncated - 1 : truncated;
     }
 
-private:
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    static Ints4 Splat(std::int32_t v) { return Ints4{v, v, v, v}; }
+    // CellAt of four coordinates, lane by lane the same comparisons and conversions; a lane outside
+    // the cells' range is converted as a zero, so no conversion overflows.
+    static Ints4 CellsAt(Floats4 c) {
+        constexpr float kLimit = 1 << 30;
+        const Floats4 limit{kLimit, kLimit, kLimit, kLimit};
+        const Ints4 below = ~(c > -limit);
+        const Ints4 above = ~(c < limit) & ~below;
+        const Ints4 inside = ~(below | above);
+        const Floats4 within = inside ? c : Floats4{};
+        const Ints4 truncated = __builtin_convertvector(within, Ints4);
+        // A lane whose truncation lies above it steps down one: the comparison is -1 there.
+        const Ints4 floor = truncated + (__builtin_convertvector(truncated, Floats4) > within);
+        return inside ? floor : (below ? Splat(-(1 << 30)) : Splat(1 << 30));
+    }
+    Ints4 Cells(Floats4 v) const {
+        if (exactInverse_) return CellsAt(v * Floats4{inverse_, inverse_, inverse_, inverse_});
+        return CellsAt(v / Floats4{buildCell_, buildCell_, buildCell_, buildCell_});
+    }
+    // CellOf at the built cell size. A size that is a power of two (the usual 4 units, and every
+    // coarsening of it) has an exact inverse, and then dividing by it and multiplying by its inverse
+    // give the same number; the multiplication is the cheaper, and lookups make one per coordinate.
+    std::int32_t Cell(float v) const { return exactInverse_ ? CellAt(v * inverse_) : CellOf(v, buildCell_); }
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
     void Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const;
     // The spans of every disc at `cell`, and the number of cell entries they make (saturating).
@@ -80,6 +119,8 @@ private:
 
     float cellSize_;
     float buildCell_;
+    float inverse_ = 0.0f;
+    bool exactInverse_ = false;
     std::size_t entryCount_ = 0;
     std::uint32_t bucketMask_ = 0;
     std::vector<std::uint32_t> bucketStart_;  // bucket b holds items_[bucketStart_[b] .. bucketStart_[b+1])
@@ -99,26 +140,35 @@ void UniformGrid::Query(Vec2 centre, float reach, Visit&& visit) const {
     for (std::uint32_t id : scratch_) visit(id);
 }
 
-template <class Visit>
-void UniformGrid::Cursor::Query(Vec2 point, Visit&& visit) {
+template <class Keep, class Visit>
+void UniformGrid::Cursor::Query(Vec2 point, Keep&& keep, Visit&& visit) {
     if (grid_.entryCount_ == 0) return;
-    const std::int32_t x = CellOf(point.x, grid_.buildCell_), z = CellOf(point.y, grid_.buildCell_);
+    const std::int32_t x = grid_.Cell(point.x), z = grid_.Cell(point.y);
     if (!filled_ || x != x_ || z != z_) {
         filled_ = true;
         x_ = x;
         z_ = z;
         ids_.clear();
-        grid_.QueryCell(point, [this](std::uint32_t id) {
-            if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+        grid_.QueryCell(point, [&](std::uint32_t id) {
+            if (keep(id) && std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
         });
     }
     for (const std::uint32_t id : ids_) visit(id);
 }
 
+inline std::size_t UniformGrid::Cursor::Leading(Floats4 x, Floats4 z) const {
+    if (grid_.entryCount_ == 0) return 4;
+    if (!filled_ || !ids_.empty()) return 0;
+    const Ints4 same = (grid_.Cells(x) == Splat(x_)) & (grid_.Cells(z) == Splat(z_));
+    std::size_t leading = 0;
+    while (leading < 4 && same[leading] != 0) ++leading;
+    return leading;
+}
+
 template <class Visit>
 void UniformGrid::QueryCell(Vec2 point, Visit&& visit) const {
     if (entryCount_ == 0) return;
-    const std::int32_t x = CellOf(point.x, buildCell_), z = CellOf(point.y, buildCell_);
+    const std::int32_t x = Cell(point.x), z = Cell(point.y);
     const std::uint32_t b = Bucket(x, z);
     for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) {
         const std::uint32_t id = items_[k];

@@ -135,6 +135,13 @@ void GameObject::CloseChildHoles() const {
 
 Vec3 GameObject::ComposedPosition() const { return parent_->Pose().ToWorld(localPosition_); }
 
+// The same products as position(), rotation() and scale() each make, with the parent's pose
+// composed once for all three instead of once per ancestor per part.
+WorldPose GameObject::ComposedPose() const {
+    const WorldPose parent = parent_->Pose();
+    return {parent.ToWorld(localPosition_), parent.rotation * localRotation_, parent.scale * localScale_};
+}
+
 void GameObject::SetPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->Pose().ToLocal(world) : world;
 }

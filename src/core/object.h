@@ -186,7 +186,7 @@ public:
     Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
     void SetRotation(const Quat& world);
     float scale() const { return parent_ ? parent_->scale() * localScale_ : localScale_; }
-    WorldPose Pose() const { return {position(), rotation(), scale()}; }
+    WorldPose Pose() const { return parent_ ? ComposedPose() : WorldPose{localPosition_, localRotation_, localScale_}; }
     Vec3 forward() const { return Forward(rotation()); }
     // Transform, relative to the parent.
     const Vec3& localPosition() const { return localPosition_; }
@@ -223,6 +223,7 @@ private:
     void AttachComponent(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     Vec3 ComposedPosition() const;
+    WorldPose ComposedPose() const;
     void AddChild(GameObject& child);
     // Leaves a hole where the child was; holes are closed in batches (or when the list is read).
     void DropChild(GameObject& child);

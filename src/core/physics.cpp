@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "core/engine.h"
 
@@ -75,7 +76,8 @@ bool Physics::SkipsOwnTree(TriggerCircle& volume) {
 
 void Physics::Place(const Slot& slot, Vec2 centre, float radius) {
     if (slot.listens) {
-        listeners_.push_back(static_cast<std::uint32_t>(placed_.size()));
+        listeners_.push_back(Listener{centre, radius, static_cast<std::uint32_t>(placed_.size()), slot.object,
+                                      slot.skipsOwnTree ? slot.root : nullptr, slot.sequence});
         listenerCentres_.push_back(centre);
         listenerRadii_.push_back(radius);
     }
@@ -88,39 +90,93 @@ float Physics::WidestPart(const PartArray& parts) {
     float widest = 0.0f;
     if (parts.triggerRadius <= 0.0f) return widest;
     const float scale = parts.object().scale();
-    for (std::size_t i = 0; i < parts.size(); ++i) widest = std::max(widest, PartRadius(parts, scale, i));
+    // Four maxima side by side instead of one chain of comparisons; the widest is the same whichever
+    // of them holds it, as a maximum starting from zero rounds nothing.
+    float w[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const std::size_t n = parts.size();
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (std::size_t k = 0; k < 4; ++k) w[k] = std::max(w[k], PartRadius(parts, scale, i + k));
+    }
+    for (; i < n; ++i) widest = std::max(widest, PartRadius(parts, scale, i));
+    for (const float wk : w) widest = std::max(widest, wk);
     return widest;
 }
 
+// How many of the next four parts of an unturned, unscaled owner lead in needing no lookup, placed
+// as FindPartContacts places each: a part that is not a finite point composes to NaN there.
+std::size_t Physics::PassedOver(const Vec3& owner, const Vec3* local) const {
+    using Floats4 = UniformGrid::Floats4;
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const Floats4 x{local[0].x, local[1].x, local[2].x, local[3].x};
+    const Floats4 y{local[0].y, local[1].y, local[2].y, local[3].y};
+    const Floats4 z{local[0].z, local[1].z, local[2].z, local[3].z};
+    const Ints4 finite = (x - x) + (y - y) + (z - z) == Floats4{};
+    const Floats4 nan{kNaN, kNaN, kNaN, kNaN};
+    return cursor_.Leading(finite ? x + owner.x : nan, finite ? z + owner.z : nan);
+}
+
 void Physics::FindPartContacts() {
-    cursor_.Reset();
-    for (PartArray* parts : placedArrays_) {
+    const std::size_t arrays = placedArrays_.size();
+    for (std::size_t k = 0; k < arrays; ++k) {
+        // Each array's parts sit in arrays of their own: the first lines of the next ones are asked
+        // for while this one is walked.
+        if (k + 4 < arrays) PrefetchLine(placedArrays_[k + 4]);
+        if (k + 2 < arrays) {
+            const PartArray& next = *placedArrays_[k + 2];
+            if (!next.localPosition.empty()) {
+                Prefetch(next.localPosition.data());
+                PrefetchLine(next.localScale.data());
+            }
+        }
+        PartArray* parts = placedArrays_[k];
         if (parts->triggerRadius <= 0.0f) continue;
         GameObject& owner = parts->object();
         // A snake's parts lie mostly within reach of its own head and brain, which skip them.
         GameObject* tree = &owner.root();
-        // The owner's pose is read once; each part is then a few multiplications.
+        // The owner's pose is read once; each part is then a few multiplications, or, for an owner
+        // unturned and unscaled (every snake of a match), an addition with the same result: the
+        // identity's terms are zeros, whose signs no lookup or distance can tell.
         const WorldPose pose = owner.Pose();
+        const bool shifted = pose.rotation == Identity() && pose.scale == 1.0f;
+        const Vec3* local = parts->localPosition.data();
         const std::size_t n = parts->size();
+        // The listeners of the parts' own tree that skip it are left out of the cursor's cells.
+        cursor_.Reset();
+        const auto other = [&](std::uint32_t l) { return listeners_[l].skipsRoot != tree; };
         for (std::size_t i = 0; i < n; ++i) {
-            const Vec3 p = pose.ToWorld(parts->localPosition[i]);
+            // Most parts are far from every listener but their own: the lookups that would find
+            // nothing are passed over four at a time.
+            if (shifted && i + 4 <= n) {
+                const std::size_t passed = PassedOver(pose.position, local + i);
+                if (passed == 4) {
+                    i += 3;
+                    continue;
+                }
+                i += passed;
+            }
+            const Vec3& q = local[i];
+            // A coordinate that is not finite turns the identity's zeros into NaNs: the full
+            // composition keeps that.
+            const bool finite = (q.x - q.x) + (q.y - q.y) + (q.z - q.z) == 0.0f;
+            const Vec3 p = shifted && finite ? pose.position + q : pose.ToWorld(q);
             const Vec2 c{p.x, p.z};
             const float r = PartRadius(*parts, pose.scale, i);
             std::uint32_t slot = UINT32_MAX;  // this part's placed volume, made at its first touch
-            cursor_.Query(c, [&](std::uint32_t l) {
-                const std::uint32_t li = listeners_[l];
-                if (placed_[li].skipsOwnTree && placed_[li].root == tree) return;
-                const Vec2 d = c - centres_[li];
-                const float reach = radii_[li] + r;
+            cursor_.Query(c, other, [&](std::uint32_t l) {
+                const Listener& listener = listeners_[l];
+                const Vec2 d = c - listener.centre;
+                const float reach = listener.radius + r;
                 if (d.x * d.x + d.y * d.y > reach * reach) return;
                 if (slot == UINT32_MAX) {
                     slot = static_cast<std::uint32_t>(placed_.size());
                     Place(Slot{&owner, parts->sequence[i], static_cast<std::int32_t>(i), false, parts->tag[i], tree, false},
                           c, r);
                 }
-                const Slot& si = placed_[li];
-                const std::uint64_t sj = parts->sequence[i];
-                found_.push_back(si.sequence < sj ? Found{{si.sequence, sj}, li, slot} : Found{{sj, si.sequence}, slot, li});
+                const std::uint64_t si = listener.sequence, sj = parts->sequence[i];
+                const std::uint32_t li = listener.placed;
+                found_.push_back(si < sj ? Found{{si, sj}, li, slot} : Found{{sj, si}, slot, li});
             });
         }
     }
@@ -183,16 +239,17 @@ void Physics::Step() {
         const Vec2 cj = centres_[j];
         const float rj = radii_[j];
         const Slot& sj = placed_[j];
+        // Listeners and these volumes are objects' own, never parts.
         const auto look = [&](std::uint32_t l) {
-            const std::uint32_t i = listeners_[l];
+            const Listener& si = listeners_[l];
+            const std::uint32_t i = si.placed;
             if (i == j || (sj.listens && j < i)) return;
-            const Slot& si = placed_[i];
-            if (si.object == sj.object && si.part < 0 && sj.part < 0) return;
-            const Vec2 d = cj - centres_[i];
-            const float r = radii_[i] + rj;
+            if (si.object == sj.object) return;
+            const Vec2 d = cj - si.centre;
+            const float r = si.radius + rj;
             if (d.x * d.x + d.y * d.y > r * r) return;
             // Two listeners of one tree are skipped only when both have started.
-            if (si.skipsOwnTree && (!sj.listens || sj.skipsOwnTree) && si.root == sj.root) return;
+            if (si.skipsRoot == sj.root && (!sj.listens || sj.skipsOwnTree)) return;
             const bool iLow = si.sequence < sj.sequence;
             found_.push_back(iLow ? Found{{si.sequence, sj.sequence}, i, j} : Found{{sj.sequence, si.sequence}, j, i});
         };

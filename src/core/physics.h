@@ -82,6 +82,16 @@ private:
         GameObject* root;  // the root of its object (a part's owner's root)
         bool skipsOwnTree;  // a listener whose pairs with its own tree are not looked at
     };
+    // What the lookups read of a listener, side by side for the many parts and volumes that meet
+    // its cells: its placed slot is one of many thousand, a cache miss away.
+    struct Listener {
+        Vec2 centre;
+        float radius;  // its own, without the silent reach its cells cover
+        std::uint32_t placed;
+        GameObject* object;
+        const GameObject* skipsRoot;  // the root of the tree whose pairs it skips, or null
+        std::uint64_t sequence;
+    };
     struct Found {
         Pair key;
         std::uint32_t lo, hi;  // indices into placed_
@@ -93,6 +103,7 @@ private:
     }
     // The widest circle among the array's parts in use.
     static float WidestPart(const PartArray& parts);
+    std::size_t PassedOver(const Vec3& owner, const Vec3* local) const;
     void FindPartContacts();
     // The root whose pairs a listening volume skips: its object's, once every listener has started.
     static bool SkipsOwnTree(TriggerCircle& volume);
@@ -112,7 +123,7 @@ private:
     std::vector<Slot> placed_;
     std::vector<Vec2> centres_;
     std::vector<float> radii_;
-    std::vector<std::uint32_t> listeners_;  // indices into placed_
+    std::vector<Listener> listeners_;
     std::vector<Vec2> listenerCentres_;
     std::vector<float> listenerRadii_;
     std::vector<PartArray*> placedArrays_;

@@ -89,6 +89,56 @@ inline Q4 LookAlong(const V3& direction) {
     return Pick(z, qz, Pick(y, qy, Pick(x, qx, w)));
 }
 
+// Lanes from four points of three floats (x, y, z in memory) and back, by shuffles in registers:
+// filling a vector lane by lane through memory would make every walk step wait for its stores.
+inline V3 LoadPoints(const float* a, const float* b, const float* c, const float* d) {
+    const auto point = [](const float* p) {
+        const __m128 xy = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p));
+        return _mm_movelh_ps(xy, _mm_load_ss(p + 2));
+    };
+    __m128 x = point(a), y = point(b), z = point(c), w = point(d);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    return {reinterpret_cast<Lanes>(x), reinterpret_cast<Lanes>(y), reinterpret_cast<Lanes>(z)};
+}
+inline void StorePoints(const V3& v, float* a, float* b, float* c, float* d) {
+    __m128 x = reinterpret_cast<__m128>(v.x), y = reinterpret_cast<__m128>(v.y), z = reinterpret_cast<__m128>(v.z),
+           w = _mm_setzero_ps();
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    const auto point = [](__m128 xyz, float* p) {
+        _mm_storel_pi(reinterpret_cast<__m64*>(p), xyz);
+        _mm_store_ss(p + 2, _mm_movehl_ps(xyz, xyz));
+    };
+    point(x, a);
+    point(y, b);
+    point(z, c);
+    point(w, d);
+}
+// The same for four quaternions stored x, y, z, w.
+inline Q4 LoadQuats(const float* a, const float* b, const float* c, const float* d) {
+    __m128 x = _mm_loadu_ps(a), y = _mm_loadu_ps(b), z = _mm_loadu_ps(c), w = _mm_loadu_ps(d);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    return {reinterpret_cast<Lanes>(w), reinterpret_cast<Lanes>(x), reinterpret_cast<Lanes>(y),
+            reinterpret_cast<Lanes>(z)};
+}
+inline void StoreQuats(const Q4& q, float* a, float* b, float* c, float* d) {
+    __m128 x = reinterpret_cast<__m128>(q.x), y = reinterpret_cast<__m128>(q.y), z = reinterpret_cast<__m128>(q.z),
+           w = reinterpret_cast<__m128>(q.w);
+    _MM_TRANSPOSE4_PS(x, y, z, w);
+    _mm_storeu_ps(a, x);
+    _mm_storeu_ps(b, y);
+    _mm_storeu_ps(c, z);
+    _mm_storeu_ps(d, w);
+}
+// One bit per lane, lane 0 lowest.
+inline int Bits(Mask m) { return _mm_movemask_ps(reinterpret_cast<__m128>(m)); }
+
+// core::MoveTowards, lane by lane.
+inline Lanes MoveTowards(Lanes current, Lanes target, Lanes maxDelta) {
+    const Mask up = target - current > maxDelta;
+    const Mask down = current - target > maxDelta;
+    return Pick(up, current + maxDelta, Pick(down, current - maxDelta, target));
+}
+
 // core::Nlerp with the factor already clamped.
 inline Q4 Nlerp(const Q4& a, const Q4& b, Lanes k) {
     const Mask flip = Dot(a, b) < Splat(0.0f);

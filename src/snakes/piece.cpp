@@ -1,7 +1,8 @@
 #include "snakes/piece.h"
 
 #include <algorithm>
-#include <array>
+#include <cstddef>
+#include <vector>
 
 #include "flow/game_manager.h"
 #include "snakes/body_lanes.h"
@@ -133,72 +134,127 @@ namespace {
 
 constexpr std::size_t kAbreast = 4;
 
-// Up to four unturned bodies walked in the lanes of one vector (body_lanes.h). A lane whose body is
-// shorter, or missing, runs on harmless numbers and stores nothing.
-void WalkInLanes(std::array<BodyWalk<Shifted>, kAbreast>& walks, std::size_t count) {
-    using namespace body_lanes;
-    if (count == 0) return;
-    std::size_t longest = 0;
-    Lanes gap{}, share{}, turn{};
-    Mask still{};
-    V3 owner{}, ahead{};
-    Q4 aheadRotation{Splat(1.0f), Splat(0.0f), Splat(0.0f), Splat(0.0f)};
-    for (std::size_t k = 0; k < count; ++k) {
-        const BodyWalk<Shifted>& w = walks[k];
-        longest = std::max(longest, w.length);
-        gap[k] = w.gap;
-        share[k] = w.share;
-        turn[k] = core::Clamp01(w.turn);
-        still[k] = w.still ? -1 : 0;
-        owner.x[k] = w.owner.position.x;
-        owner.y[k] = w.owner.position.y;
-        owner.z[k] = w.owner.position.z;
-        ahead.x[k] = w.aheadPosition.x;
-        ahead.y[k] = w.aheadPosition.y;
-        ahead.z[k] = w.aheadPosition.z;
-        aheadRotation.w[k] = w.aheadRotation.w;
-        aheadRotation.x[k] = w.aheadRotation.x;
-        aheadRotation.y[k] = w.aheadRotation.y;
-        aheadRotation.z[k] = w.aheadRotation.z;
-    }
-    const V3 forward{Splat(0.0f), Splat(0.0f), Splat(1.0f)};
-    for (std::size_t i = 0; i < longest; ++i) {
-        V3 local{};
-        Q4 rotation{Splat(1.0f), Splat(0.0f), Splat(0.0f), Splat(0.0f)};
+// Up to four unturned bodies walked in the lanes of one vector (body_lanes.h), longest first. A
+// lane whose body has ended, or that has no body, runs on a harmless stand-in and stores nothing.
+class Abreast {
+public:
+    Abreast(BodyWalk<Shifted>* const* walks, std::size_t count) {
+        using namespace body_lanes;
         for (std::size_t k = 0; k < count; ++k) {
-            if (i >= walks[k].length) continue;
-            const SnakeBody& b = *walks[k].body;
-            local.x[k] = b.localPosition[i].x;
-            local.y[k] = b.localPosition[i].y;
-            local.z[k] = b.localPosition[i].z;
-            rotation.w[k] = b.localRotation[i].w;
-            rotation.x[k] = b.localRotation[i].x;
-            rotation.y[k] = b.localRotation[i].y;
-            rotation.z[k] = b.localRotation[i].z;
+            const BodyWalk<Shifted>& w = *walks[k];
+            SnakeBody& b = *w.body;
+            position_[k] = reinterpret_cast<float*>(b.localPosition.data());
+            rotation_[k] = reinterpret_cast<float*>(b.localRotation.data());
+            glowAlpha_[k] = b.glowAlpha.data();
+            scale_[k] = b.localScale.data();
+            length_[k] = w.length;
+            moves_[k] = !w.still;
+            glowTarget_[k] = w.glow.target;
+            glowStep_[k] = w.glow.maxDelta;
+            scaleTo_[k] = w.scale;
+            gap_[k] = w.gap;
+            share_[k] = w.share;
+            turn_[k] = core::Clamp01(w.turn);
+            still_[k] = w.still ? -1 : 0;
+            owner_.x[k] = w.owner.position.x;
+            owner_.y[k] = w.owner.position.y;
+            owner_.z[k] = w.owner.position.z;
+            ahead_.x[k] = w.aheadPosition.x;
+            ahead_.y[k] = w.aheadPosition.y;
+            ahead_.z[k] = w.aheadPosition.z;
+            aheadRotation_.w[k] = w.aheadRotation.w;
+            aheadRotation_.x[k] = w.aheadRotation.x;
+            aheadRotation_.y[k] = w.aheadRotation.y;
+            aheadRotation_.z[k] = w.aheadRotation.z;
         }
-        const V3 target = ahead - Rotate(aheadRotation, forward) * gap;
-        V3 p = owner + local;
+    }
+
+    std::size_t longest() const { return length_[0]; }
+
+    [[gnu::always_inline]] void Step(std::size_t i) {
+        using namespace body_lanes;
+        static_assert(sizeof(core::Vec3) == 3 * sizeof(float) && sizeof(core::Quat) == 4 * sizeof(float));
+        static_assert(offsetof(core::Quat, x) == 0 && offsetof(core::Quat, w) == 3 * sizeof(float));
+        const bool on[kAbreast] = {i < length_[0], i < length_[1], i < length_[2], i < length_[3]};
+        const auto from = [&](float* const* arrays, std::size_t k, std::size_t width, const float* idle) {
+            return on[k] ? arrays[k] + i * width : idle;
+        };
+        const V3 local = LoadPoints(from(position_, 0, 3, kIdle), from(position_, 1, 3, kIdle),
+                                    from(position_, 2, 3, kIdle), from(position_, 3, 3, kIdle));
+        Q4 rotation = LoadQuats(from(rotation_, 0, 4, kIdle), from(rotation_, 1, 4, kIdle),
+                                from(rotation_, 2, 4, kIdle), from(rotation_, 3, 4, kIdle));
+        const Lanes glowAlpha{*from(glowAlpha_, 0, 1, kIdle), *from(glowAlpha_, 1, 1, kIdle),
+                              *from(glowAlpha_, 2, 1, kIdle), *from(glowAlpha_, 3, 1, kIdle)};
+        const Lanes scale{*from(scale_, 0, 1, kIdle), *from(scale_, 1, 1, kIdle), *from(scale_, 2, 1, kIdle),
+                          *from(scale_, 3, 1, kIdle)};
+
+        const V3 forward{Splat(0.0f), Splat(0.0f), Splat(1.0f)};
+        const V3 target = ahead_ - Rotate(aheadRotation_, forward) * gap_;
+        V3 p = owner_ + local;
         const V3 level{target.x, p.y, target.z};
-        const V3 movedLocal = (p + (level - p) * share) - owner;
-        local = V3{Pick(still, local.x, movedLocal.x), Pick(still, local.y, movedLocal.y),
-                   Pick(still, local.z, movedLocal.z)};
-        p = owner + local;
+        const V3 movedLocal = (p + (level - p) * share_) - owner_;
+        const V3 moved{Pick(still_, local.x, movedLocal.x), Pick(still_, local.y, movedLocal.y),
+                       Pick(still_, local.z, movedLocal.z)};
+        p = owner_ + moved;
         const V3 d{target.x - p.x, Splat(0.0f), target.z - p.z};
         const Mask zero = Dot(d, d) < Splat(core::kZeroDirectionSq);
-        rotation = Pick(zero, rotation, Normalize(Nlerp(rotation, LookAlong(d), turn)));
-        for (std::size_t k = 0; k < count; ++k) {
-            BodyWalk<Shifted>& w = walks[k];
-            if (i >= w.length) continue;
-            SnakeBody& b = *w.body;
-            if (!w.still) b.localPosition[i] = core::Vec3(local.x[k], local.y[k], local.z[k]);
-            b.localRotation[i] = core::Quat(rotation.w[k], rotation.x[k], rotation.y[k], rotation.z[k]);
-            // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
-            if (const float alpha = w.glow.Next(b.glowAlpha[i]); alpha != b.glowAlpha[i]) b.glowAlpha[i] = alpha;
-            if (b.localScale[i] != w.scale) b.localScale[i] = w.scale;
+        rotation = Pick(zero, rotation, Normalize(Nlerp(rotation, LookAlong(d), turn_)));
+
+        // A lane that stores nothing writes to the sink instead of branching around its stores.
+        const auto to = [&](float* const* arrays, std::size_t k, std::size_t width, bool writes) {
+            return on[k] && writes ? arrays[k] + i * width : sink_;
+        };
+        StorePoints(moved, to(position_, 0, 3, moves_[0]), to(position_, 1, 3, moves_[1]),
+                    to(position_, 2, 3, moves_[2]), to(position_, 3, 3, moves_[3]));
+        StoreQuats(rotation, to(rotation_, 0, 4, true), to(rotation_, 1, 4, true), to(rotation_, 2, 4, true),
+                   to(rotation_, 3, 4, true));
+        // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
+        const int live = (on[0] ? 1 : 0) | (on[1] ? 2 : 0) | (on[2] ? 4 : 0) | (on[3] ? 8 : 0);
+        const Lanes glow = body_lanes::MoveTowards(glowAlpha, glowTarget_, glowStep_);
+        if (int changed = Bits(glow != glowAlpha) & live) {
+            for (std::size_t k = 0; k < kAbreast; ++k) {
+                if (changed & (1 << k)) glowAlpha_[k][i] = glow[k];
+            }
         }
-        ahead = p;
-        aheadRotation = rotation;
+        if (int changed = Bits(scale != scaleTo_) & live) {
+            for (std::size_t k = 0; k < kAbreast; ++k) {
+                if (changed & (1 << k)) scale_[k][i] = scaleTo_[k];
+            }
+        }
+        ahead_ = p;
+        aheadRotation_ = rotation;
     }
+
+private:
+    // What a lane without a segment reads: the origin, the identity (x, y, z, w) and zeros.
+    static constexpr float kIdle[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float sink_[4] = {};
+    float* position_[kAbreast] = {};
+    float* rotation_[kAbreast] = {};
+    float* glowAlpha_[kAbreast] = {};
+    float* scale_[kAbreast] = {};
+    std::size_t length_[kAbreast] = {};
+    bool moves_[kAbreast] = {};
+    body_lanes::Lanes glowTarget_{}, glowStep_{}, scaleTo_{};
+    body_lanes::Lanes gap_{}, share_{}, turn_{};
+    body_lanes::Mask still_{};
+    body_lanes::V3 owner_{}, ahead_{};
+    body_lanes::Q4 aheadRotation_{body_lanes::Splat(1.0f), body_lanes::Splat(0.0f), body_lanes::Splat(0.0f),
+                                  body_lanes::Splat(0.0f)};
+};
+
+// Two vectors of bodies at once: each body's walk is a chain of dependent steps, long divisions
+// and roots among them, so a second, independent chain fills the time the first waits.
+void WalkInLanes(BodyWalk<Shifted>* const* walks, std::size_t count) {
+    Abreast first(walks, std::min(count, kAbreast));
+    Abreast second(walks + std::min(count, kAbreast), count > kAbreast ? count - kAbreast : 0);
+    const std::size_t both = std::min(first.longest(), second.longest());
+    std::size_t i = 0;
+    for (; i < both; ++i) {
+        first.Step(i);
+        second.Step(i);
+    }
+    for (; i < first.longest(); ++i) first.Step(i);
 }
 
 }  // namespace
@@ -227,22 +283,30 @@ void SnakeBody::BeginWalk(BodyWalk<Pose>& walk, const Pose& owner) {
 }
 
 void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
-    std::array<BodyWalk<Shifted>, kAbreast> abreast;
-    std::size_t count = 0;
+    // Kept from frame to frame, so a frame allocates nothing.
+    static std::vector<BodyWalk<Shifted>> unturned;
+    static std::vector<BodyWalk<Shifted>*> byLength;
+    unturned.clear();
     for (core::Component* member : members) {
         auto& body = static_cast<SnakeBody&>(*member);
         const core::WorldPose owner = body.object().Pose();
         if (inLanes && owner.rotation == core::Identity() && owner.scale == 1.0f) {
-            body.BeginWalk(abreast[count++], Shifted{owner.position});
-            if (count == kAbreast) {
-                WalkInLanes(abreast, count);
-                count = 0;
-            }
+            body.BeginWalk(unturned.emplace_back(), Shifted{owner.position});
             continue;
         }
         BodyWalk<Posed> alone;
         body.BeginWalk(alone, Posed{owner});
         for (std::size_t i = 0; i < alone.length; ++i) alone.Step(i);
     }
-    WalkInLanes(abreast, count);
+    // No body's walk reads another's, so bodies of about the same length can share the lanes,
+    // which then run out together instead of idling while the longest finishes.
+    byLength.clear();
+    for (BodyWalk<Shifted>& walk : unturned) byLength.push_back(&walk);
+    // Bodies of one length keep the members' order (the walks lie in it), with no buffer to allocate.
+    std::sort(byLength.begin(), byLength.end(), [](const BodyWalk<Shifted>* a, const BodyWalk<Shifted>* b) {
+        return a->length != b->length ? a->length > b->length : a < b;
+    });
+    for (std::size_t k = 0; k < byLength.size(); k += 2 * kAbreast) {
+        WalkInLanes(byLength.data() + k, std::min(2 * kAbreast, byLength.size() - k));
+    }
 }
