@@ -1,13 +1,15 @@
 #include "core/grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace core {
 
+// Buckets tile the plane as a table of rows that cells wrap around: a body's parts step from cell
+// to neighbouring cell, and so from bucket to neighbouring bucket in memory.
 std::uint32_t UniformGrid::Bucket(std::int32_t cx, std::int32_t cz) const {
-    const auto h = static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u;
-    return h & bucketMask_;
+    return (static_cast<std::uint32_t>(cx) & rowMask_) | ((static_cast<std::uint32_t>(cz) << rowBits_) & bucketMask_);
 }
 
 std::uint64_t UniformGrid::Spans(const std::vector<Vec2>& centres, const std::vector<float>& radii, float cell) {
@@ -59,6 +61,8 @@ void UniformGrid::Build(const std::vector<Vec2>& centres, const std::vector<floa
     while (wide < entries) wide <<= 1;
     const auto buckets = static_cast<std::uint32_t>(wide);
     bucketMask_ = buckets - 1;
+    rowBits_ = (static_cast<std::uint32_t>(std::countr_zero(buckets)) + 1) / 2;
+    rowMask_ = (1u << rowBits_) - 1;
     bucketStart_.assign(buckets + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const Span& s = spans_[i];

@@ -1,7 +1,7 @@
 #pragma once
-// A uniform grid over the arena's x-z plane, rebuilt in one pass from a list of discs. Cells are
-// hashed into a table sized to the entry count, so the grid has no bounds and its memory follows the
-// number of things in it, not the arena's size.
+// A uniform grid over the arena's x-z plane, rebuilt in one pass from a list of discs. Cells wrap
+// around a table of buckets sized to the entry count, so the grid has no bounds and its memory
+// follows the number of things in it, not the arena's size.
 //
 // Its size is worked out in 64-bit arithmetic and capped: when the discs would cover more than
 // kMaxEntries cells (very large discs, or discs far apart in a hostile scene), the build coarsens
@@ -122,7 +122,7 @@ private:
     float inverse_ = 0.0f;
     bool exactInverse_ = false;
     std::size_t entryCount_ = 0;
-    std::uint32_t bucketMask_ = 0;
+    std::uint32_t bucketMask_ = 0, rowMask_ = 0, rowBits_ = 0;  // rows about as long as the table has rows
     std::vector<std::uint32_t> bucketStart_;  // bucket b holds items_[bucketStart_[b] .. bucketStart_[b+1])
     std::vector<std::uint32_t> items_;
     struct Span {

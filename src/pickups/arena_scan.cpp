@@ -215,14 +215,21 @@ void ArenaScan::ScanAll(std::size_t from, std::size_t n) {
 // draws come in the order of the full pass.
 void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
     visits_.clear();
-    // On a large arena each head's cells are a wait on memory; asking for those of the next heads
-    // ahead lets the waits overlap.
-    const std::vector<core::Vec3>& heads = heads_.positions;
-    for (std::size_t h = 0; h < heads.size(); ++h) {
-        if (h + 3 < heads.size()) pickupGrid_.FetchBuckets(heads[h + 3], reach);
-        if (h + 2 < heads.size()) pickupGrid_.FetchPoints(heads[h + 2], reach, 0);
-        if (h + 1 < heads.size()) pickupGrid_.FetchPoints(heads[h + 1], reach, 1);
-        const core::Vec3& head = heads[h];
+    // The visits are sorted below, so the heads may be asked in any order: in the order of their
+    // cells in the grid's memory, neighbours share what they read. On a large arena each head's
+    // cells are still a wait on memory; asking for those of the next heads ahead lets the waits overlap.
+    headOrder_.clear();
+    for (const core::Vec3& head : heads_.positions) {
+        headOrder_.push_back(std::uint64_t{pickupGrid_.Order(head)} << 32 | headOrder_.size());
+    }
+    std::sort(headOrder_.begin(), headOrder_.end());
+    const auto headAt = [&](std::size_t h) -> const core::Vec3& { return heads_.positions[headOrder_[h] & UINT32_MAX]; };
+    const std::size_t heads = headOrder_.size();
+    for (std::size_t h = 0; h < heads; ++h) {
+        if (h + 3 < heads) pickupGrid_.FetchBuckets(headAt(h + 3), reach);
+        if (h + 2 < heads) pickupGrid_.FetchPoints(headAt(h + 2), reach, 0);
+        if (h + 1 < heads) pickupGrid_.FetchPoints(headAt(h + 1), reach, 1);
+        const core::Vec3& head = headAt(h);
         pickupGrid_.Near(head, reach, [&](std::uint32_t id, const core::Vec3& at) {
             // The same test as FirstHeadWithin's, so no pickup it would find is left out.
             if (glm::distance(at, head) < reach) visits_.push_back(id);

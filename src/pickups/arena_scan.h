@@ -117,6 +117,7 @@ private:
     std::vector<ScanPlace*> moving_;
     std::vector<ScanPlace*> busy_;      // the power-ups busy every frame (dropped ones)
     std::vector<std::uint32_t> visits_;  // the slots the near pass asks, in creation order
+    std::vector<std::uint64_t> headOrder_;  // the pass's heads by where their cells lie, then index
     std::size_t vacated_ = 0;
     bool inPass_ = false;
 };

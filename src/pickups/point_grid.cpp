@@ -11,7 +11,7 @@ void PointGrid::Build(const std::vector<core::Vec3>& points) {
     std::uint64_t wide = 16;
     while (wide < 2 * std::uint64_t{n}) wide <<= 1;
     const auto buckets = static_cast<std::uint32_t>(wide);
-    mask_ = buckets - 1;
+    SetBuckets(buckets);
     start_.assign(buckets + 1, 0);
     cx_.resize(n);
     cz_.resize(n);
@@ -152,7 +152,7 @@ void LivePointGrid::Grow() {
     std::uint32_t buckets = std::max<std::uint32_t>(16, buckets_);
     while (buckets < count_) buckets <<= 1;
     buckets_ = buckets;
-    mask_ = buckets - 1;
+    SetBuckets(buckets);
     blocks_.assign(buckets, Block{});
     chained_.clear();
     spare_.clear();

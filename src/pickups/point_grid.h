@@ -6,6 +6,7 @@
 // `LivePointGrid` is kept up to date point by point, for points that mostly stay put. Their memory
 // follows the number of points.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -26,12 +27,20 @@ protected:
         return static_cast<std::int32_t>(c);
     }
     std::int32_t Cell(float v) const { return Clamped(std::floor(static_cast<double>(v) * inv_)); }
+    // Buckets tile the plane as a table of rows (cells wrap around it), so the cells of a row of a
+    // query's square lie in neighbouring buckets and a lookup reads a few runs of memory.
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const {
-        return (static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cz) * 19349663u) & mask_;
+        return (static_cast<std::uint32_t>(cx) & rowMask_) | ((static_cast<std::uint32_t>(cz) << rowBits_) & mask_);
+    }
+    // For a power of two of buckets: rows about as long as the table has rows.
+    void SetBuckets(std::uint32_t buckets) {
+        mask_ = buckets - 1;
+        rowBits_ = (static_cast<std::uint32_t>(std::countr_zero(buckets)) + 1) / 2;
+        rowMask_ = (1u << rowBits_) - 1;
     }
 
     float cell_, inv_;
-    std::uint32_t mask_ = 0;
+    std::uint32_t mask_ = 0, rowMask_ = 0, rowBits_ = 0;
 };
 
 class PointGrid : GridCells {
@@ -96,6 +105,9 @@ public:
     // (x, z), as PointGrid::Near.
     template <class Visit>
     void Near(const core::Vec3& p, float reach, Visit&& visit) const;
+
+    // Where p's cell lies in the grid's memory: queries asked in this order read it front to back.
+    std::uint32_t Order(const core::Vec3& p) const { return Bucket(Cell(p.x), Cell(p.z)); }
 
     // Hints for a Near query to come, so that a run of queries over a large grid waits on memory
     // for several at once: first the buckets of the square, then (once those are in) the block
