@@ -178,8 +178,8 @@ struct Pose {
 };
 
 // Every segment of every snake, frame after frame, with the bodies walked in lanes or one by one.
-std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
-    SnakeBody::inLanes = inLanes;
+std::vector<std::vector<Pose>> Follow(int snakes, SnakeBody::LanesWide lanes) {
+    SnakeBody::lanesWide = lanes;
     Arena a;
     std::vector<Snake*> all;
     for (int k = 0; k < snakes; ++k) {
@@ -202,24 +202,30 @@ std::vector<std::vector<Pose>> Follow(int snakes, bool inLanes) {
             }
         }
     }
-    SnakeBody::inLanes = true;
+    SnakeBody::lanesWide = SnakeBody::LanesWide::kWidest;
     return frames;
 }
 
 }  // namespace
 
 TEST(SnakeBody, BodiesWalkedInLanesMoveExactlyAsEachWalkedAlone) {
-    for (int snakes : {1, 4, 6, 9}) {
-        const auto lanes = Follow(snakes, true);
-        const auto alone = Follow(snakes, false);
-        ASSERT_EQ(lanes.size(), alone.size());
-        for (std::size_t f = 0; f < lanes.size(); ++f) {
-            ASSERT_EQ(lanes[f].size(), alone[f].size()) << snakes << " snakes, frame " << f;
-            for (std::size_t i = 0; i < lanes[f].size(); ++i) {
-                const Pose& l = lanes[f][i];
-                const Pose& o = alone[f][i];
-                ASSERT_TRUE(l.position == o.position && l.rotation == o.rotation && l.glow == o.glow)
-                    << snakes << " snakes, frame " << f << ", segment " << i;
+    using Lanes = SnakeBody::LanesWide;
+    // Up to 8 bodies fill the two four-lane vectors and up to 16 the two eight-lane ones (where the
+    // processor has them), so 9 and 19 also leave a group part full.
+    for (int snakes : {1, 4, 6, 9, 19}) {
+        const auto alone = Follow(snakes, Lanes::kAlone);
+        for (const Lanes width : {Lanes::kFour, Lanes::kWidest}) {
+            const auto lanes = Follow(snakes, width);
+            ASSERT_EQ(lanes.size(), alone.size());
+            for (std::size_t f = 0; f < lanes.size(); ++f) {
+                ASSERT_EQ(lanes[f].size(), alone[f].size()) << snakes << " snakes, frame " << f;
+                for (std::size_t i = 0; i < lanes[f].size(); ++i) {
+                    const Pose& l = lanes[f][i];
+                    const Pose& o = alone[f][i];
+                    ASSERT_TRUE(l.position == o.position && l.rotation == o.rotation && l.glow == o.glow)
+                        << snakes << " snakes, " << (width == Lanes::kFour ? "four" : "widest") << " lanes, frame "
+                        << f << ", segment " << i;
+                }
             }
         }
     }

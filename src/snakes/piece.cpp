@@ -130,131 +130,48 @@ struct BodyWalk {
     }
 };
 
+namespace body_lanes {
+
+bool HasAvx2() {
+#if SNAKE_AVX2_LANES
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+}  // namespace body_lanes
+
 namespace {
 
-constexpr std::size_t kAbreast = 4;
-
-// Up to four unturned bodies walked in the lanes of one vector (body_lanes.h), longest first. A
-// lane whose body has ended, or that has no body, runs on a harmless stand-in and stores nothing.
-class Abreast {
-public:
-    Abreast(BodyWalk<Shifted>* const* walks, std::size_t count) {
-        using namespace body_lanes;
-        for (std::size_t k = 0; k < count; ++k) {
-            const BodyWalk<Shifted>& w = *walks[k];
-            SnakeBody& b = *w.body;
-            position_[k] = reinterpret_cast<float*>(b.localPosition.data());
-            rotation_[k] = reinterpret_cast<float*>(b.localRotation.data());
-            glowAlpha_[k] = b.glowAlpha.data();
-            scale_[k] = b.localScale.data();
-            length_[k] = w.length;
-            moves_[k] = !w.still;
-            glowTarget_[k] = w.glow.target;
-            glowStep_[k] = w.glow.maxDelta;
-            scaleTo_[k] = w.scale;
-            gap_[k] = w.gap;
-            share_[k] = w.share;
-            turn_[k] = core::Clamp01(w.turn);
-            still_[k] = w.still ? -1 : 0;
-            owner_.x[k] = w.owner.position.x;
-            owner_.y[k] = w.owner.position.y;
-            owner_.z[k] = w.owner.position.z;
-            ahead_.x[k] = w.aheadPosition.x;
-            ahead_.y[k] = w.aheadPosition.y;
-            ahead_.z[k] = w.aheadPosition.z;
-            aheadRotation_.w[k] = w.aheadRotation.w;
-            aheadRotation_.x[k] = w.aheadRotation.x;
-            aheadRotation_.y[k] = w.aheadRotation.y;
-            aheadRotation_.z[k] = w.aheadRotation.z;
-        }
+// What the lanes need of a walk, turned to their plain numbers.
+body_lanes::LaneBody ToLanes(const BodyWalk<Shifted>& w) {
+    SnakeBody& b = *w.body;
+    body_lanes::LaneBody lanes;
+    lanes.position = reinterpret_cast<float*>(b.localPosition.data());
+    lanes.rotation = reinterpret_cast<float*>(b.localRotation.data());
+    lanes.glowAlpha = b.glowAlpha.data();
+    lanes.scale = b.localScale.data();
+    lanes.length = w.length;
+    lanes.moves = !w.still;
+    lanes.glowTarget = w.glow.target;
+    lanes.glowStep = w.glow.maxDelta;
+    lanes.scaleTo = w.scale;
+    lanes.gap = w.gap;
+    lanes.share = w.share;
+    lanes.turn = core::Clamp01(w.turn);
+    const core::Vec3 owner = w.owner.position, ahead = w.aheadPosition;
+    const core::Quat q = w.aheadRotation;
+    for (int k = 0; k < 3; ++k) {
+        lanes.owner[k] = owner[k];
+        lanes.ahead[k] = ahead[k];
     }
-
-    std::size_t longest() const { return length_[0]; }
-
-    [[gnu::always_inline]] void Step(std::size_t i) {
-        using namespace body_lanes;
-        static_assert(sizeof(core::Vec3) == 3 * sizeof(float) && sizeof(core::Quat) == 4 * sizeof(float));
-        static_assert(offsetof(core::Quat, x) == 0 && offsetof(core::Quat, w) == 3 * sizeof(float));
-        const bool on[kAbreast] = {i < length_[0], i < length_[1], i < length_[2], i < length_[3]};
-        const auto from = [&](float* const* arrays, std::size_t k, std::size_t width, const float* idle) {
-            return on[k] ? arrays[k] + i * width : idle;
-        };
-        const V3 local = LoadPoints(from(position_, 0, 3, kIdle), from(position_, 1, 3, kIdle),
-                                    from(position_, 2, 3, kIdle), from(position_, 3, 3, kIdle));
-        Q4 rotation = LoadQuats(from(rotation_, 0, 4, kIdle), from(rotation_, 1, 4, kIdle),
-                                from(rotation_, 2, 4, kIdle), from(rotation_, 3, 4, kIdle));
-        const Lanes glowAlpha{*from(glowAlpha_, 0, 1, kIdle), *from(glowAlpha_, 1, 1, kIdle),
-                              *from(glowAlpha_, 2, 1, kIdle), *from(glowAlpha_, 3, 1, kIdle)};
-        const Lanes scale{*from(scale_, 0, 1, kIdle), *from(scale_, 1, 1, kIdle), *from(scale_, 2, 1, kIdle),
-                          *from(scale_, 3, 1, kIdle)};
-
-        const V3 forward{Splat(0.0f), Splat(0.0f), Splat(1.0f)};
-        const V3 target = ahead_ - Rotate(aheadRotation_, forward) * gap_;
-        V3 p = owner_ + local;
-        const V3 level{target.x, p.y, target.z};
-        const V3 movedLocal = (p + (level - p) * share_) - owner_;
-        const V3 moved{Pick(still_, local.x, movedLocal.x), Pick(still_, local.y, movedLocal.y),
-                       Pick(still_, local.z, movedLocal.z)};
-        p = owner_ + moved;
-        const V3 d{target.x - p.x, Splat(0.0f), target.z - p.z};
-        const Mask zero = Dot(d, d) < Splat(core::kZeroDirectionSq);
-        rotation = Pick(zero, rotation, Normalize(Nlerp(rotation, LookAlong(d), turn_)));
-
-        // A lane that stores nothing writes to the sink instead of branching around its stores.
-        const auto to = [&](float* const* arrays, std::size_t k, std::size_t width, bool writes) {
-            return on[k] && writes ? arrays[k] + i * width : sink_;
-        };
-        StorePoints(moved, to(position_, 0, 3, moves_[0]), to(position_, 1, 3, moves_[1]),
-                    to(position_, 2, 3, moves_[2]), to(position_, 3, 3, moves_[3]));
-        StoreQuats(rotation, to(rotation_, 0, 4, true), to(rotation_, 1, 4, true), to(rotation_, 2, 4, true),
-                   to(rotation_, 3, 4, true));
-        // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
-        const int live = (on[0] ? 1 : 0) | (on[1] ? 2 : 0) | (on[2] ? 4 : 0) | (on[3] ? 8 : 0);
-        const Lanes glow = body_lanes::MoveTowards(glowAlpha, glowTarget_, glowStep_);
-        if (int changed = Bits(glow != glowAlpha) & live) {
-            for (std::size_t k = 0; k < kAbreast; ++k) {
-                if (changed & (1 << k)) glowAlpha_[k][i] = glow[k];
-            }
-        }
-        if (int changed = Bits(scale != scaleTo_) & live) {
-            for (std::size_t k = 0; k < kAbreast; ++k) {
-                if (changed & (1 << k)) scale_[k][i] = scaleTo_[k];
-            }
-        }
-        ahead_ = p;
-        aheadRotation_ = rotation;
-    }
-
-private:
-    // What a lane without a segment reads: the origin, the identity (x, y, z, w) and zeros.
-    static constexpr float kIdle[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    float sink_[4] = {};
-    float* position_[kAbreast] = {};
-    float* rotation_[kAbreast] = {};
-    float* glowAlpha_[kAbreast] = {};
-    float* scale_[kAbreast] = {};
-    std::size_t length_[kAbreast] = {};
-    bool moves_[kAbreast] = {};
-    body_lanes::Lanes glowTarget_{}, glowStep_{}, scaleTo_{};
-    body_lanes::Lanes gap_{}, share_{}, turn_{};
-    body_lanes::Mask still_{};
-    body_lanes::V3 owner_{}, ahead_{};
-    body_lanes::Q4 aheadRotation_{body_lanes::Splat(1.0f), body_lanes::Splat(0.0f), body_lanes::Splat(0.0f),
-                                  body_lanes::Splat(0.0f)};
-};
-
-// Two vectors of bodies at once: each body's walk is a chain of dependent steps, long divisions
-// and roots among them, so a second, independent chain fills the time the first waits.
-void WalkInLanes(BodyWalk<Shifted>* const* walks, std::size_t count) {
-    Abreast first(walks, std::min(count, kAbreast));
-    Abreast second(walks + std::min(count, kAbreast), count > kAbreast ? count - kAbreast : 0);
-    const std::size_t both = std::min(first.longest(), second.longest());
-    std::size_t i = 0;
-    for (; i < both; ++i) {
-        first.Step(i);
-        second.Step(i);
-    }
-    for (; i < first.longest(); ++i) first.Step(i);
+    lanes.aheadRotation[0] = q.x;
+    lanes.aheadRotation[1] = q.y;
+    lanes.aheadRotation[2] = q.z;
+    lanes.aheadRotation[3] = q.w;
+    return lanes;
 }
 
 }  // namespace
@@ -290,7 +207,7 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     for (core::Component* member : members) {
         auto& body = static_cast<SnakeBody&>(*member);
         const core::WorldPose owner = body.object().Pose();
-        if (inLanes && owner.rotation == core::Identity() && owner.scale == 1.0f) {
+        if (lanesWide != LanesWide::kAlone && owner.rotation == core::Identity() && owner.scale == 1.0f) {
             body.BeginWalk(unturned.emplace_back(), Shifted{owner.position});
             continue;
         }
@@ -306,7 +223,17 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     std::sort(byLength.begin(), byLength.end(), [](const BodyWalk<Shifted>* a, const BodyWalk<Shifted>* b) {
         return a->length != b->length ? a->length > b->length : a < b;
     });
-    for (std::size_t k = 0; k < byLength.size(); k += 2 * kAbreast) {
-        WalkInLanes(byLength.data() + k, std::min(2 * kAbreast, byLength.size() - k));
+    static std::vector<body_lanes::LaneBody> lanes;
+    static std::vector<const body_lanes::LaneBody*> inOrder;
+    lanes.clear();
+    inOrder.clear();
+    for (const BodyWalk<Shifted>* walk : byLength) lanes.push_back(ToLanes(*walk));
+    for (const body_lanes::LaneBody& body : lanes) inOrder.push_back(&body);
+    const bool wide = lanesWide == LanesWide::kWidest && body_lanes::HasAvx2();
+    const std::size_t group = wide ? 16 : 2 * body_lanes::Sse::kWidth;
+    for (std::size_t k = 0; k < inOrder.size(); k += group) {
+        const std::size_t count = std::min(group, inOrder.size() - k);
+        if (wide) body_lanes::WalkAvx2(inOrder.data() + k, count);
+        else body_lanes::WalkAbreast<body_lanes::Sse>(inOrder.data() + k, count);
     }
 }

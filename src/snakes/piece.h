@@ -87,9 +87,10 @@ class SnakeBody : public core::PartArray {
 public:
     SnakeBody() : core::PartArray(core::kFamilyUpdate) {}
 
-    // Unturned bodies walk four at a time in vector lanes; tests switch this off to hold the lanes
-    // to the walk of one body alone.
-    static inline bool inLanes = true;
+    // Unturned bodies walk several at a time in vector lanes, as many as the processor's widest
+    // vectors hold; tests pick the narrower lanes or none to hold each to the walk of one body alone.
+    enum class LanesWide { kAlone, kFour, kWidest };
+    static inline LanesWide lanesWide = LanesWide::kWidest;
 
     Snake* snakeParameters = nullptr;
     const float pieceDistanceOffset = 0.5f;
