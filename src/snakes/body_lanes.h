@@ -110,7 +110,7 @@ inline V3<L> Rotate(const Q4<L>& q, const V3<L>& v) {
 }
 
 template <class W>
-inline Q4<typename W::Lanes> Normalize(const Q4<typename W::Lanes>& q) {
+[[gnu::always_inline]] inline Q4<typename W::Lanes> Normalize(const Q4<typename W::Lanes>& q) {
     using L = typename W::Lanes;
     const L length = W::Sqrt(Dot(q, q));
     const L inverse = Splat<L>(1.0f) / length;
@@ -121,7 +121,7 @@ inline Q4<typename W::Lanes> Normalize(const Q4<typename W::Lanes>& q) {
 // core::LookRotation of a non-zero horizontal direction (y exactly 0), up being world up: f is
 // never near vertical, so the secondary axis stays world up.
 template <class W>
-inline Q4<typename W::Lanes> LookAlong(const V3<typename W::Lanes>& direction) {
+[[gnu::always_inline]] inline Q4<typename W::Lanes> LookAlong(const V3<typename W::Lanes>& direction) {
     using L = typename W::Lanes;
     const V3<L> f = direction * (Splat<L>(1.0f) / W::Sqrt(Dot(direction, direction)));
     const V3<L> up{Splat<L>(0.0f), Splat<L>(1.0f), Splat<L>(0.0f)};
@@ -162,7 +162,7 @@ inline L MoveTowards(L current, L target, L maxDelta) {
 
 // core::Nlerp with the factor already clamped.
 template <class W>
-inline Q4<typename W::Lanes> Nlerp(const Q4<typename W::Lanes>& a, const Q4<typename W::Lanes>& b,
+[[gnu::always_inline]] inline Q4<typename W::Lanes> Nlerp(const Q4<typename W::Lanes>& a, const Q4<typename W::Lanes>& b,
                                    typename W::Lanes k) {
     using L = typename W::Lanes;
     const auto flip = Dot(a, b) < Splat<L>(0.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "flow/game_manager.h"
@@ -202,7 +203,9 @@ void SnakeBody::BeginWalk(BodyWalk<Pose>& walk, const Pose& owner) {
 void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     // Kept from frame to frame, so a frame allocates nothing.
     static std::vector<BodyWalk<Shifted>> unturned;
-    static std::vector<BodyWalk<Shifted>*> byLength;
+    static std::vector<std::uint64_t> byLength;
+    static std::vector<body_lanes::LaneBody> lanes;
+    static std::vector<const body_lanes::LaneBody*> inOrder;
     unturned.clear();
     for (core::Component* member : members) {
         auto& body = static_cast<SnakeBody&>(*member);
@@ -216,18 +219,17 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
         for (std::size_t i = 0; i < alone.length; ++i) alone.Step(i);
     }
     // No body's walk reads another's, so bodies of about the same length can share the lanes,
-    // which then run out together instead of idling while the longest finishes.
+    // which then run out together instead of idling while the longest finishes. The keys put the
+    // longest first and keep the members' order among bodies of one length.
     byLength.clear();
-    for (BodyWalk<Shifted>& walk : unturned) byLength.push_back(&walk);
-    // Bodies of one length keep the members' order (the walks lie in it), with no buffer to allocate.
-    std::sort(byLength.begin(), byLength.end(), [](const BodyWalk<Shifted>* a, const BodyWalk<Shifted>* b) {
-        return a->length != b->length ? a->length > b->length : a < b;
-    });
-    static std::vector<body_lanes::LaneBody> lanes;
-    static std::vector<const body_lanes::LaneBody*> inOrder;
+    for (std::size_t k = 0; k < unturned.size(); ++k) {
+        const std::uint64_t shorter = UINT32_MAX - std::min<std::size_t>(unturned[k].length, UINT32_MAX);
+        byLength.push_back(shorter << 32 | k);
+    }
+    std::sort(byLength.begin(), byLength.end());
     lanes.clear();
     inOrder.clear();
-    for (const BodyWalk<Shifted>* walk : byLength) lanes.push_back(ToLanes(*walk));
+    for (const std::uint64_t key : byLength) lanes.push_back(ToLanes(unturned[key & UINT32_MAX]));
     for (const body_lanes::LaneBody& body : lanes) inOrder.push_back(&body);
     const bool wide = lanesWide == LanesWide::kWidest && body_lanes::HasAvx2();
     const std::size_t group = wide ? 16 : 2 * body_lanes::Sse::kWidth;
