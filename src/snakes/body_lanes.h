@@ -223,8 +223,10 @@ struct Sse {
     }
 };
 
-// Up to W::kWidth bodies walked in the lanes of one vector, longest first. A lane whose body has
-// ended, or that has no body, runs on a harmless stand-in and stores nothing.
+// Up to W::kWidth bodies walked in the lanes of one vector. A lane whose body has ended, or that
+// has no body, runs on a harmless stand-in and stores nothing. Each lane keeps a cursor into its
+// body's arrays that steps on with the walk, so a step spends nothing on choosing where to read
+// and write; only when a body ends is its lane turned to the stand-in.
 template <class W>
 class Abreast {
 public:
@@ -233,14 +235,21 @@ public:
     static constexpr std::size_t kWidth = W::kWidth;
 
     Abreast(const LaneBody* const* bodies, std::size_t count) {
+        for (std::size_t k = 0; k < kWidth; ++k) Retire(k);
         for (std::size_t k = 0; k < count; ++k) {
             const LaneBody& b = *bodies[k];
-            position_[k] = b.position;
-            rotation_[k] = b.rotation;
-            glowAlpha_[k] = b.glowAlpha;
-            scale_[k] = b.scale;
             length_[k] = b.length;
-            moves_[k] = b.moves;
+            longest_ = b.length > longest_ ? b.length : longest_;
+            if (b.length == 0) continue;
+            positionIn_[k] = b.position;
+            positionOut_[k] = b.moves ? b.position : sink_;
+            positionStep_[k] = b.moves ? 3 : 0;
+            rotationIn_[k] = b.rotation;
+            rotationOut_[k] = b.rotation;
+            glowIn_[k] = glowAlpha_[k] = b.glowAlpha;
+            scaleIn_[k] = scale_[k] = b.scale;
+            walking_[k] = 1;
+            live_ |= 1 << k;
             glowTarget_[k] = b.glowTarget;
             glowStep_[k] = b.glowStep;
             scaleTo_[k] = b.scaleTo;
@@ -259,29 +268,22 @@ public:
             aheadRotation_.z[k] = b.aheadRotation[2];
             aheadRotation_.w[k] = b.aheadRotation[3];
         }
+        NextEnd();
     }
 
-    std::size_t longest() const { return length_[0]; }
+    std::size_t longest() const { return longest_; }
 
     [[gnu::always_inline]] void Step(std::size_t i) {
-        bool on[kWidth];
-        int live = 0;
-        for (std::size_t k = 0; k < kWidth; ++k) {
-            on[k] = i < length_[k];
-            live |= on[k] ? 1 << k : 0;
+        if (i == nextEnd_) {
+            for (std::size_t k = 0; k < kWidth; ++k) {
+                if (walking_[k] && length_[k] == i) Retire(k);
+            }
+            NextEnd();
         }
-        const auto from = [&](float* const* arrays, std::size_t width, const float* idle, const float** out) {
-            for (std::size_t k = 0; k < kWidth; ++k) out[k] = on[k] ? arrays[k] + i * width : idle;
-        };
-        const float* at[kWidth];
-        from(position_, 3, kIdle, at);
-        const V3<Lanes> local = W::LoadPoints(at);
-        from(rotation_, 4, kIdle, at);
-        Q4<Lanes> rotation = W::LoadQuats(at);
-        from(glowAlpha_, 1, kIdle, at);
-        const Lanes glowAlpha = W::Gather(at);
-        from(scale_, 1, kIdle, at);
-        const Lanes scale = W::Gather(at);
+        const V3<Lanes> local = W::LoadPoints(positionIn_);
+        Q4<Lanes> rotation = W::LoadQuats(rotationIn_);
+        const Lanes glowAlpha = W::Gather(glowIn_);
+        const Lanes scale = W::Gather(scaleIn_);
 
         const V3<Lanes> forward{Splat<Lanes>(0.0f), Splat<Lanes>(0.0f), Splat<Lanes>(1.0f)};
         const V3<Lanes> target = ahead_ - Rotate(aheadRotation_, forward) * gap_;
@@ -295,38 +297,68 @@ public:
         const auto zero = Dot(d, d) < Splat<Lanes>(kZeroDirectionSq);
         rotation = Pick(zero, rotation, Normalize<W>(Nlerp<W>(rotation, LookAlong<W>(d), turn_)));
 
-        // A lane that stores nothing writes to the sink instead of branching around its stores.
-        float* to[kWidth];
-        for (std::size_t k = 0; k < kWidth; ++k) to[k] = on[k] && moves_[k] ? position_[k] + i * 3 : sink_;
-        W::StorePoints(moved, to);
-        for (std::size_t k = 0; k < kWidth; ++k) to[k] = on[k] ? rotation_[k] + i * 4 : sink_;
-        W::StoreQuats(rotation, to);
+        W::StorePoints(moved, positionOut_);
+        W::StoreQuats(rotation, rotationOut_);
         // Glows and scales mostly stay as they are: writing only changes keeps those lines clean.
         const Lanes glow = MoveTowards(glowAlpha, glowTarget_, glowStep_);
-        if (int changed = W::Bits(glow != glowAlpha) & live) {
+        if (int changed = W::Bits(glow != glowAlpha) & live_) {
             for (std::size_t k = 0; k < kWidth; ++k) {
                 if (changed & (1 << k)) glowAlpha_[k][i] = glow[k];
             }
         }
-        if (int changed = W::Bits(scale != scaleTo_) & live) {
+        if (int changed = W::Bits(scale != scaleTo_) & live_) {
             for (std::size_t k = 0; k < kWidth; ++k) {
                 if (changed & (1 << k)) scale_[k][i] = scaleTo_[k];
             }
         }
         ahead_ = p;
         aheadRotation_ = rotation;
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            positionIn_[k] += 3 * walking_[k];
+            positionOut_[k] += positionStep_[k];
+            rotationIn_[k] += 4 * walking_[k];
+            rotationOut_[k] += 4 * walking_[k];
+            glowIn_[k] += walking_[k];
+            scaleIn_[k] += walking_[k];
+        }
     }
 
 private:
+    // From now on lane k reads the stand-in and writes to the sink, staying put.
+    void Retire(std::size_t k) {
+        positionIn_[k] = kIdle;
+        rotationIn_[k] = kIdle;
+        glowIn_[k] = kIdle;
+        scaleIn_[k] = kIdle;
+        positionOut_[k] = sink_;
+        rotationOut_[k] = sink_;
+        positionStep_[k] = 0;
+        walking_[k] = 0;
+        live_ &= ~(1 << k);
+    }
+    void NextEnd() {
+        nextEnd_ = static_cast<std::size_t>(-1);
+        for (std::size_t k = 0; k < kWidth; ++k) {
+            if (walking_[k] && length_[k] < nextEnd_) nextEnd_ = length_[k];
+        }
+    }
+
     // What a lane without a segment reads: the origin, the identity (x, y, z, w) and zeros.
     static constexpr float kIdle[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float sink_[4] = {};
-    float* position_[kWidth] = {};
-    float* rotation_[kWidth] = {};
+    const float* positionIn_[kWidth] = {};
+    const float* rotationIn_[kWidth] = {};
+    const float* glowIn_[kWidth] = {};
+    const float* scaleIn_[kWidth] = {};
+    float* positionOut_[kWidth] = {};
+    float* rotationOut_[kWidth] = {};
+    std::size_t positionStep_[kWidth] = {};  // 3 while the lane's body walks and moves, else 0
+    std::size_t walking_[kWidth] = {};       // 1 while the lane's body walks, else 0
     float* glowAlpha_[kWidth] = {};
     float* scale_[kWidth] = {};
     std::size_t length_[kWidth] = {};
-    bool moves_[kWidth] = {};
+    std::size_t longest_ = 0, nextEnd_ = 0;
+    int live_ = 0;  // a bit per lane whose body walks
     Lanes glowTarget_{}, glowStep_{}, scaleTo_{};
     Lanes gap_{}, share_{}, turn_{};
     Mask still_{};
