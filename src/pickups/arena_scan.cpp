@@ -81,10 +81,20 @@ void ArenaScan::Follow(Pickup& pickup) {
 void ArenaScan::RefreshPickupGrid() {
     for (ScanPlace* p : unplaced_) {
         p->scanUnplacedAt_ = SIZE_MAX;
-        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].pickup->position());
+        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), static_cast<Pickup*>(p)->position());
     }
     unplaced_.clear();
-    for (ScanPlace* p : moving_) pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), slots_[p->scanSlot_].pickup->position());
+    // Thousands of pickups are pulled in at once on a large arena, and each one's entry, its place
+    // in the grid and the grid's block are waits on memory: asking for them a few pickups ahead,
+    // each as soon as the one before it is in, lets the waits overlap.
+    const std::size_t n = moving_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + 12 < n) core::Prefetch(static_cast<Pickup*>(moving_[k + 12]));
+        if (k + 8 < n) pickupGrid_.FetchPlace(static_cast<std::uint32_t>(moving_[k + 8]->scanSlot_));
+        if (k + 4 < n) pickupGrid_.FetchBlock(static_cast<std::uint32_t>(moving_[k + 4]->scanSlot_));
+        ScanPlace* p = moving_[k];
+        pickupGrid_.Put(static_cast<std::uint32_t>(p->scanSlot_), static_cast<Pickup*>(p)->position());
+    }
 }
 
 // Closes the holes of removed pickups; the grid's ids are slots, so it is refilled with the same

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/math.h"
+#include "core/memory.h"
 
 // The cell arithmetic both grids share.
 class GridCells {
@@ -114,6 +115,13 @@ public:
     // `link` places down each bucket's chain, 0 being the first block after the bucket's own.
     void FetchBuckets(const core::Vec3& p, float reach) const;
     void FetchPoints(const core::Vec3& p, float reach, int link) const;
+    // The same for a Put of `id` to come: first where it is held, then (once that is in) its block.
+    void FetchPlace(std::uint32_t id) const {
+        if (id < places_.size()) core::PrefetchLine(&places_[id]);
+    }
+    void FetchBlock(std::uint32_t id) const {
+        if (Has(id)) core::PrefetchLine(&block(places_[id].block));
+    }
 
 private:
     static constexpr std::uint32_t kNone = UINT32_MAX;
