@@ -390,7 +390,8 @@ TEST(TriggerGrid, APointOnADiscsEdgeFindsItAtEveryCellSize) {
 // not numbers at all are put in their cells as the lookup puts them.
 TEST(TriggerGrid, TheCursorPassesOverLeadingPointsOnlyWhereEachWouldFindNothing) {
     const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
-    for (const float size : {4.0f, 3.0f, 0.7f}) {
+    const float tiny = std::numeric_limits<float>::denorm_min(), least = std::numeric_limits<float>::min();
+    for (const float size : {4.0f, 8.0f, 3.0f, 0.7f, 0.25f}) {
         SCOPED_TRACE(size);
         const std::vector<core::Vec2> centres = {{0.0f, 0.0f}, {40.0f, 40.0f}};
         core::UniformGrid grid(size);
@@ -399,6 +400,12 @@ TEST(TriggerGrid, TheCursorPassesOverLeadingPointsOnlyWhereEachWouldFindNothing)
         std::mt19937 random(7);
         // Coordinates on cell edges and a float step beside them, far out, infinite and NaN.
         std::vector<float> values = {-1e30f, 1e30f, -inf, inf, nan, 3.0e9f, -3.0e9f};
+        // Around zero, where dividing by the cell size leaves numbers too small to keep or rounds
+        // them to zero of either sign.
+        for (const float v : {0.0f, -0.0f, tiny, -tiny, -2 * tiny, -3 * tiny, -4 * tiny, -5 * tiny, least, -least,
+                              -8 * least}) {
+            values.push_back(v);
+        }
         for (int k = -12; k <= 12; ++k) {
             const float edge = static_cast<float>(k) * size;
             for (const float v : {edge, std::nextafter(edge, -inf), std::nextafter(edge, inf), edge + 0.5f * size}) {

@@ -12,6 +12,21 @@ std::uint32_t UniformGrid::Bucket(std::int32_t cx, std::int32_t cz) const {
     return (static_cast<std::uint32_t>(cx) & rowMask_) | ((static_cast<std::uint32_t>(cz) << rowBits_) & bucketMask_);
 }
 
+bool UniformGrid::CellBounds(std::int32_t c, float& low, float& high) const {
+    // With a power-of-two cell, v * inverse_ is exact unless it falls below the normal numbers,
+    // and the bounds are exact products while c stays well inside a float's integers.
+    constexpr std::int32_t kExact = 1 << 23;
+    if (!exactInverse_ || c <= -kExact || c >= kExact) return false;
+    low = static_cast<float>(c) * buildCell_;
+    high = static_cast<float>(c + 1) * buildCell_;
+    // Just below zero, v * inverse_ rounds to -0, whose cell is 0, when it is half the least
+    // number below zero or less: cell 0 begins, and cell -1 ends, with those.
+    const auto roundsToZero = static_cast<float>(-static_cast<double>(buildCell_) * 0x1p-150);
+    if (c == 0) low = roundsToZero;
+    if (c == -1) high = roundsToZero;
+    return std::isfinite(low) && std::isfinite(high);
+}
+
 std::uint64_t UniformGrid::Spans(const std::vector<Vec2>& centres, const std::vector<float>& radii, float cell) {
     const std::size_t n = centres.size();
     std::uint64_t entries = 0;

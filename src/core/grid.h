@@ -8,6 +8,7 @@
 // its cells until they fit. Queries stay exact, only slower; memory stays bounded.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
         const UniformGrid& grid_;
         bool filled_ = false;
         std::int32_t x_ = 0, z_ = 0;
+        // The last cell's bounds in the plane, when they say exactly which points lie in it: then a
+        // point's cell is told by four comparisons instead of working it out.
+        bool bounded_ = false;
+        float xLow_ = 0.0f, xHigh_ = 0.0f, zLow_ = 0.0f, zHigh_ = 0.0f;
         std::vector<std::uint32_t> ids_;
     };
 
@@ -112,6 +117,9 @@ private:
     // coarsening of it) has an exact inverse, and then dividing by it and multiplying by its inverse
     // give the same number; the multiplication is the cheaper, and lookups make one per coordinate.
     std::int32_t Cell(float v) const { return exactInverse_ ? CellAt(v * inverse_) : CellOf(v, buildCell_); }
+    // Bounds [low, high) such that Cell(v) == c exactly for the numbers v within them; false when
+    // no such bounds exist in floats.
+    bool CellBounds(std::int32_t c, float& low, float& high) const;
     std::uint32_t Bucket(std::int32_t cx, std::int32_t cz) const;
     void Candidates(Vec2 centre, float reach, std::vector<std::uint32_t>& out) const;
     // The spans of every disc at `cell`, and the number of cell entries they make (saturating).
@@ -148,6 +156,7 @@ void UniformGrid::Cursor::Query(Vec2 point, Keep&& keep, Visit&& visit) {
         filled_ = true;
         x_ = x;
         z_ = z;
+        bounded_ = grid_.CellBounds(x, xLow_, xHigh_) && grid_.CellBounds(z, zLow_, zHigh_);
         ids_.clear();
         grid_.QueryCell(point, [&](std::uint32_t id) {
             if (keep(id) && std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
@@ -159,10 +168,13 @@ void UniformGrid::Cursor::Query(Vec2 point, Keep&& keep, Visit&& visit) {
 inline std::size_t UniformGrid::Cursor::Leading(Floats4 x, Floats4 z) const {
     if (grid_.entryCount_ == 0) return 4;
     if (!filled_ || !ids_.empty()) return 0;
-    const Ints4 same = (grid_.Cells(x) == Splat(x_)) & (grid_.Cells(z) == Splat(z_));
-    std::size_t leading = 0;
-    while (leading < 4 && same[leading] != 0) ++leading;
-    return leading;
+    const auto all = [](float v) { return Floats4{v, v, v, v}; };
+    // A point that is not a number lies outside any bounds, and is worked out by the lookup.
+    const Ints4 same = bounded_ ? (x >= all(xLow_)) & (x < all(xHigh_)) & (z >= all(zLow_)) & (z < all(zHigh_))
+                                : (grid_.Cells(x) == Splat(x_)) & (grid_.Cells(z) == Splat(z_));
+    // A bit per lane in the cell, lane 0 lowest: the leading lanes in it are the low bits set.
+    const auto bits = static_cast<unsigned>((same[0] & 1) | (same[1] & 2) | (same[2] & 4) | (same[3] & 8));
+    return static_cast<std::size_t>(std::countr_one(bits));
 }
 
 template <class Visit>
