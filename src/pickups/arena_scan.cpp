@@ -139,8 +139,11 @@ core::GameObject* ArenaScan::FirstHeadWithin(const core::Vec3& p, float reach) {
     }
     // Ids are tag order, so the least id in reach is the plain loop's answer. The grid is 2-D and
     // the test 3-D; the square it searches holds every point within reach in 3-D.
-    if (heads_.grid.coverReach() != reach) heads_.grid.Cover(reach, 8.0f);
-    if (!heads_.grid.MayBeNear(p)) return nullptr;
+    // The near pass asks only about pickups beside some head, which the mask would not turn away.
+    if (!nearPass_) {
+        if (heads_.grid.coverReach() != reach) heads_.grid.Cover(reach, 8.0f);
+        if (!heads_.grid.MayBeNear(p)) return nullptr;
+    }
     std::uint32_t best = UINT32_MAX;
     heads_.grid.Near(p, reach, [&](std::uint32_t id) {
         if (id < best && glm::distance(p, heads_.positions[id]) < reach) best = id;
@@ -251,16 +254,19 @@ void ArenaScan::ScanNearHeads(std::size_t n, float reach) {
     }
     std::sort(visits_.begin(), visits_.end());
     visits_.erase(std::unique(visits_.begin(), visits_.end()), visits_.end());
+    nearPass_ = true;
     for (const std::uint32_t slot : visits_) {
         if (slot >= n) break;
         Visit(slots_[slot]);
         // A magnet taken in the pass widens the reach of every pickup after it, which this frame's
         // candidates may not cover: the rest of the pass is the full one.
         if (!(PickupReach() <= reach)) {
+            nearPass_ = false;
             ScanAll(slot + 1, n);
             return;
         }
     }
+    nearPass_ = false;
 }
 
 void ArenaScan::Update() {

@@ -120,4 +120,5 @@ private:
     std::vector<std::uint64_t> headOrder_;  // the pass's heads by where their cells lie, then index
     std::size_t vacated_ = 0;
     bool inPass_ = false;
+    bool nearPass_ = false;  // the pass asks only the pickups near heads
 };
