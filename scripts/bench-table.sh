@@ -122,8 +122,10 @@ export BT_KERNEL="$(uname -sr)"
 export BT_COMPILER=$("$cxx" --version 2>/dev/null | head -1)
 export BT_BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 export BT_DATE=$(date -u '+%Y-%m-%d %H:%M UTC')
-export BT_COMMIT="$(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
-git diff --quiet HEAD 2>/dev/null || BT_COMMIT+=" (with changes)"
+# The commit of the sources the build was made from, which may be another checkout's.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+export BT_COMMIT="$(git -C "${source_dir:-.}" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+git -C "${source_dir:-.}" diff --quiet HEAD 2>/dev/null || BT_COMMIT+=" (with changes)"
 export BT_SCALES="${scales[*]}"
 
 python3 - <<'EOF'
