@@ -289,14 +289,30 @@ test('a pad plugged into the browser moves the menu focus, starts a match and pa
   const context = await browser.createBrowserContext();
   const page = await open(context, '', [fakePad]);
   await until(page, 'screens.mainMenuCanvas', true);
-  await page.evaluate(() => window.testPad.plug());
-  // Held long enough for a few of the game's frames to see it, even on a slow software renderer.
+  // Held for one of the game's own frames and let go for two, so that it sees the press once
+  // however slowly a loaded machine draws them: held longer, the focus would step on by itself as a
+  // held direction repeats. A paused frame moves only the real-time clock, so frames are counted by
+  // its steps.
+  const frames = async (count) => {
+    const end = Date.now() + 15000;
+    let last = await dump(page, 'realTime');
+    for (let seen = 0; seen < count;) {
+      if (Date.now() > end) assert.fail(`the game did not draw ${count} frames in 15 s`);
+      await new Promise((r) => setTimeout(r, 10));
+      const now = await dump(page, 'realTime');
+      if (now !== last) ++seen;
+      last = now;
+    }
+  };
   const press = async (button) => {
     await page.evaluate((b) => window.testPad.set(b, true), button);
-    await new Promise((r) => setTimeout(r, 300));
+    await frames(1);
     await page.evaluate((b) => window.testPad.set(b, false), button);
-    await new Promise((r) => setTimeout(r, 300));
+    await frames(2);
   };
+  // The game opens a pad plugged in at its next frame: a press before that would be lost.
+  await page.evaluate(() => window.testPad.plug());
+  await frames(2);
   // The first press of the D-pad shows the focus on Play; the next, down, moves it to the shop's
   // button below, and A presses it.
   await press(13);
