@@ -12,8 +12,6 @@ struct PelletTemplate {
 
 class Food : public Pickup {
 public:
-    using Sprite = PickupSprite;
-
     float foodValue = 1.0f;
     bool deathFood = false;
     bool isCatch = false;
