@@ -146,6 +146,11 @@ bool HasAvx2() {
 
 namespace {
 
+// The lanes read the arrays as plain floats, and their own threshold must be the engine's.
+static_assert(sizeof(core::Vec3) == 3 * sizeof(float) && sizeof(core::Quat) == 4 * sizeof(float));
+static_assert(offsetof(core::Quat, x) == 0 && offsetof(core::Quat, w) == 3 * sizeof(float));
+static_assert(body_lanes::kZeroDirectionSq == core::kZeroDirectionSq);
+
 // What the lanes need of a walk, turned to their plain numbers.
 body_lanes::LaneBody ToLanes(const BodyWalk<Shifted>& w) {
     SnakeBody& b = *w.body;
