@@ -7,8 +7,8 @@
 // across bodies are where the width is.
 //
 // The walk is written once for any width: `Sse` below gives it four lanes everywhere,
-// body_lanes_avx2.cpp eight where the processor has them. Apart from the one entry point, all of it
-// has internal linkage, so the copy compiled for the wider instructions never stands in for the
+// body_lanes_avx2.cpp eight where the processor has them. Apart from the entry points below, all of
+// it has internal linkage, so the copy compiled for the wider instructions never stands in for the
 // other's.
 
 #include <immintrin.h>
