@@ -34,7 +34,7 @@ struct LaneBody {
 
 // The widest walk this processor has: up to 16 bodies, longest first, in two vectors of eight.
 // Only to be called when `HasAvx2()`.
-void WalkAvx2(const LaneBody* const* bodies, std::size_t count);
+void WalkAvx2(const LaneBody* bodies, std::size_t count);
 bool HasAvx2();
 
 namespace {
@@ -234,10 +234,10 @@ public:
     using Mask = typename W::Mask;
     static constexpr std::size_t kWidth = W::kWidth;
 
-    Abreast(const LaneBody* const* bodies, std::size_t count) {
+    Abreast(const LaneBody* bodies, std::size_t count) {
         for (std::size_t k = 0; k < kWidth; ++k) Retire(k);
         for (std::size_t k = 0; k < count; ++k) {
-            const LaneBody& b = *bodies[k];
+            const LaneBody& b = bodies[k];
             length_[k] = b.length;
             longest_ = b.length > longest_ ? b.length : longest_;
             if (b.length == 0) continue;
@@ -370,7 +370,7 @@ private:
 // of dependent steps, long divisions and roots among them, so a second, independent chain fills
 // the time the first waits.
 template <class W>
-void WalkAbreast(const LaneBody* const* bodies, std::size_t count) {
+void WalkAbreast(const LaneBody* bodies, std::size_t count) {
     constexpr std::size_t kWidth = W::kWidth;
     const std::size_t inFirst = count < kWidth ? count : kWidth;
     Abreast<W> first(bodies, inFirst);

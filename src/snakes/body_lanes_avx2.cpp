@@ -51,7 +51,7 @@ struct Avx2 {
 
 }  // namespace
 
-void WalkAvx2(const LaneBody* const* bodies, std::size_t count) { WalkAbreast<Avx2>(bodies, count); }
+void WalkAvx2(const LaneBody* bodies, std::size_t count) { WalkAbreast<Avx2>(bodies, count); }
 
 }  // namespace body_lanes
 
@@ -59,7 +59,7 @@ void WalkAvx2(const LaneBody* const* bodies, std::size_t count) { WalkAbreast<Av
 
 namespace body_lanes {
 
-void WalkAvx2(const LaneBody* const*, std::size_t) {}
+void WalkAvx2(const LaneBody*, std::size_t) {}
 
 }  // namespace body_lanes
 

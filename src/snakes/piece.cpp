@@ -210,7 +210,6 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     static std::vector<BodyWalk<Shifted>> unturned;
     static std::vector<std::uint64_t> byLength;
     static std::vector<body_lanes::LaneBody> lanes;
-    static std::vector<const body_lanes::LaneBody*> inOrder;
     unturned.clear();
     for (core::Component* member : members) {
         auto& body = static_cast<SnakeBody&>(*member);
@@ -233,14 +232,12 @@ void SnakeBody::FollowAll(const std::vector<core::Component*>& members) {
     }
     std::sort(byLength.begin(), byLength.end());
     lanes.clear();
-    inOrder.clear();
     for (const std::uint64_t key : byLength) lanes.push_back(ToLanes(unturned[key & UINT32_MAX]));
-    for (const body_lanes::LaneBody& body : lanes) inOrder.push_back(&body);
     const bool wide = lanesWide == LanesWide::kWidest && body_lanes::HasAvx2();
     const std::size_t group = wide ? 16 : 2 * body_lanes::Sse::kWidth;
-    for (std::size_t k = 0; k < inOrder.size(); k += group) {
-        const std::size_t count = std::min(group, inOrder.size() - k);
-        if (wide) body_lanes::WalkAvx2(inOrder.data() + k, count);
-        else body_lanes::WalkAbreast<body_lanes::Sse>(inOrder.data() + k, count);
+    for (std::size_t k = 0; k < lanes.size(); k += group) {
+        const std::size_t count = std::min(group, lanes.size() - k);
+        if (wide) body_lanes::WalkAvx2(lanes.data() + k, count);
+        else body_lanes::WalkAbreast<body_lanes::Sse>(lanes.data() + k, count);
     }
 }
